@@ -1,0 +1,30 @@
+#pragma once
+// Turning one stored member of the payload into an ordinary file, because
+// the picture decoders and the media player load from files.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+
+namespace kestrel {
+
+// Stored members are copied through one buffer of this size.
+inline constexpr size_t kExtractChunkSize = 524288;
+
+// Copies (compressed false) or inflates (compressed true) the member at
+// `position` of `sourcePath` into `destPath`, replacing any file of that
+// name. Never throws: a damaged member simply leaves no file, an empty or a
+// short one, or an older file of the same name, and the caller finds that
+// out when it loads the file.
+//
+// Compressed: `packedSize` bytes of zlib stream inflate to at most `size`
+// bytes; a stream that ends earlier gives a shorter file. The whole member is
+// inflated in memory before the file is created, so bad data leaves any
+// older file in place.
+// Stored: `size` bytes are copied in chunks of kExtractChunkSize; a chunk
+// that runs past the end of the source stops the copy without being written.
+// `packedSize` is not used.
+void ExtractMember(const std::filesystem::path& sourcePath, const std::filesystem::path& destPath, bool compressed,
+                   int64_t position, int64_t packedSize, int64_t size);
+
+}  // namespace kestrel
