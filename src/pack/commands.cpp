@@ -1,0 +1,79 @@
+#include "commands.h"
+
+#include <stdexcept>
+
+#include "extract_command.h"
+#include "folder_scan.h"
+#include "inspect.h"
+#include "manifest.h"
+#include "payload/reader.h"
+#include "scr_output.h"
+#include "show_builder.h"
+
+namespace kestrel::pack {
+
+int RunBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) {
+    try {
+        if (options.manifest.has_value() == options.folder.has_value())
+            throw InputError("give either a manifest or --folder DIR");
+        ShowPlan plan = options.manifest ? ReadManifest(*options.manifest) : ScanFolder(*options.folder);
+        std::filesystem::path runtime = ResolveRuntime(options.runtime, options.executable);
+        PayloadContent content = BuildContent(plan, options.quiet ? nullptr : &err);
+        WriteScreenSaver(runtime, content, options.output);
+        std::error_code error;
+        auto size = std::filesystem::file_size(options.output, error);
+        out << "Wrote " << options.output.string() << " (" << FormatSize(error ? 0 : size) << "): "
+            << plan.items.size() << " items, " << plan.masks.size() << " masks, " << plan.enterSounds.size()
+            << " enter sounds, " << plan.melodies.size() << " melodies\n";
+        return kExitOk;
+    } catch (const InputError& error) {
+        for (const auto& message : error.messages()) err << "error: " << message << '\n';
+        return kExitBadInput;
+    } catch (const std::length_error& error) {
+        err << "error: " << error.what() << '\n';
+        return kExitBadInput;
+    } catch (const std::exception& error) {
+        err << "error: " << error.what() << '\n';
+        return kExitFailure;
+    }
+}
+
+int RunInspect(const std::filesystem::path& scr, bool json, std::ostream& out, std::ostream& err) {
+    try {
+        Payload payload = ReadPayload(scr);
+        if (json)
+            PrintPayloadJson(payload, out);
+        else
+            PrintPayloadText(payload, out);
+        return kExitOk;
+    } catch (const PayloadError& error) {
+        err << "error: " << scr.string() << " carries no readable payload: " << error.what() << '\n';
+        return kExitBadInput;
+    } catch (const std::exception& error) {
+        err << "error: " << error.what() << '\n';
+        return kExitFailure;
+    }
+}
+
+int RunExtract(const std::filesystem::path& scr, const std::filesystem::path& folder, std::ostream& out,
+               std::ostream& err) {
+    try {
+        ExtractSummary summary = ExtractAll(scr, folder, out);
+        out << summary.written << " files written to " << folder.string();
+        if (summary.failed > 0) out << ", " << summary.failed << " members skipped";
+        out << '\n';
+        if (summary.failed > 0) {
+            err << "error: " << summary.failed << " members could not be extracted (see above)\n";
+            return kExitBadInput;
+        }
+        return kExitOk;
+    } catch (const PayloadError& error) {
+        err << "error: " << scr.string() << " carries no readable payload: " << error.what() << '\n';
+        return kExitBadInput;
+    } catch (const std::exception& error) {
+        err << "error: " << error.what() << '\n';
+        return kExitFailure;
+    }
+}
+
+}  // namespace kestrel::pack

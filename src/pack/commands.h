@@ -1,0 +1,29 @@
+#pragma once
+// The three commands of kestrel-pack, each returning the process exit code.
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+
+namespace kestrel::pack {
+
+struct BuildOptions {
+    std::optional<std::filesystem::path> manifest;
+    std::optional<std::filesystem::path> folder;
+    std::filesystem::path output;
+    std::optional<std::filesystem::path> runtime;
+    std::optional<std::filesystem::path> executable;  // to find the runtime beside it
+    bool quiet = false;
+};
+
+// Exit codes.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitBadInput = 1;
+inline constexpr int kExitFailure = 2;
+
+int RunBuild(const BuildOptions& options, std::ostream& out, std::ostream& err);
+int RunInspect(const std::filesystem::path& scr, bool json, std::ostream& out, std::ostream& err);
+int RunExtract(const std::filesystem::path& scr, const std::filesystem::path& folder, std::ostream& out,
+               std::ostream& err);
+
+}  // namespace kestrel::pack
