@@ -212,6 +212,12 @@ struct ShortText {
     size_t capacity;
 };
 
+// Spelled out for compilers without deduction for aggregates (clang before 17).
+template <class Text>
+PaddedText(Text&, size_t) -> PaddedText<Text>;
+template <class Text>
+ShortText(Text&, size_t) -> ShortText<Text>;
+
 template <class Header, class Visit>
 void VisitHeaderFields(Header& h, Visit&& visit) {
     visit(FieldAt{"PayloadSize", 0}, h.PayloadSize);
