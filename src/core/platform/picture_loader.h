@@ -1,0 +1,74 @@
+#pragma once
+// Reading picture files. The reader is chosen by the file's extension, never
+// by its content: a ".gif" that holds a PNG fails like any broken GIF. On
+// Windows WIC (and GDI for metafiles) does the reading; natively the
+// libraries behind kestrel_codecs do. Every failure, whatever the reader, is
+// a PictureLoadError whose text says what went wrong with which file.
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "display/gif_frames.h"
+#include "gfx/bitmap32.h"
+
+namespace kestrel {
+
+class PictureLoadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class PictureFormat { Bmp, Icon, Metafile, Jpeg, Gif, Png, Tiff };
+
+// The extensions a picture item may have and the reader each one selects.
+inline constexpr std::array<std::pair<std::string_view, PictureFormat>, 15> kPictureExtensions{{
+    {"bmp", PictureFormat::Bmp},      {"dib", PictureFormat::Bmp},       {"rle", PictureFormat::Bmp},
+    {"ico", PictureFormat::Icon},     {"wmf", PictureFormat::Metafile},  {"emf", PictureFormat::Metafile},
+    {"jpg", PictureFormat::Jpeg},     {"jpe", PictureFormat::Jpeg},      {"jpeg", PictureFormat::Jpeg},
+    {"jfif", PictureFormat::Jpeg},    {"gif", PictureFormat::Gif},       {"png", PictureFormat::Png},
+    {"tif", PictureFormat::Tiff},     {"tiff", PictureFormat::Tiff},     {"fax", PictureFormat::Tiff},
+}};
+
+// The reader for an extension, with or without its dot, in any case; none
+// for an extension no reader takes.
+inline std::optional<PictureFormat> PictureFormatForExtension(std::string_view extension) {
+    if (!extension.empty() && extension.front() == '.') extension.remove_prefix(1);
+    std::string lower(extension);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const auto& [ext, format] : kPictureExtensions)
+        if (ext == lower) return format;
+    return std::nullopt;
+}
+
+inline std::optional<PictureFormat> PictureFormatForPath(const std::filesystem::path& path) {
+    return PictureFormatForExtension(path.extension().string());
+}
+
+struct Picture {
+    PictureFormat format = PictureFormat::Bmp;
+    // The picture at its own size, straight (not premultiplied) alpha. For a
+    // GIF: the composed first frame, its transparent areas with alpha 0.
+    Bitmap32 bitmap;
+    // GIFs only: every frame as stored, for the animation (GifCompositor).
+    std::shared_ptr<const GifFrames> gif;
+};
+
+class PictureLoader {
+public:
+    virtual ~PictureLoader() = default;
+    // Reads the file with the reader its extension selects. Throws
+    // PictureLoadError for an unknown extension, a missing or unreadable
+    // file, damaged content, or a picture larger than the reader accepts.
+    virtual Picture load(const std::filesystem::path& path) = 0;
+};
+
+}  // namespace kestrel
