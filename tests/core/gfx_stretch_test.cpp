@@ -1,0 +1,74 @@
+#include "gfx/stretch.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace kestrel {
+namespace {
+
+// Pixel value 100 + x on row 0, 200 + x on row 1, ...
+Bitmap32 Numbered(int w, int h) {
+    Bitmap32 b(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) b.at(x, y) = static_cast<Pixel32>(100 * (y + 1) + x);
+    return b;
+}
+
+std::vector<Pixel32> Row(const Bitmap32& b, int y) { return {b.row(y), b.row(y) + b.width()}; }
+
+TEST(StretchCopy, NearestSourcePixelUnderEachCentre) {
+    struct Case {
+        int sourceWidth, destWidth;
+        std::vector<Pixel32> row;
+    } cases[] = {
+        {3, 3, {100, 101, 102}},
+        {2, 5, {100, 100, 101, 101, 101}},
+        {5, 2, {101, 103}},
+        {4, 2, {101, 103}},
+        {3, 7, {100, 100, 101, 101, 101, 102, 102}},
+        {7, 3, {101, 103, 105}},
+    };
+    for (const auto& c : cases) {
+        Bitmap32 source = Numbered(c.sourceWidth, 1), dest(c.destWidth, 1);
+        StretchCopy(dest, source);
+        EXPECT_EQ(Row(dest, 0), c.row) << c.sourceWidth << " -> " << c.destWidth;
+    }
+}
+
+TEST(StretchCopy, RowsFollowTheSameRule) {
+    Bitmap32 source = Numbered(1, 2), dest(1, 5);
+    StretchCopy(dest, source);
+    std::vector<Pixel32> column;
+    for (int y = 0; y < 5; ++y) column.push_back(dest.at(0, y));
+    EXPECT_EQ(column, (std::vector<Pixel32>{100, 100, 200, 200, 200}));
+}
+
+TEST(StretchCopy, ClipsToBothPictures) {
+    Bitmap32 source = Numbered(4, 1);
+    struct Case {
+        Rect destRect, sourceRect;
+        std::vector<Pixel32> row;  // destination is 4 x 1, filled with 7 first
+    } cases[] = {
+        // Twice as wide, starting left of the destination: offsets 2..5 land.
+        {{-2, 0, 6, 1}, {0, 0, 4, 1}, {101, 101, 102, 102}},
+        // Source rectangle partly left of the source: those pixels stay.
+        {{0, 0, 4, 1}, {-2, 0, 2, 1}, {7, 7, 100, 101}},
+        // Equal sizes are a plain copy, clipped the same way.
+        {{1, 0, 5, 1}, {0, 0, 4, 1}, {7, 100, 101, 102}},
+        {{0, 0, 2, 1}, {1, 0, 3, 1}, {101, 102, 7, 7}},
+        // Empty rectangles draw nothing.
+        {{0, 0, 0, 1}, {0, 0, 4, 1}, {7, 7, 7, 7}},
+        {{0, 0, 4, 1}, {2, 0, 2, 1}, {7, 7, 7, 7}},
+    };
+    for (const auto& c : cases) {
+        Bitmap32 dest(4, 1);
+        dest.clear(7);
+        StretchCopy(dest, c.destRect, source, c.sourceRect);
+        EXPECT_EQ(Row(dest, 0), c.row) << c.destRect.left << "," << c.destRect.right << " <- " << c.sourceRect.left
+                                       << "," << c.sourceRect.right;
+    }
+}
+
+}  // namespace
+}  // namespace kestrel
