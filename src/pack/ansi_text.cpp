@@ -21,6 +21,8 @@ char32_t CodePointOf(unsigned char byte) {
 
 std::optional<unsigned char> ByteOf(char32_t codePoint) {
     if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) return static_cast<unsigned char>(codePoint);
+    if (codePoint >= 0x80 && codePoint < 0xA0 && kHighControls[codePoint - 0x80] == 0)
+        return static_cast<unsigned char>(codePoint);
     for (size_t i = 0; i < kHighControls.size(); ++i)
         if (kHighControls[i] == codePoint) return static_cast<unsigned char>(0x80 + i);
     return std::nullopt;
