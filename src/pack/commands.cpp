@@ -22,9 +22,9 @@ int RunBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) 
         WriteScreenSaver(runtime, content, options.output);
         std::error_code error;
         auto size = std::filesystem::file_size(options.output, error);
-        out << "Wrote " << options.output.string() << " (" << FormatSize(error ? 0 : size) << "): "
-            << plan.items.size() << " items, " << plan.masks.size() << " masks, " << plan.enterSounds.size()
-            << " enter sounds, " << plan.melodies.size() << " melodies\n";
+        out << "Wrote " << options.output.string() << " (" << FormatSize(error ? 0 : size) << "): " << plan.items.size()
+            << " items, " << plan.masks.size() << " masks, " << plan.enterSounds.size() << " enter sounds, "
+            << plan.melodies.size() << " melodies\n";
         return kExitOk;
     } catch (const InputError& error) {
         for (const auto& message : error.messages()) err << "error: " << message << '\n';

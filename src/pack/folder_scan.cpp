@@ -45,8 +45,8 @@ ShowPlan ScanFolder(const fs::path& folder) {
 
     ShowPlan plan;
     fs::path absolute = fs::absolute(folder).lexically_normal();
-    std::string name = absolute.filename().empty() ? absolute.parent_path().filename().string()
-                                                   : absolute.filename().string();
+    std::string name =
+        absolute.filename().empty() ? absolute.parent_path().filename().string() : absolute.filename().string();
     plan.strings.SaverName = Utf8ToAnsi(name).value_or("Screen Saver");
     plan.strings.Effect = EncodeSelection(AllEffects());
 

@@ -64,7 +64,8 @@ struct TextFieldPrinter {
 };
 
 template <class Record, class Visitor>
-void PrintTableText(std::ostream& out, std::string_view title, const std::vector<Record>& records, Visitor visitFields) {
+void PrintTableText(std::ostream& out, std::string_view title, const std::vector<Record>& records,
+                    Visitor visitFields) {
     out << title << " (" << records.size() << ")\n";
     for (size_t i = 0; i < records.size(); ++i) {
         out << "  [" << i << "]\n";
@@ -148,8 +149,8 @@ const auto kMelodyFields = [](const MelodyRecord& r, auto printer) { VisitMelody
 }  // namespace
 
 void PrintPayloadText(const Payload& payload, std::ostream& out) {
-    out << "File size " << payload.fileSize << " bytes, payload " << payload.header.PayloadSize
-        << " bytes starting at " << PayloadStart(payload.header, payload.fileSize) << "\n\nHeader\n";
+    out << "File size " << payload.fileSize << " bytes, payload " << payload.header.PayloadSize << " bytes starting at "
+        << PayloadStart(payload.header, payload.fileSize) << "\n\nHeader\n";
     VisitHeaderFields(payload.header, TextFieldPrinter{out, "  "});
     out << "\nStrings\n";
     VisitNumberedStrings(payload.strings, [&](const std::string& name, const std::string& text) {

@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
         ->type_name("DIR");
     buildCommand->add_option("-o,--output", output, "The screen saver to write")->required()->type_name("NAME.scr");
     buildCommand
-        ->add_option("--runtime", runtime, "The runtime to append the payload to (default: kestrel.scr beside kestrel-pack)")
+        ->add_option("--runtime", runtime,
+                     "The runtime to append the payload to (default: kestrel.scr beside kestrel-pack)")
         ->type_name("PATH");
     buildCommand->add_flag("-q,--quiet", build.quiet, "No progress lines");
 

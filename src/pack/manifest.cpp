@@ -23,16 +23,15 @@ constexpr int64_t kMaxFontSize = 1000;
 constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
 
 const std::vector<CodeName> kOrderNames = {{"sequential", 0}, {"random", 1}, {"shuffle", 2}};
-const std::vector<CodeName> kSizingNames = {{"fit", 0},          {"stretch", 1}, {"original", 2},
-                                            {"original_random", 3}, {"shrink", 4},  {"shrink_random", 5},
-                                            {"fit_random", 6}};
+const std::vector<CodeName> kSizingNames = {
+    {"fit", 0},    {"stretch", 1},       {"original", 2},  {"original_random", 3},
+    {"shrink", 4}, {"shrink_random", 5}, {"fit_random", 6}};
 const std::vector<CodeName> kPositionNames = {{"top_left", 0},    {"top_right", 1},    {"top_center", 2},
                                               {"bottom_left", 3}, {"bottom_right", 4}, {"bottom_center", 5},
                                               {"center", 6}};
-const std::vector<CodeName> kBackStyleNames = {{"horizontal", 1},          {"vertical", 2},
-                                               {"ellipses", 3},            {"rectangles", 4},
-                                               {"mirrored_horizontal", 5}, {"mirrored_vertical", 6},
-                                               {"fans", 7},                {"diagonal", 8}};
+const std::vector<CodeName> kBackStyleNames = {
+    {"horizontal", 1},          {"vertical", 2},          {"ellipses", 3}, {"rectangles", 4},
+    {"mirrored_horizontal", 5}, {"mirrored_vertical", 6}, {"fans", 7},     {"diagonal", 8}};
 const std::vector<CodeName> kPictureModeNames = {{"tile", 0}, {"fit", 1}, {"center", 2}};
 const std::vector<CodeName> kFontStyleNames = {{"underline", 1}, {"bold", 2}, {"italic", 4}, {"strikeout", 8}};
 
@@ -199,8 +198,7 @@ void ReadSettings(TableReader settings, ShowPlan& plan) {
     PayloadHeader& h = plan.header;
     Set(h.Seconds, settings.integer("seconds", 1, kMaxSeconds));
     Set(h.DisplayOrder, settings.code("display_order", 0, 2, kOrderNames));
-    Set(h.Stretch, settings.code("sizing", 0, 5,
-                                 std::vector<CodeName>(kSizingNames.begin(), kSizingNames.end() - 1)));
+    Set(h.Stretch, settings.code("sizing", 0, 5, std::vector<CodeName>(kSizingNames.begin(), kSizingNames.end() - 1)));
     Set(h.EffectSpeed, settings.integer("effect_speed", 1, 10));
     if (auto effects = ReadEffects(settings, "effects")) plan.strings.Effect = EncodeSelection(*effects);
     const std::pair<std::string_view, bool PayloadHeader::*> flags[] = {

@@ -19,8 +19,8 @@ bool OneOf(const std::string& ext, const std::array<std::string_view, N>& list) 
     return std::find(list.begin(), list.end(), ext) != list.end();
 }
 
-constexpr std::array<std::string_view, 10> kPictures = {".bmp", ".jpg", ".jpeg", ".png", ".gif",
-                                                        ".tif", ".tiff", ".ico", ".emf", ".wmf"};
+constexpr std::array<std::string_view, 10> kPictures = {".bmp", ".jpg",  ".jpeg", ".png", ".gif",
+                                                        ".tif", ".tiff", ".ico",  ".emf", ".wmf"};
 constexpr std::array<std::string_view, 5> kVideos = {".avi", ".mpg", ".mpeg", ".wmv", ".asf"};
 constexpr std::array<std::string_view, 2> kFlash = {".swf", ".fla"};
 constexpr std::array<std::string_view, 5> kSounds = {".wav", ".mp3", ".mid", ".midi", ".wma"};

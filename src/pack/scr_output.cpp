@@ -55,8 +55,7 @@ private:
 fs::path ResolveRuntime(const std::optional<fs::path>& given, const std::optional<fs::path>& executable) {
     std::error_code error;
     if (given) {
-        if (!fs::is_regular_file(*given, error))
-            throw InputError("--runtime: no such file: " + given->string());
+        if (!fs::is_regular_file(*given, error)) throw InputError("--runtime: no such file: " + given->string());
         return *given;
     }
     if (executable) {

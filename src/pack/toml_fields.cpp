@@ -24,8 +24,8 @@ std::optional<int32_t> ParseHexColour(std::string_view text) {
     uint32_t rgb = 0;
     for (char c : text.substr(1)) {
         if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
-        rgb = rgb * 16 + static_cast<uint32_t>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                                                                                           : std::tolower(c) - 'a' + 10);
+        rgb = rgb * 16 +
+              static_cast<uint32_t>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(c) - 'a' + 10);
     }
     uint32_t r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
     return static_cast<int32_t>(r | (g << 8) | (b << 16));
@@ -41,13 +41,20 @@ std::string NameList(const std::vector<CodeName>& names) {
 
 std::string DescribeType(const toml::node& node) {
     switch (node.type()) {
-        case toml::node_type::string: return "a string";
-        case toml::node_type::integer: return "an integer";
-        case toml::node_type::floating_point: return "a number with a fraction";
-        case toml::node_type::boolean: return "true or false";
-        case toml::node_type::table: return "a table";
-        case toml::node_type::array: return "an array";
-        default: return "a date or time";
+        case toml::node_type::string:
+            return "a string";
+        case toml::node_type::integer:
+            return "an integer";
+        case toml::node_type::floating_point:
+            return "a number with a fraction";
+        case toml::node_type::boolean:
+            return "true or false";
+        case toml::node_type::table:
+            return "a table";
+        case toml::node_type::array:
+            return "an array";
+        default:
+            return "a date or time";
     }
 }
 
@@ -76,8 +83,8 @@ std::optional<int32_t> TableReader::integer(std::string_view key, int64_t min, i
         return std::nullopt;
     }
     if (*value < min || *value > max) {
-        fail(key, std::to_string(*value) + " is out of range; use " + std::to_string(min) + " to " +
-                      std::to_string(max));
+        fail(key,
+             std::to_string(*value) + " is out of range; use " + std::to_string(min) + " to " + std::to_string(max));
         return std::nullopt;
     }
     return static_cast<int32_t>(*value);

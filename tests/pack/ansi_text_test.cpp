@@ -14,14 +14,17 @@ TEST(AnsiText, ConvertsWhatTheCodePageHasAndRefusesTheRest) {
     };
     const Case cases[] = {
         {"plain", "plain"},
-        {"caf\xC3\xA9", "caf\xE9"},          // U+00E9, same number
-        {"\xE2\x82\xAC" "5", "\x80" "5"},     // euro sign sits at 0x80
+        {"caf\xC3\xA9", "caf\xE9"},  // U+00E9, same number
+        {"\xE2\x82\xAC"
+         "5",
+         "\x80"
+         "5"},  // euro sign sits at 0x80
         {"\xE2\x80\x9Cq\xE2\x80\x9D", "\x93q\x94"},
-        {"\xC5\xB8", "\x9F"},                 // last of the 0x80..0x9F block
-        {"\xE2\x9C\x93", std::nullopt},       // check mark: not in the code page
-        {"\xF0\x9F\x98\x80", std::nullopt},   // outside the basic plane
-        {"\xC3", std::nullopt},               // cut short
-        {"\xC3(", std::nullopt},              // bad continuation
+        {"\xC5\xB8", "\x9F"},                // last of the 0x80..0x9F block
+        {"\xE2\x9C\x93", std::nullopt},      // check mark: not in the code page
+        {"\xF0\x9F\x98\x80", std::nullopt},  // outside the basic plane
+        {"\xC3", std::nullopt},              // cut short
+        {"\xC3(", std::nullopt},             // bad continuation
         {"\xFF", std::nullopt},
     };
     for (const auto& c : cases) {

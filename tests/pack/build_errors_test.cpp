@@ -24,7 +24,8 @@ TEST_P(BuildErrors, NamesTheKeyAndWritesNothing) {
     write("s.wavesnd", "sound");
     write("not-bmp.bmp", "PK not a bitmap");
     const BadManifest& bad = GetParam();
-    Result result = build(bad.manifest + "\n" + (bad.manifest.find("[[items]]") == std::string::npos ? kValidItem : ""));
+    Result result =
+        build(bad.manifest + "\n" + (bad.manifest.find("[[items]]") == std::string::npos ? kValidItem : ""));
     EXPECT_EQ(result.exitCode, kExitBadInput);
     EXPECT_NE(result.err.find(bad.message), std::string::npos) << result.err;
     EXPECT_FALSE(std::filesystem::exists(dir_ / "show.scr"));
@@ -42,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadManifest{"global_sizing", "[settings]\nsizing = 6", "settings.sizing: 6 is out of range; use 0 to 5"},
         BadManifest{"speed", "[settings]\neffect_speed = 11", "settings.effect_speed: 11 is out of range"},
         BadManifest{"flag_type", "[settings]\nloop = 1", "settings.loop: expected true or false, found an integer"},
-        BadManifest{"unknown_key", "[settings]\nsecnds = 5", "settings.secnds: unknown key (did you mean \"seconds\"?)"},
+        BadManifest{"unknown_key", "[settings]\nsecnds = 5",
+                    "settings.secnds: unknown key (did you mean \"seconds\"?)"},
         BadManifest{"unknown_section", "[setings]\nseconds = 5", "setings: unknown key (did you mean \"settings\"?)"},
         BadManifest{"unknown_effect", "[settings]\neffects = [\"Crosfade\"]",
                     "settings.effects[0]: unknown effect \"Crosfade\" (did you mean \"Crossfade\""},
@@ -64,8 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "items[0].caption.text: 260 bytes, the limit is 251"},
         BadManifest{"item_missing_file", "[[items]]\nfile = \"missing.jpg\"", "items[0].file: no such file"},
         BadManifest{"item_without_file", "[[items]]\nduration = 3", "items[0].file: missing"},
-        BadManifest{"item_ext", "[[items]]\nfile = \"a.jpegx\"", "items[0].file: extension \".jpegx\" has 6 characters"},
-        BadManifest{"item_duration", "[[items]]\nfile = \"a.jpg\"\nduration = -3", "items[0].duration: -3 is out of range"},
+        BadManifest{"item_ext", "[[items]]\nfile = \"a.jpegx\"",
+                    "items[0].file: extension \".jpegx\" has 6 characters"},
+        BadManifest{"item_duration", "[[items]]\nfile = \"a.jpg\"\nduration = -3",
+                    "items[0].duration: -3 is out of range"},
         BadManifest{"item_speed", "[[items]]\nfile = \"a.jpg\"\neffect_speed = 0", "items[0].effect_speed: 0 is out"},
         BadManifest{"item_sizing", "[[items]]\nfile = \"a.jpg\"\nsizing = 7", "items[0].sizing: 7 is out of range"},
         BadManifest{"item_typo", "[[items]]\nfile = \"a.jpg\"\nmirorr = true", "items[0].mirorr: unknown key"},
@@ -73,14 +77,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "items[0].caption.colour: unknown key (did you mean \"color\"?)"},
         BadManifest{"caption_style", "[[items]]\nfile = \"a.jpg\"\ncaption = { text = \"x\", style = [\"heavy\"] }",
                     "items[0].caption.style[0]: expected one of"},
-        BadManifest{"mask_name", "[[masks]]\nname = \"oval\"\nfile = \"not-bmp.bmp\"\n[[items]]\nfile = \"a.jpg\"\nmask = \"ovl\"",
+        BadManifest{"mask_name",
+                    "[[masks]]\nname = \"oval\"\nfile = \"not-bmp.bmp\"\n[[items]]\nfile = \"a.jpg\"\nmask = \"ovl\"",
                     "items[0].mask: no entry of [[masks]] is named \"ovl\" (did you mean \"oval\"?)"},
         BadManifest{"mask_format", "[[masks]]\nfile = \"a.jpg\"", "masks[0].file: a mask must be a .bmp, .png or .gif"},
         BadManifest{"sound_index", "[[items]]\nfile = \"a.jpg\"\nenter_sound = 0",
                     "items[0].enter_sound: index 0 is outside [[enter_sounds]], which has 0 entries"},
         BadManifest{"sound_ext", "[[enter_sounds]]\nfile = \"s.wavesnd\"",
                     "enter_sounds[0].file: extension \".wavesnd\" has 8 characters with its dot, the limit is 7"},
-        BadManifest{"duplicate_name", "[[masks]]\nname = \"m\"\nfile = \"not-bmp.bmp\"\n[[masks]]\nname = \"m\"\nfile = \"not-bmp.bmp\"",
+        BadManifest{"duplicate_name",
+                    "[[masks]]\nname = \"m\"\nfile = \"not-bmp.bmp\"\n[[masks]]\nname = \"m\"\nfile = \"not-bmp.bmp\"",
                     "masks[1].name: \"m\" is used by an earlier entry"}),
     [](const auto& info) { return std::string(info.param.what); });
 

@@ -16,9 +16,13 @@ struct FieldDump {
     void operator()(FieldAt at, const bool& v) const { fields[std::string(at.name)] = v ? "true" : "false"; }
     void operator()(FieldAt at, const uint8_t& v) const { fields[std::string(at.name)] = std::to_string(v); }
     template <class Text>
-    void operator()(FieldAt at, const PaddedText<Text>& f) const { fields[std::string(at.name)] = f.text; }
+    void operator()(FieldAt at, const PaddedText<Text>& f) const {
+        fields[std::string(at.name)] = f.text;
+    }
     template <class Text>
-    void operator()(FieldAt at, const ShortText<Text>& f) const { fields[std::string(at.name)] = f.text; }
+    void operator()(FieldAt at, const ShortText<Text>& f) const {
+        fields[std::string(at.name)] = f.text;
+    }
 };
 
 template <class Record, class Visitor>

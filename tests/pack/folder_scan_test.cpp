@@ -25,8 +25,8 @@ TEST_F(PackFixture, FolderPicksMediaByExtensionInNameOrder) {
 
     ShowPlan plan = ScanFolder(dir_ / "Holiday Show");
     // Letter case is ignored: "a.jpeg" sorts before "A.jpg".
-    EXPECT_EQ(Names(plan.items), (std::vector<std::string>{"a.jpeg", "A.jpg", "b.PNG", "e.swf", "f.mpeg", "i.tiff",
-                                                           "m.ico", "z.wmv"}));
+    EXPECT_EQ(Names(plan.items),
+              (std::vector<std::string>{"a.jpeg", "A.jpg", "b.PNG", "e.swf", "f.mpeg", "i.tiff", "m.ico", "z.wmv"}));
     EXPECT_EQ(Names(plan.melodies), (std::vector<std::string>{"d.wav", "g.MIDI"}));
     EXPECT_EQ(plan.items[0].record.Ext, ".jpeg");
     EXPECT_EQ(plan.melodies[1].record.Ext, ".MIDI");

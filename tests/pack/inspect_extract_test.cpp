@@ -16,11 +16,16 @@ protected:
         PackFixture::SetUp();
         // Extracted name -> the bytes it must hold.
         members_ = {
-            {"item-001.JPG", Compressible("first")},   {"item-002.gif", Incompressible("second")},
-            {"mask-001.png", Compressible("mask")},    {"enter-sound-001.wav", Incompressible("ding")},
-            {"melody-001.mid", Compressible("tune")},  {"background.jpeg", Incompressible("back")},
-            {"logo.png", Compressible("logo")},        {"exit-banner.bmp", Compressible("exit")},
-            {"preview.bmp", Bmp("preview")},           {"banner.bmp", Bmp("banner")},
+            {"item-001.JPG", Compressible("first")},
+            {"item-002.gif", Incompressible("second")},
+            {"mask-001.png", Compressible("mask")},
+            {"enter-sound-001.wav", Incompressible("ding")},
+            {"melody-001.mid", Compressible("tune")},
+            {"background.jpeg", Incompressible("back")},
+            {"logo.png", Compressible("logo")},
+            {"exit-banner.bmp", Compressible("exit")},
+            {"preview.bmp", Bmp("preview")},
+            {"banner.bmp", Bmp("banner")},
             {"flash-control.ocx", Incompressible("ocx")},
         };
         for (const auto& [name, bytes] : members_) write("media/" + name, bytes);

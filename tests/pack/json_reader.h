@@ -41,7 +41,9 @@ private:
     explicit JsonReader(std::string_view text) : text_(text) {}
 
     void space() {
-        while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\n' || text_[pos_] == '\r' || text_[pos_] == '\t')) ++pos_;
+        while (pos_ < text_.size() &&
+               (text_[pos_] == ' ' || text_[pos_] == '\n' || text_[pos_] == '\r' || text_[pos_] == '\t'))
+            ++pos_;
     }
     char peek() {
         space();
@@ -69,14 +71,32 @@ private:
             }
             char e = text_.at(pos_++);
             switch (e) {
-                case '"': case '\\': case '/': out += e; break;
-                case 'n': out += '\n'; break;
-                case 'r': out += '\r'; break;
-                case 't': out += '\t'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
-                case 'u': out += static_cast<char>(std::stoi(std::string(text_.substr(pos_, 4)), nullptr, 16)); pos_ += 4; break;
-                default: throw std::runtime_error("bad escape");
+                case '"':
+                case '\\':
+                case '/':
+                    out += e;
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'u':
+                    out += static_cast<char>(std::stoi(std::string(text_.substr(pos_, 4)), nullptr, 16));
+                    pos_ += 4;
+                    break;
+                default:
+                    throw std::runtime_error("bad escape");
             }
         }
         expect('"');

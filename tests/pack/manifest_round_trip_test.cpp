@@ -157,20 +157,48 @@ file = "media/movie.swf"
 TEST_F(ManifestRoundTrip, HeaderSettingsComeBack) {
     auto fields = Dump(payload_.header, kHeader);
     const std::map<std::string, std::string> expected = {
-        {"ItemCount", "3"},          {"MelodyCount", "1"},           {"MaskCount", "2"},
-        {"EnterSoundCount", "1"},    {"Seconds", "12"},              {"DisplayOrder", "2"},
-        {"Stretch", "4"},            {"EffectSpeed", "9"},           {"Loop", "false"},
-        {"Mute", "true"},            {"ShuffleMelody", "true"},      {"DesktopStart", "true"},
-        {"FirstItemOnce", "true"},   {"MuteVideo", "true"},          {"AllowOwnPlaylist", "true"},
-        {"PlayOneRandom", "true"},   {"ExitMouseMove", "false"},     {"ExitMouseButton", "false"},
-        {"ExitKeyboard", "false"},   {"ExitESC", "false"},           {"DisableTwoMonitors", "true"},
-        {"WallpaperKey", "true"},    {"PresentationAllowed", "true"}, {"HideGeneralTab", "true"},
-        {"HidePositionTab", "true"}, {"HideEffectsTab", "true"},     {"HideSoundTab", "true"},
-        {"HideBehaviorTab", "true"}, {"BackColor1", "3153936"},      {"BackColor2", "-2147483633"},
-        {"BackStyle", "7"},          {"BackPictureMode", "1"},       {"BackDesktop", "true"},
-        {"RandomColors", "true"},    {"RandomStyle", "true"},        {"BackPerItem", "true"},
-        {"BackPictureExt", ".jpeg"}, {"LogoExt", ".png"},            {"ExitBannerExt", ".gif"},
-        {"LogoPos", "4"},            {"LogoX", "7"},                 {"LogoY", "-3"},
+        {"ItemCount", "3"},
+        {"MelodyCount", "1"},
+        {"MaskCount", "2"},
+        {"EnterSoundCount", "1"},
+        {"Seconds", "12"},
+        {"DisplayOrder", "2"},
+        {"Stretch", "4"},
+        {"EffectSpeed", "9"},
+        {"Loop", "false"},
+        {"Mute", "true"},
+        {"ShuffleMelody", "true"},
+        {"DesktopStart", "true"},
+        {"FirstItemOnce", "true"},
+        {"MuteVideo", "true"},
+        {"AllowOwnPlaylist", "true"},
+        {"PlayOneRandom", "true"},
+        {"ExitMouseMove", "false"},
+        {"ExitMouseButton", "false"},
+        {"ExitKeyboard", "false"},
+        {"ExitESC", "false"},
+        {"DisableTwoMonitors", "true"},
+        {"WallpaperKey", "true"},
+        {"PresentationAllowed", "true"},
+        {"HideGeneralTab", "true"},
+        {"HidePositionTab", "true"},
+        {"HideEffectsTab", "true"},
+        {"HideSoundTab", "true"},
+        {"HideBehaviorTab", "true"},
+        {"BackColor1", "3153936"},
+        {"BackColor2", "-2147483633"},
+        {"BackStyle", "7"},
+        {"BackPictureMode", "1"},
+        {"BackDesktop", "true"},
+        {"RandomColors", "true"},
+        {"RandomStyle", "true"},
+        {"BackPerItem", "true"},
+        {"BackPictureExt", ".jpeg"},
+        {"LogoExt", ".png"},
+        {"ExitBannerExt", ".gif"},
+        {"LogoPos", "4"},
+        {"LogoX", "7"},
+        {"LogoY", "-3"},
         {"LogoTransparent", "65280"},
     };
     for (const auto& [name, value] : expected) EXPECT_EQ(fields[name], value) << name;
@@ -194,11 +222,25 @@ TEST_F(ManifestRoundTrip, ItemOptionsComeBack) {
     ASSERT_EQ(payload_.items.size(), 3u);
     auto first = Dump(payload_.items[0], kItem);
     const std::map<std::string, std::string> expected = {
-        {"Ext", ".jpg"},          {"Duration", "30"},      {"SizeMode", "6"},         {"MaskIndex", "0"},
-        {"EnterSound", "0"},      {"PictureFlags", "7"},   {"EffectSpeed", "2"},      {"Caption", "Hello\r\nworld"},
-        {"CaptionFont", "Tahoma"}, {"CaptionSize", "18"},  {"CaptionStyle", "6"},     {"CaptionColor", "33023"},
-        {"CaptionBoxColor", "8388608"}, {"CaptionPos", "3"}, {"CaptionX", "5"},      {"CaptionY", "6"},
-        {"CaptionNoBox", "1"},    {"CaptionShadow", "1"},  {"CaptionSmooth", "0"},
+        {"Ext", ".jpg"},
+        {"Duration", "30"},
+        {"SizeMode", "6"},
+        {"MaskIndex", "0"},
+        {"EnterSound", "0"},
+        {"PictureFlags", "7"},
+        {"EffectSpeed", "2"},
+        {"Caption", "Hello\r\nworld"},
+        {"CaptionFont", "Tahoma"},
+        {"CaptionSize", "18"},
+        {"CaptionStyle", "6"},
+        {"CaptionColor", "33023"},
+        {"CaptionBoxColor", "8388608"},
+        {"CaptionPos", "3"},
+        {"CaptionX", "5"},
+        {"CaptionY", "6"},
+        {"CaptionNoBox", "1"},
+        {"CaptionShadow", "1"},
+        {"CaptionSmooth", "0"},
     };
     for (const auto& [name, value] : expected) EXPECT_EQ(first[name], value) << name;
     EXPECT_EQ(payload_.items[0].Effects, Bytes({1, 116}));
@@ -258,6 +300,26 @@ TEST_F(ManifestRoundTrip, DefaultsWhenKeysAreLeftOut) {
     EXPECT_EQ(plain.items[0].Duration, 0);
     EXPECT_EQ(plain.items[0].EffectSpeed, -1);
     EXPECT_EQ(plain.items[0].MaskIndex, -1);
+}
+
+}  // namespace
+}  // namespace kestrel::pack::testing
+
+namespace kestrel::pack::testing {
+namespace {
+
+// The sample show that the demo builds must keep building.
+TEST_F(PackFixture, SampleShowBuilds) {
+    BuildOptions options;
+    options.manifest = std::filesystem::path(KESTREL_FIXTURES_DIR) / ".." / ".." / "samples" / "show.toml";
+    options.output = dir_ / "Sample.scr";
+    options.runtime = runtime_;
+    options.quiet = true;
+    Result result = run(options);
+    ASSERT_EQ(result.exitCode, kExitOk) << result.err;
+    Payload sample = ReadPayload(options.output);
+    EXPECT_EQ(sample.strings.SaverName, "Kestrel Sample");
+    EXPECT_GE(sample.items.size(), 4u);
 }
 
 }  // namespace
