@@ -1,5 +1,7 @@
 #include "gfx/bilinear.h"
 
+#include "gfx/cpu_features.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -95,7 +97,8 @@ TEST(Bilinear, ClippedDrawEqualsTheVisiblePartOfAnUnclippedOne) {
 
 TEST(Bilinear, FastPathMatchesReferenceOnRandomPicturesAndRects) {
     std::mt19937 rng(11);
-    for (int round = 0; round < 150; ++round) {
+    for (int round = 0; round < 300; ++round) {
+        BaselineVectorsOnly() = round % 2 == 1;  // both the widest loops and the baseline ones
         const int sw = 1 + static_cast<int>(rng() % 40), sh = 1 + static_cast<int>(rng() % 30);
         const int dw = 1 + static_cast<int>(rng() % 50), dh = 1 + static_cast<int>(rng() % 40);
         Bitmap32 source = RandomPicture(rng, sw, sh, round % 2 == 0);
@@ -109,6 +112,7 @@ TEST(Bilinear, FastPathMatchesReferenceOnRandomPicturesAndRects) {
         for (int y = 0; y < dh; ++y)
             for (int x = 0; x < dw; ++x) ASSERT_EQ(got.at(x, y), want.at(x, y)) << "round " << round << " at " << x << "," << y;
     }
+    BaselineVectorsOnly() = false;
 }
 
 TEST(Bilinear, EmptyInputsDrawNothing) {

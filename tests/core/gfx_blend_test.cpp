@@ -1,5 +1,7 @@
 #include "gfx/blend.h"
 
+#include "gfx/cpu_features.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -53,7 +55,8 @@ std::vector<Pixel32> RandomRow(std::mt19937& rng, int n) {
 
 TEST(Blend, FastRowMatchesReference) {
     std::mt19937 rng(7);
-    for (int round = 0; round < 400; ++round) {
+    for (int round = 0; round < 800; ++round) {
+        BaselineVectorsOnly() = round % 2 == 1;  // both the widest loops and the baseline ones
         const int n = static_cast<int>(rng() % 37);
         const auto master = static_cast<uint8_t>(round % 3 == 0 ? 255 : rng() & 0xFF);
         auto bg = RandomRow(rng, n), fg = RandomRow(rng, n);
@@ -64,6 +67,7 @@ TEST(Blend, FastRowMatchesReference) {
         BlendRow(bg.data(), fg.data(), bg.data(), n, master);  // in place
         ASSERT_EQ(bg, want) << "round " << round;
     }
+    BaselineVectorsOnly() = false;
 }
 
 TEST(Blend, PicturesMustMatchInSizeAndRectsClip) {

@@ -5,9 +5,13 @@
 #include <vector>
 
 #include "gfx/blend.h"
+#include "gfx/cpu_features.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(KESTREL_GFX_AVX2)
+#include <immintrin.h>
 #endif
 
 namespace kestrel {
@@ -32,8 +36,12 @@ constexpr Pixel32 LerpPixel(Pixel32 a, Pixel32 b, int weight) {
                      static_cast<uint8_t>(Lerp8(PixelA(a), PixelA(b), w)));
 }
 
-void VerticalRowScalar(const Pixel32* top, const Pixel32* bottom, Pixel32* out, int count, int weight) {
-    for (int i = 0; i < count; ++i) out[i] = LerpPixel(top[i], bottom[i], weight);
+// The vertical passes return whether every mixed pixel is opaque: such a row
+// needs no blending and is written straight into the destination.
+bool VerticalRowScalar(const Pixel32* top, const Pixel32* bottom, Pixel32* out, int count, int weight) {
+    Pixel32 all = 0xFF000000;
+    for (int i = 0; i < count; ++i) all &= out[i] = LerpPixel(top[i], bottom[i], weight);
+    return all >= 0xFF000000;
 }
 
 // `row` holds one padding pixel after the last one any tap reads.
@@ -42,11 +50,12 @@ void HorizontalRowScalar(const Pixel32* row, const BilinearTap* taps, Pixel32* o
 }
 
 #if defined(__SSE2__)
-void VerticalRow(const Pixel32* top, const Pixel32* bottom, Pixel32* out, int count, int weight) {
+bool VerticalRowSse2(const Pixel32* top, const Pixel32* bottom, Pixel32* out, int count, int weight) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i wTop = _mm_set1_epi16(static_cast<short>(256 - weight));
     const __m128i wBottom = _mm_set1_epi16(static_cast<short>(weight));
     const __m128i v128 = _mm_set1_epi16(128);
+    __m128i all = _mm_set1_epi32(-1);
     int i = 0;
     for (; i + 4 <= count; i += 4) {
         __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + i));
@@ -57,14 +66,18 @@ void VerticalRow(const Pixel32* top, const Pixel32* bottom, Pixel32* out, int co
                                    _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), wBottom));
         lo = _mm_srli_epi16(_mm_add_epi16(lo, v128), 8);
         hi = _mm_srli_epi16(_mm_add_epi16(hi, v128), 8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+        __m128i mixed = _mm_packus_epi16(lo, hi);
+        all = _mm_and_si128(all, mixed);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), mixed);
     }
-    VerticalRowScalar(top + i, bottom + i, out + i, count - i, weight);
+    const bool opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(all, 24), _mm_set1_epi32(255))) == 0xFFFF;
+    return VerticalRowScalar(top + i, bottom + i, out + i, count - i, weight) && opaque;
 }
 
 // Two destination pixels per step: each loads its pair of neighbours in one
 // 8-byte read and multiplies them by (256 - w, w) from a prepared table.
-void HorizontalRow(const Pixel32* row, const BilinearTap* taps, const uint16_t* weights, Pixel32* out, int count) {
+void HorizontalRowSse2(const Pixel32* row, const BilinearTap* taps, const uint16_t* weights, Pixel32* out,
+                       int count) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i v128 = _mm_set1_epi16(128);
     int i = 0;
@@ -80,14 +93,89 @@ void HorizontalRow(const Pixel32* row, const BilinearTap* taps, const uint16_t* 
     }
     HorizontalRowScalar(row, taps + i, out + i, count - i);
 }
-#else
-void VerticalRow(const Pixel32* top, const Pixel32* bottom, Pixel32* out, int count, int weight) {
-    VerticalRowScalar(top, bottom, out, count, weight);
+#endif
+
+#if defined(KESTREL_GFX_AVX2)
+__attribute__((target("avx2"))) bool VerticalRowAvx2(const Pixel32* top, const Pixel32* bottom, Pixel32* out,
+                                                     int count, int weight) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i wTop = _mm256_set1_epi16(static_cast<short>(256 - weight));
+    const __m256i wBottom = _mm256_set1_epi16(static_cast<short>(weight));
+    const __m256i v128 = _mm256_set1_epi16(128);
+    __m256i all = _mm256_set1_epi32(-1);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + i));
+        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + i));
+        __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(t, zero), wTop),
+                                      _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), wBottom));
+        __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(t, zero), wTop),
+                                      _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), wBottom));
+        lo = _mm256_srli_epi16(_mm256_add_epi16(lo, v128), 8);
+        hi = _mm256_srli_epi16(_mm256_add_epi16(hi, v128), 8);
+        __m256i mixed = _mm256_packus_epi16(lo, hi);
+        all = _mm256_and_si256(all, mixed);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), mixed);
+    }
+    const bool opaque =
+        _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_srli_epi32(all, 24), _mm256_set1_epi32(255))) == -1;
+    return VerticalRowSse2(top + i, bottom + i, out + i, count - i, weight) && opaque;
 }
-void HorizontalRow(const Pixel32* row, const BilinearTap* taps, const uint16_t*, Pixel32* out, int count) {
-    HorizontalRowScalar(row, taps, out, count);
+
+// Neighbour pairs of destination pixels a and b, one per 128-bit half.
+__attribute__((target("avx2"))) inline __m256i PairsAvx2(const Pixel32* row, const BilinearTap* taps, int a, int b) {
+    __m128i pa = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + taps[a].index));
+    __m128i pb = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + taps[b].index));
+    return _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(pa, pb));
+}
+
+__attribute__((target("avx2"))) inline __m256i WeightPairsAvx2(const uint16_t* weights, int a, int b) {
+    __m128i wa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * a));
+    __m128i wb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * b));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(wa), wb, 1);
+}
+
+// Four destination pixels per step. Pixels 0 and 2 share one register (a
+// pair of neighbours in each 128-bit half), 1 and 3 the other, so that the
+// in-half sums come out as (0, 1 | 2, 3).
+__attribute__((target("avx2"))) void HorizontalRowAvx2(const Pixel32* row, const BilinearTap* taps,
+                                                       const uint16_t* weights, Pixel32* out, int count) {
+    const __m256i v128 = _mm256_set1_epi16(128);
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        __m256i x = _mm256_mullo_epi16(PairsAvx2(row, taps, i, i + 2), WeightPairsAvx2(weights, i, i + 2));
+        __m256i y = _mm256_mullo_epi16(PairsAvx2(row, taps, i + 1, i + 3), WeightPairsAvx2(weights, i + 1, i + 3));
+        __m256i sum = _mm256_add_epi16(_mm256_unpacklo_epi64(x, y), _mm256_unpackhi_epi64(x, y));
+        sum = _mm256_srli_epi16(_mm256_add_epi16(sum, v128), 8);
+        __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(sum, sum), 0x08);  // qwords 0, 2
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm256_castsi256_si128(packed));
+    }
+    HorizontalRowSse2(row, taps + i, weights + 8 * i, out + i, count - i);
 }
 #endif
+
+bool VerticalRow(const Pixel32* top, const Pixel32* bottom, Pixel32* out, int count, int weight) {
+#if defined(KESTREL_GFX_AVX2)
+    if (HasAvx2()) return VerticalRowAvx2(top, bottom, out, count, weight);
+#endif
+#if defined(__SSE2__)
+    return VerticalRowSse2(top, bottom, out, count, weight);
+#else
+    return VerticalRowScalar(top, bottom, out, count, weight);
+#endif
+}
+
+void HorizontalRow(const Pixel32* row, const BilinearTap* taps, [[maybe_unused]] const uint16_t* weights,
+                   Pixel32* out, int count) {
+#if defined(KESTREL_GFX_AVX2)
+    if (HasAvx2()) return HorizontalRowAvx2(row, taps, weights, out, count);
+#endif
+#if defined(__SSE2__)
+    HorizontalRowSse2(row, taps, weights, out, count);
+#else
+    HorizontalRowScalar(row, taps, out, count);
+#endif
+}
 
 }  // namespace
 
@@ -136,21 +224,24 @@ void DrawBilinear(Bitmap32& dest, const Rect& destRect, const Bitmap32& source, 
     std::vector<Pixel32> filtered(static_cast<size_t>(n));
 
     BilinearTap previous{-1, -1};
+    bool opaqueRow = false;
     for (int y = clip.top; y < clip.bottom; ++y) {
         const BilinearTap ty = BilinearTapFor(y - destRect.top, destRect.height(), sh);
         if (ty.index != previous.index || ty.weight != previous.weight) {
             const Pixel32* top = source.row(ty.index) + first;
             const Pixel32* bottom = source.row(std::min(ty.index + 1, sh - 1)) + first;
-            VerticalRow(top, bottom, mixed.data() + first, last - first + 1, ty.weight);
+            opaqueRow = VerticalRow(top, bottom, mixed.data() + first, last - first + 1, ty.weight);
             mixed[static_cast<size_t>(last) + 1] = mixed[static_cast<size_t>(last)];
             previous = ty;
         }
-        HorizontalRow(mixed.data(), taps.data(), weights.data(), filtered.data(), n);
         Pixel32* d = dest.row(y) + clip.left;
-        if (mode == DrawMode::kOpaque)
-            std::memcpy(d, filtered.data(), static_cast<size_t>(n) * sizeof(Pixel32));
-        else
+        if (mode == DrawMode::kOpaque || opaqueRow) {
+            // Opaque filtered pixels replace the destination's in both modes.
+            HorizontalRow(mixed.data(), taps.data(), weights.data(), d, n);
+        } else {
+            HorizontalRow(mixed.data(), taps.data(), weights.data(), filtered.data(), n);
             BlendRow(d, filtered.data(), d, n, 255);
+        }
     }
 }
 

@@ -1,10 +1,15 @@
 #include "gfx/blend.h"
 
+#include "gfx/cpu_features.h"
+
 #include <cstring>
 #include <stdexcept>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(KESTREL_GFX_AVX2)
+#include <immintrin.h>
 #endif
 
 namespace kestrel {
@@ -65,10 +70,59 @@ void BlendRowSse2(const Pixel32* background, const Pixel32* foreground, Pixel32*
     BlendRowReference(background + i, foreground + i, out + i, count - i, master);
 }
 
+#if defined(KESTREL_GFX_AVX2)
+__attribute__((target("avx2"))) inline __m256i MixAvx2(__m256i fw, __m256i bw, __m256i aw) {
+    const __m256i v128 = _mm256_set1_epi16(128), v255 = _mm256_set1_epi16(255);
+    __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(fw, aw), _mm256_mullo_epi16(bw, _mm256_sub_epi16(v255, aw)));
+    t = _mm256_add_epi16(t, v128);
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+// The same as the SSE2 loop, eight pixels at a time. The 256-bit unpacks and
+// packs work within each 128-bit half, so pixel order is kept.
+__attribute__((target("avx2"))) void BlendRowAvx2(const Pixel32* background, const Pixel32* foreground,
+                                                  Pixel32* out, int count, uint8_t master) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i masterV = _mm256_set1_epi32(master);
+    const __m256i all255 = _mm256_set1_epi32(255);
+    const bool fullMaster = master == 255;
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(foreground + i));
+        __m256i fa = _mm256_srli_epi32(f, 24);
+        if (!fullMaster) {
+            __m256i t = _mm256_add_epi32(_mm256_mullo_epi16(fa, masterV), _mm256_set1_epi32(128));
+            fa = _mm256_srli_epi32(_mm256_add_epi32(t, _mm256_srli_epi32(t, 8)), 8);
+        }
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(fa, all255)) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_or_si256(f, alphaMask));
+            continue;
+        }
+        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(background + i));
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(fa, zero)) == -1) {
+            if (out != background) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), b);
+            continue;
+        }
+        f = _mm256_or_si256(f, alphaMask);
+        __m256i a2 = _mm256_or_si256(fa, _mm256_slli_epi32(fa, 16));
+        __m256i aLo = _mm256_unpacklo_epi32(a2, a2);
+        __m256i aHi = _mm256_unpackhi_epi32(a2, a2);
+        __m256i lo = MixAvx2(_mm256_unpacklo_epi8(f, zero), _mm256_unpacklo_epi8(b, zero), aLo);
+        __m256i hi = MixAvx2(_mm256_unpackhi_epi8(f, zero), _mm256_unpackhi_epi8(b, zero), aHi);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
+    }
+    BlendRowSse2(background + i, foreground + i, out + i, count - i, master);
+}
+#endif
+
 }  // namespace
 #endif
 
 void BlendRow(const Pixel32* background, const Pixel32* foreground, Pixel32* out, int count, uint8_t master) {
+#if defined(KESTREL_GFX_AVX2)
+    if (HasAvx2()) return BlendRowAvx2(background, foreground, out, count, master);
+#endif
 #if defined(__SSE2__)
     BlendRowSse2(background, foreground, out, count, master);
 #else
