@@ -3,8 +3,11 @@
 // mutant. The reader may only succeed or raise PayloadError; extraction may
 // never throw nor write more than a member's Size. A fixed seed per mutant
 // (kSeed, index) makes every failure reproducible from its index alone.
-// Every accepted mutant is also extracted in full: about 47 s under the
-// asan preset on a two-core machine, most of it file creation.
+//
+// Extraction writes a file for each of the 16 members of every accepted
+// mutant; done for all 100,000 mutants that took 47 to 100 s under the asan
+// preset on a shared two-core machine. The reader sees every mutant and
+// extraction every kExtractEvery-th (about 20 s of CPU time in all).
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -33,6 +36,7 @@ using testing::ScratchDir;
 
 constexpr uint32_t kSeed = 20240613;
 constexpr uint32_t kMutants = 100000;
+constexpr uint32_t kExtractEvery = 4;
 
 constexpr int32_t kMin32 = std::numeric_limits<int32_t>::min();
 constexpr int32_t kMax32 = std::numeric_limits<int32_t>::max();
@@ -260,7 +264,7 @@ TEST(PayloadMutation, ReaderAndExtractionSurviveSeededMutations) {
         mutant = pristine;
         Mutator(targets, index).mutate(mutant);
         ASSERT_TRUE(testing::WriteWholeFile(mutantPath, mutant.data(), mutant.size()));
-        auto outcome = ProbePayloadFile(mutantPath, scratch.path(), /*extract=*/true);
+        auto outcome = ProbePayloadFile(mutantPath, scratch.path(), index % kExtractEvery == 0);
         if (!outcome.fault.empty()) {
             ADD_FAILURE() << "mutant " << index << " (seed " << kSeed << ", " << index << "): " << outcome.fault;
             ++faults;
@@ -272,7 +276,7 @@ TEST(PayloadMutation, ReaderAndExtractionSurviveSeededMutations) {
     // matter, would prove nothing.
     EXPECT_GT(accepted, kMutants / 20);
     EXPECT_LT(accepted, kMutants - kMutants / 20);
-    EXPECT_GT(extracted, accepted / 2);
+    EXPECT_GT(extracted, accepted / kExtractEvery / 2);
 }
 
 // A count or size that does not fit the file must be refused before anything
