@@ -56,17 +56,19 @@ void ExtractCompressed(const std::filesystem::path& sourcePath, const std::files
     int64_t limit = std::min(size, MaxInflatedSize(packedSize));
     if (limit > std::numeric_limits<uInt>::max()) return;
 
-    std::vector<uint8_t> input;
+    // The stored bytes are read straight into an uninitialised buffer: zero
+    // filling it first costs a pass over memory that the read overwrites.
+    std::unique_ptr<uint8_t[]> input;
+    const auto inputLength = static_cast<size_t>(packedSize);
     {
         InputFile source(sourcePath);
         if (!source.isOpen() || !source.seek(position) || packedSize > source.size() - position) return;
-        input.resize(static_cast<size_t>(packedSize));
-        if (!source.readExact(input.data(), input.size())) return;
+        input.reset(new (std::nothrow) uint8_t[inputLength]);
+        if (!input || !source.readExact(input.get(), inputLength)) return;
     }
 
-    auto inflated = Inflate(input.data(), input.size(), static_cast<size_t>(limit));
-    input.clear();
-    input.shrink_to_fit();
+    auto inflated = Inflate(input.get(), inputLength, static_cast<size_t>(limit));
+    input.reset();
     if (!inflated) return;
 
     OutputFile dest(destPath);
