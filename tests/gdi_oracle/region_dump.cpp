@@ -43,7 +43,7 @@ HRGN MakeRegion(const std::string& line) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char**) {
     if (argc > 1) {
         std::printf("usage: region_dump < shapes\n"
                     "Reads one shape a line (rect, ellipse, roundrect, polygon) and prints\n"
