@@ -23,6 +23,7 @@ struct MemoryInput {
 int OnRead(GifFileType* gif, GifByteType* out, int count) {
     auto* in = static_cast<MemoryInput*>(gif->UserData);
     const size_t n = std::min(static_cast<size_t>(std::max(count, 0)), in->file.size() - in->position);
+    if (n == 0) return 0;
     std::memcpy(out, in->file.data() + in->position, n);
     in->position += n;
     return static_cast<int>(n);

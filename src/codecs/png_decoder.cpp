@@ -36,6 +36,7 @@ void OnWarning(png_structp, png_const_charp) {}
 void OnRead(png_structp png, png_bytep out, size_t count) {
     auto* state = static_cast<PngState*>(png_get_io_ptr(png));
     if (count > state->file.size() - state->position) png_error(png, "the file ends too early");
+    if (count == 0) return;
     std::memcpy(out, state->file.data() + state->position, count);
     state->position += count;
 }
