@@ -1,0 +1,15 @@
+# The demo show packed by kestrel-pack reads without failure.
+source "$(dirname "$0")/../lib.sh"
+[[ -x $KESTREL_PACK ]] || skip "kestrel-pack not built in the native build"
+manifest="$KESTREL_SOURCE/samples/show.toml"
+[[ -f $manifest ]] || skip "samples/show.toml not there"
+scr="$SCENARIO_DIR/sample.scr"
+"$KESTREL_PACK" --runtime "$KESTREL_SCR" -o "$scr" "$manifest" >"$SCENARIO_DIR/pack.log" 2>&1 ||
+    fail "kestrel-pack failed: $(tail -5 "$SCENARIO_DIR/pack.log")"
+start_program pid "$scr"
+while is_running "$pid"; do
+    ! window_exists "Screen Saver" --exe sample.scr || fail "a message box appeared for the packed sample"
+    ((SECONDS < E2E_EXIT_DEADLINE)) || fail "the program did not end"
+done
+code=$(wait_exit "$pid") || fail "the program did not end"
+[[ $code == 0 ]] || fail "exit code $code"
