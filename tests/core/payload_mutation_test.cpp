@@ -35,7 +35,13 @@ using testing::ProbePayloadFile;
 using testing::ScratchDir;
 
 constexpr uint32_t kSeed = 20240613;
+#ifdef _WIN32
+// Under Wine every file creation costs a server round trip; the Windows run
+// checks the same rules on fewer mutants, the native sanitizer run on all.
+constexpr uint32_t kMutants = 10000;
+#else
 constexpr uint32_t kMutants = 100000;
+#endif
 constexpr uint32_t kExtractEvery = 4;
 
 constexpr int32_t kMin32 = std::numeric_limits<int32_t>::min();
@@ -110,8 +116,7 @@ private:
     Range target(size_t fileSize) {
         int roll = pick(1, 100);
         if (roll <= 45) return targets_.header;
-        if (roll <= 75 && !targets_.tables.empty())
-            return targets_.tables[pickSize(0, targets_.tables.size() - 1)];
+        if (roll <= 75 && !targets_.tables.empty()) return targets_.tables[pickSize(0, targets_.tables.size() - 1)];
         if (roll <= 85 && targets_.strings.size() > 0) return targets_.strings;
         return {0, fileSize};
     }
@@ -128,11 +133,26 @@ private:
     int32_t interestingValue(size_t fileSize) {
         auto f = static_cast<int64_t>(fileSize);
         auto k = static_cast<int64_t>(pick(1, 2048));
-        const std::array<int64_t, 20> values = {
-            0,          1,          -1,     kMin32,     kMax32, kMin32 + 1, kMax32 - 1,
-            f,          f - 1,      f + 1,  f + k,      f - k,  targets_.payloadSize + k,
-            targets_.payloadSize - k, 0x20000000, 0x10000001, 65535, 840, 230,
-            static_cast<int64_t>(pickSize(0, fileSize))};
+        const std::array<int64_t, 20> values = {0,
+                                                1,
+                                                -1,
+                                                kMin32,
+                                                kMax32,
+                                                kMin32 + 1,
+                                                kMax32 - 1,
+                                                f,
+                                                f - 1,
+                                                f + 1,
+                                                f + k,
+                                                f - k,
+                                                targets_.payloadSize + k,
+                                                targets_.payloadSize - k,
+                                                0x20000000,
+                                                0x10000001,
+                                                65535,
+                                                840,
+                                                230,
+                                                static_cast<int64_t>(pickSize(0, fileSize))};
         return static_cast<int32_t>(values[pickSize(0, values.size() - 1)]);
     }
 
@@ -332,7 +352,8 @@ TEST(PayloadMutation, CountsAndSizesThatCannotFitAreRefused) {
     const size_t headerAt = pristine.size() - kTrailerSize;
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = pristine;
-        for (const Patch& patch : c.patches) le::WriteI32(bytes, headerAt + HeaderFieldOffset(patch.field), patch.value);
+        for (const Patch& patch : c.patches)
+            le::WriteI32(bytes, headerAt + HeaderFieldOffset(patch.field), patch.value);
         ASSERT_TRUE(testing::WriteWholeFile(file, bytes.data(), bytes.size()));
         EXPECT_THROW(ReadPayload(file), PayloadError) << c.what;
     }
