@@ -74,13 +74,32 @@ Bitmap32 ApplyExifOrientation(const Bitmap32& stored, int orientation) {
         for (int ox = 0; ox < out.width(); ++ox) {
             int sx = ox, sy = oy;
             switch (orientation) {
-                case 2: sx = w - 1 - ox; break;
-                case 3: sx = w - 1 - ox; sy = h - 1 - oy; break;
-                case 4: sy = h - 1 - oy; break;
-                case 5: sx = oy; sy = ox; break;
-                case 6: sx = oy; sy = h - 1 - ox; break;
-                case 7: sx = w - 1 - oy; sy = h - 1 - ox; break;
-                case 8: sx = w - 1 - oy; sy = ox; break;
+                case 2:
+                    sx = w - 1 - ox;
+                    break;
+                case 3:
+                    sx = w - 1 - ox;
+                    sy = h - 1 - oy;
+                    break;
+                case 4:
+                    sy = h - 1 - oy;
+                    break;
+                case 5:
+                    sx = oy;
+                    sy = ox;
+                    break;
+                case 6:
+                    sx = oy;
+                    sy = h - 1 - ox;
+                    break;
+                case 7:
+                    sx = w - 1 - oy;
+                    sy = h - 1 - ox;
+                    break;
+                case 8:
+                    sx = w - 1 - oy;
+                    sy = ox;
+                    break;
             }
             row[ox] = stored.at(sx, sy);
         }

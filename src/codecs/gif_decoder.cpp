@@ -49,7 +49,8 @@ GifPalette PaletteOf(const ColorMapObject* map) {
     GifPalette palette;
     if (!map || !map->Colors || map->ColorCount <= 0) return palette;
     palette.reserve(static_cast<size_t>(map->ColorCount));
-    for (int i = 0; i < map->ColorCount; ++i) palette.push_back({map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue});
+    for (int i = 0; i < map->ColorCount; ++i)
+        palette.push_back({map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue});
     return palette;
 }
 
@@ -72,13 +73,14 @@ void ReadExtensions(GifFileType* gif, Control& control, GifFrames& out) {
         if (code == GRAPHICS_EXT_FUNC_CODE && first && length >= 4) {
             GraphicsControlBlock gcb;
             DGifExtensionToGCB(static_cast<size_t>(length), data, &gcb);
-            control.disposal = gcb.DisposalMode >= 0 && gcb.DisposalMode <= 3 ? static_cast<GifDisposal>(gcb.DisposalMode)
-                                                                               : GifDisposal::Unspecified;
+            control.disposal = gcb.DisposalMode >= 0 && gcb.DisposalMode <= 3
+                                   ? static_cast<GifDisposal>(gcb.DisposalMode)
+                                   : GifDisposal::Unspecified;
             control.delayCs = gcb.DelayTime;
             control.transparentIndex = gcb.TransparentColor;
         } else if (code == APPLICATION_EXT_FUNC_CODE && first) {
-            netscape = length == 11 && (std::memcmp(data, "NETSCAPE2.0", 11) == 0 ||
-                                        std::memcmp(data, "ANIMEXTS1.0", 11) == 0);
+            netscape = length == 11 &&
+                       (std::memcmp(data, "NETSCAPE2.0", 11) == 0 || std::memcmp(data, "ANIMEXTS1.0", 11) == 0);
         } else if (netscape && length >= 3 && data[0] == 1) {
             out.loopCount = static_cast<uint16_t>(data[1] | data[2] << 8);
         }

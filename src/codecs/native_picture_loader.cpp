@@ -78,7 +78,8 @@ Picture Decode(PictureFormat format, const std::filesystem::path& path, const Pi
 Picture NativePictureLoader::load(const std::filesystem::path& path) {
     const std::string name = path.filename().string();
     const auto format = PictureFormatForPath(path);
-    if (!format) throw PictureLoadError(name + ": no picture reader for the extension \"" + path.extension().string() + "\"");
+    if (!format)
+        throw PictureLoadError(name + ": no picture reader for the extension \"" + path.extension().string() + "\"");
     try {
         return Decode(*format, path, limits_);
     } catch (const PictureLoadError& e) {

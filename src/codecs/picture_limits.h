@@ -12,8 +12,8 @@
 namespace kestrel {
 
 struct PictureLimits {
-    int maxSide = 16384;                        // pixels, either way
-    int64_t maxPixels = int64_t{1} << 28;       // 256 Mi pixels: 1 GiB as BGRA
+    int maxSide = 16384;                          // pixels, either way
+    int64_t maxPixels = int64_t{1} << 28;         // 256 Mi pixels: 1 GiB as BGRA
     int64_t maxGifIndexBytes = int64_t{1} << 28;  // all frames of a GIF together
 };
 
@@ -21,13 +21,12 @@ struct PictureLimits {
 // than the limits allow.
 inline void CheckPictureSize(int64_t width, int64_t height, const PictureLimits& limits) {
     if (width <= 0 || height <= 0)
-        throw PictureLoadError("the picture has no pixels (" + std::to_string(width) + " x " +
-                               std::to_string(height) + ")");
+        throw PictureLoadError("the picture has no pixels (" + std::to_string(width) + " x " + std::to_string(height) +
+                               ")");
     if (width > limits.maxSide || height > limits.maxSide || width * height > limits.maxPixels)
-        throw PictureLoadError("the picture is too large (" + std::to_string(width) + " x " +
-                               std::to_string(height) + "; at most " + std::to_string(limits.maxSide) +
-                               " pixels either way and " + std::to_string(limits.maxPixels) +
-                               " pixels in all)");
+        throw PictureLoadError("the picture is too large (" + std::to_string(width) + " x " + std::to_string(height) +
+                               "; at most " + std::to_string(limits.maxSide) + " pixels either way and " +
+                               std::to_string(limits.maxPixels) + " pixels in all)");
 }
 
 }  // namespace kestrel

@@ -59,18 +59,20 @@ struct TiffCloser {
     throw PictureLoadError(std::string("damaged TIFF: ") + (file.lastError.empty() ? what : file.lastError));
 }
 
-uint8_t Unpremultiply(uint32_t c, uint32_t a) { return static_cast<uint8_t>(std::min<uint32_t>(255, (c * 255 + a / 2) / a)); }
+uint8_t Unpremultiply(uint32_t c, uint32_t a) {
+    return static_cast<uint8_t>(std::min<uint32_t>(255, (c * 255 + a / 2) / a));
+}
 
 }  // namespace
 
 Bitmap32 DecodeTiff(std::span<const uint8_t> bytes, const PictureLimits& limits) {
     MemoryFile file{bytes, 0, {}};
     std::unique_ptr<TIFFOpenOptions, decltype(&TIFFOpenOptionsFree)> options(TIFFOpenOptionsAlloc(),
-                                                                            TIFFOpenOptionsFree);
+                                                                             TIFFOpenOptionsFree);
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), OnError, &file);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), OnWarning, &file);
-    std::unique_ptr<TIFF, TiffCloser> tiff(TIFFClientOpenExt("picture", "rm", &file, OnRead, OnWrite, OnSeek,
-                                                             OnClose, OnSize, OnMap, OnUnmap, options.get()));
+    std::unique_ptr<TIFF, TiffCloser> tiff(TIFFClientOpenExt("picture", "rm", &file, OnRead, OnWrite, OnSeek, OnClose,
+                                                             OnSize, OnMap, OnUnmap, options.get()));
     if (!tiff) Fail(file, "not a TIFF file");
 
     uint32_t width = 0, height = 0;

@@ -18,12 +18,16 @@ struct Entry {
 std::vector<uint8_t> Exif(bool bigEndian, const std::vector<Entry>& entries, uint32_t ifdOffset = 8) {
     std::vector<uint8_t> b = {'E', 'x', 'i', 'f', 0, 0};
     auto u16 = [&](uint16_t v) {
-        if (bigEndian) b.insert(b.end(), {uint8_t(v >> 8), uint8_t(v)});
-        else b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8)});
+        if (bigEndian)
+            b.insert(b.end(), {uint8_t(v >> 8), uint8_t(v)});
+        else
+            b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8)});
     };
     auto u32 = [&](uint32_t v) {
-        if (bigEndian) u16(uint16_t(v >> 16)), u16(uint16_t(v));
-        else u16(uint16_t(v)), u16(uint16_t(v >> 16));
+        if (bigEndian)
+            u16(uint16_t(v >> 16)), u16(uint16_t(v));
+        else
+            u16(uint16_t(v)), u16(uint16_t(v >> 16));
     };
     b.push_back(bigEndian ? 'M' : 'I');
     b.push_back(bigEndian ? 'M' : 'I');
@@ -60,10 +64,21 @@ TEST(ExifOrientationTest, DamagedOrUnusableBlocksMeanUpright) {
         {"wrong type", Exif(true, {{0x0112, 4, 1, 6}})},
         {"two values", Exif(true, {{0x0112, 3, 2, 6}})},
         {"IFD beyond the end", Exif(true, {{0x0112, 3, 1, 6}}, 0xFFFFFFF0)},
-        {"bad byte order", [&] { auto b = good; b[6] = 'X'; return b; }()},
-        {"bad magic", [&] { auto b = good; b[9] = 43; return b; }()},
+        {"bad byte order",
+         [&] {
+             auto b = good;
+             b[6] = 'X';
+             return b;
+         }()},
+        {"bad magic",
+         [&] {
+             auto b = good;
+             b[9] = 43;
+             return b;
+         }()},
         {"cut inside the entry", std::vector<uint8_t>(good.begin(), good.begin() + 20)},
-        {"entry count larger than the block", [&] {
+        {"entry count larger than the block",
+         [&] {
              auto b = Exif(true, {{0x010F, 2, 4, 0}});
              b[15] = 200;
              return b;

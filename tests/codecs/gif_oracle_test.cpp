@@ -65,8 +65,8 @@ TEST_P(GifOracleTest, EveryFrameMatchesTheCoalescedFrame) {
 
 INSTANTIATE_TEST_SUITE_P(ImageMagick, GifOracleTest,
                          ::testing::Values(OracleCase{"dispose", {100, 200, 0, 50}, 0, false},
-                                         OracleCase{"previous_first", {30, 30, 30}, 2, false},
-                                         OracleCase{"interlaced", {70, 70}, 0, true}),
+                                           OracleCase{"previous_first", {30, 30, 30}, 2, false},
+                                           OracleCase{"interlaced", {70, 70}, 0, true}),
                          [](const ::testing::TestParamInfo<OracleCase>& info) { return info.param.name; });
 
 }  // namespace

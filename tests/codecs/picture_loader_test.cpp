@@ -22,13 +22,27 @@ TEST(PictureFormatTest, ExtensionsSelectTheirReaderInAnyCase) {
         std::optional<PictureFormat> format;
     };
     const Case cases[] = {
-        {".bmp", PictureFormat::Bmp},       {"DIB", PictureFormat::Bmp},       {".Rle", PictureFormat::Bmp},
-        {".ico", PictureFormat::Icon},      {".WMF", PictureFormat::Metafile}, {"emf", PictureFormat::Metafile},
-        {".jpg", PictureFormat::Jpeg},      {".JPE", PictureFormat::Jpeg},     {".jpeg", PictureFormat::Jpeg},
-        {".jfif", PictureFormat::Jpeg},     {".GIF", PictureFormat::Gif},      {".png", PictureFormat::Png},
-        {".tif", PictureFormat::Tiff},      {".TIFF", PictureFormat::Tiff},    {".fax", PictureFormat::Tiff},
-        {"", std::nullopt},                 {".", std::nullopt},               {".webp", std::nullopt},
-        {".jpgx", std::nullopt},            {"..jpg", std::nullopt},           {".swf", std::nullopt},
+        {".bmp", PictureFormat::Bmp},
+        {"DIB", PictureFormat::Bmp},
+        {".Rle", PictureFormat::Bmp},
+        {".ico", PictureFormat::Icon},
+        {".WMF", PictureFormat::Metafile},
+        {"emf", PictureFormat::Metafile},
+        {".jpg", PictureFormat::Jpeg},
+        {".JPE", PictureFormat::Jpeg},
+        {".jpeg", PictureFormat::Jpeg},
+        {".jfif", PictureFormat::Jpeg},
+        {".GIF", PictureFormat::Gif},
+        {".png", PictureFormat::Png},
+        {".tif", PictureFormat::Tiff},
+        {".TIFF", PictureFormat::Tiff},
+        {".fax", PictureFormat::Tiff},
+        {"", std::nullopt},
+        {".", std::nullopt},
+        {".webp", std::nullopt},
+        {".jpgx", std::nullopt},
+        {"..jpg", std::nullopt},
+        {".swf", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(PictureFormatForExtension(c.ext), c.format) << c.ext;
 }
@@ -90,7 +104,8 @@ std::vector<FixtureCase> AllFixtures() {
     // Palette transparency: the transparent quadrant's colour is whatever
     // the palette holds there, so only its alpha is checked (tolerance 255
     // on colour is not possible per byte; compare the alpha below instead).
-    for (int o = 1; o <= 8; ++o) cases.push_back({"jpeg_orient" + std::to_string(o) + ".jpg", {kRed, kLime, kBlue, kWhite}, 6});
+    for (int o = 1; o <= 8; ++o)
+        cases.push_back({"jpeg_orient" + std::to_string(o) + ".jpg", {kRed, kLime, kBlue, kWhite}, 6});
     return cases;
 }
 
@@ -207,7 +222,8 @@ TEST(PictureLoaderTest, FailuresAreOneErrorTypeNamingTheFile) {
 
 TEST(PictureLoaderTest, TruncatedFilesFailOrGiveTheWholeSize) {
     testing::TempDir dir;
-    for (const char* fixture : {"jpeg_rgb.jpg", "png_rgb8.png", "png_interlaced.png", "tiff_lzw.tiff", "gif_still.gif"}) {
+    for (const char* fixture :
+         {"jpeg_rgb.jpg", "png_rgb8.png", "png_interlaced.png", "tiff_lzw.tiff", "gif_still.gif"}) {
         const std::vector<uint8_t> whole = testing::ReadFile(kPictures / fixture);
         for (size_t keep : {size_t{0}, size_t{8}, whole.size() / 2, whole.size() - 20}) {
             const std::string name = std::to_string(keep) + "_" + fixture;

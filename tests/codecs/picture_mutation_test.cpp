@@ -40,7 +40,8 @@ std::vector<uint8_t> Mutate(std::vector<uint8_t> bytes, std::mt19937& random) {
     } else if (kind == 1) {  // a few random bytes
         for (int i = 0, count = 1 + int(random() % 4); i < count; ++i) bytes[random() % n] = uint8_t(random());
     } else if (kind == 2) {  // bit flips
-        for (int i = 0, count = 1 + int(random() % 8); i < count; ++i) bytes[random() % n] ^= uint8_t(1u << (random() % 8));
+        for (int i = 0, count = 1 + int(random() % 8); i < count; ++i)
+            bytes[random() % n] ^= uint8_t(1u << (random() % 8));
     } else {  // a run of 0x00 or 0xFF, as in size fields
         const size_t at = random() % n, length = std::min<size_t>(n - at, 1 + random() % 4);
         std::fill_n(bytes.begin() + long(at), length, (random() & 1) ? 0xFF : 0x00);

@@ -56,8 +56,7 @@ TEST_P(GifDisposalTest, ComposesEachFrameOverWhatTheDisposalsLeft) {
     const DisposalCase& c = GetParam();
     GifCompositor compositor(Screen(4, 1,
                                     {Frame({0, 0, 4, 1}, {0, 0, 0, 0}, c.first),
-                                     Frame({1, 0, 3, 1}, {1, 3}, c.second, 3),
-                                     Frame({3, 0, 4, 1}, {2})}));
+                                     Frame({1, 0, 3, 1}, {1, 3}, c.second, 3), Frame({3, 0, 4, 1}, {2})}));
     EXPECT_EQ(Pixels(compositor.compose(0)), (std::vector<Pixel32>{R, R, R, R}));
     EXPECT_EQ(Pixels(compositor.compose(1)), c.afterFrame1);
     EXPECT_EQ(Pixels(compositor.compose(2)), c.afterFrame2);
@@ -67,18 +66,15 @@ TEST_P(GifDisposalTest, ComposesEachFrameOverWhatTheDisposalsLeft) {
 
 INSTANTIATE_TEST_SUITE_P(
     AllDisposals, GifDisposalTest,
-    testing::Values(DisposalCase{"KeepKeep", GifDisposal::Keep, GifDisposal::Keep, {R, G, R, R}, {R, G, R, B}},
-                    DisposalCase{"UnspecifiedKeeps", GifDisposal::Unspecified, GifDisposal::Unspecified,
-                                 {R, G, R, R}, {R, G, R, B}},
-                    DisposalCase{"BackgroundThenKeep", GifDisposal::Background, GifDisposal::Keep, {T, G, T, T},
-                                 {T, G, T, B}},
-                    DisposalCase{"KeepThenBackground", GifDisposal::Keep, GifDisposal::Background, {R, G, R, R},
-                                 {R, T, T, B}},
-                    DisposalCase{"KeepThenPrevious", GifDisposal::Keep, GifDisposal::Previous, {R, G, R, R},
-                                 {R, R, R, B}},
-                    // Previous on the first frame goes back to the empty screen.
-                    DisposalCase{"PreviousFirst", GifDisposal::Previous, GifDisposal::Keep, {T, G, T, T},
-                                 {T, G, T, B}}),
+    testing::Values(
+        DisposalCase{"KeepKeep", GifDisposal::Keep, GifDisposal::Keep, {R, G, R, R}, {R, G, R, B}},
+        DisposalCase{
+            "UnspecifiedKeeps", GifDisposal::Unspecified, GifDisposal::Unspecified, {R, G, R, R}, {R, G, R, B}},
+        DisposalCase{"BackgroundThenKeep", GifDisposal::Background, GifDisposal::Keep, {T, G, T, T}, {T, G, T, B}},
+        DisposalCase{"KeepThenBackground", GifDisposal::Keep, GifDisposal::Background, {R, G, R, R}, {R, T, T, B}},
+        DisposalCase{"KeepThenPrevious", GifDisposal::Keep, GifDisposal::Previous, {R, G, R, R}, {R, R, R, B}},
+        // Previous on the first frame goes back to the empty screen.
+        DisposalCase{"PreviousFirst", GifDisposal::Previous, GifDisposal::Keep, {T, G, T, T}, {T, G, T, B}}),
     [](const testing::TestParamInfo<DisposalCase>& info) { return info.param.name; });
 
 TEST(GifCompositorTest, PreviousRestoresTheCanvasOfTheFrameBeforeNotTheFirst) {
@@ -114,9 +110,8 @@ TEST(GifCompositorTest, InterlacedRowsArePutInPictureOrder) {
 TEST(GifCompositorTest, DamagedFramesDrawWhatTheyCanAndNothingOutside) {
     // A frame hanging over the right and bottom edges, a frame whose data
     // stops after three pixels, and an index beyond the palette (black).
-    GifCompositor compositor(Screen(3, 2,
-                                    {Frame({2, 1, 5, 3}, {1, 1, 1, 1, 1, 1}), Frame({0, 0, 2, 2}, {2, 2, 2}),
-                                     Frame({1, 1, 2, 2}, {200})}));
+    GifCompositor compositor(Screen(
+        3, 2, {Frame({2, 1, 5, 3}, {1, 1, 1, 1, 1, 1}), Frame({0, 0, 2, 2}, {2, 2, 2}), Frame({1, 1, 2, 2}, {200})}));
     EXPECT_EQ(Pixels(compositor.compose(0)), (std::vector<Pixel32>{T, T, T, T, T, G}));
     EXPECT_EQ(Pixels(compositor.compose(1)), (std::vector<Pixel32>{B, B, T, B, T, G}));
     EXPECT_EQ(Pixels(compositor.compose(2)), (std::vector<Pixel32>{B, B, T, B, MakePixel(0, 0, 0), G}));
@@ -141,8 +136,8 @@ TEST(GifCompositorTest, FrameBitmapFillsTransparentAreasAndReportsTheColour) {
         Pixel32 expectedFill;
     };
     const Case cases[] = {
-        {0, std::nullopt, G},                // no own colour: the background colour
-        {1, std::nullopt, W},                // the frame's own transparent colour
+        {0, std::nullopt, G},                            // no own colour: the background colour
+        {1, std::nullopt, W},                            // the frame's own transparent colour
         {1, MakePixel(9, 8, 7, 0), MakePixel(9, 8, 7)},  // the caller's colour, made opaque
     };
     for (const Case& c : cases) {

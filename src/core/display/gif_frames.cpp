@@ -119,7 +119,7 @@ void GifCompositor::drawFrame(int i) {
             const int index = frame.indices[at];
             if (index == frame.transparentIndex) continue;
             out[x] = static_cast<size_t>(index) < palette.size() ? ToPixel(palette[static_cast<size_t>(index)])
-                                                                  : kOpaqueBlack;
+                                                                 : kOpaqueBlack;
         }
     }
 }

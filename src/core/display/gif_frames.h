@@ -92,8 +92,8 @@ private:
 
     GifFrames frames_;
     Bitmap32 canvas_;
-    Bitmap32 saved_;   // the canvas before the current frame, for Previous
-    int current_ = -1; // the frame the canvas shows
+    Bitmap32 saved_;    // the canvas before the current frame, for Previous
+    int current_ = -1;  // the frame the canvas shows
 };
 
 // Every pixel whose colour equals `color` (compared as opaque colours)

@@ -30,11 +30,21 @@ enum class PictureFormat { Bmp, Icon, Metafile, Jpeg, Gif, Png, Tiff };
 
 // The extensions a picture item may have and the reader each one selects.
 inline constexpr std::array<std::pair<std::string_view, PictureFormat>, 15> kPictureExtensions{{
-    {"bmp", PictureFormat::Bmp},      {"dib", PictureFormat::Bmp},       {"rle", PictureFormat::Bmp},
-    {"ico", PictureFormat::Icon},     {"wmf", PictureFormat::Metafile},  {"emf", PictureFormat::Metafile},
-    {"jpg", PictureFormat::Jpeg},     {"jpe", PictureFormat::Jpeg},      {"jpeg", PictureFormat::Jpeg},
-    {"jfif", PictureFormat::Jpeg},    {"gif", PictureFormat::Gif},       {"png", PictureFormat::Png},
-    {"tif", PictureFormat::Tiff},     {"tiff", PictureFormat::Tiff},     {"fax", PictureFormat::Tiff},
+    {"bmp", PictureFormat::Bmp},
+    {"dib", PictureFormat::Bmp},
+    {"rle", PictureFormat::Bmp},
+    {"ico", PictureFormat::Icon},
+    {"wmf", PictureFormat::Metafile},
+    {"emf", PictureFormat::Metafile},
+    {"jpg", PictureFormat::Jpeg},
+    {"jpe", PictureFormat::Jpeg},
+    {"jpeg", PictureFormat::Jpeg},
+    {"jfif", PictureFormat::Jpeg},
+    {"gif", PictureFormat::Gif},
+    {"png", PictureFormat::Png},
+    {"tif", PictureFormat::Tiff},
+    {"tiff", PictureFormat::Tiff},
+    {"fax", PictureFormat::Tiff},
 }};
 
 // The reader for an extension, with or without its dot, in any case; none
