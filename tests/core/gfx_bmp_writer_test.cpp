@@ -53,7 +53,9 @@ TEST(BmpWriter, RoundTripsThroughTheReader) {
         for (int i = 0; i < 6; ++i) {
             EXPECT_EQ(back.at(i % 3, i / 3), pixels[i] | 0xFF000000) << i;
         }
-        if (c.bits == BmpBits::k32) EXPECT_EQ(file[54 + 3], PixelA(pixels[3]));  // bottom row first
+        if (c.bits == BmpBits::k32) {
+            EXPECT_EQ(file[54 + 3], PixelA(pixels[3]));  // bottom row first
+        }
     }
 }
 
