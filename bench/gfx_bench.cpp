@@ -79,15 +79,15 @@ void PixmanBilinearOver(benchmark::State& state, uint32_t alphaBits) {
             for (int x = 0; x < source.width(); ++x) {
                 Pixel32 p = source.at(x, y);
                 uint32_t a = PixelA(p);
-                source.at(x, y) = MakePixel(static_cast<uint8_t>(PixelR(p) * a / 255),
-                                            static_cast<uint8_t>(PixelG(p) * a / 255),
-                                            static_cast<uint8_t>(PixelB(p) * a / 255), static_cast<uint8_t>(a));
+                source.at(x, y) =
+                    MakePixel(static_cast<uint8_t>(PixelR(p) * a / 255), static_cast<uint8_t>(PixelG(p) * a / 255),
+                              static_cast<uint8_t>(PixelB(p) * a / 255), static_cast<uint8_t>(a));
             }
     }
-    pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, source.width(), source.height(),
-                                                   source.row(0), static_cast<int>(source.strideBytes()));
-    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, frame.row(0),
-                                                   static_cast<int>(frame.strideBytes()));
+    pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, source.width(), source.height(), source.row(0),
+                                                   static_cast<int>(source.strideBytes()));
+    pixman_image_t* dst =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, frame.row(0), static_cast<int>(frame.strideBytes()));
     pixman_transform_t transform;
     pixman_transform_init_scale(&transform, pixman_double_to_fixed(double(kSourceWidth) / w),
                                 pixman_double_to_fixed(double(kSourceHeight) / h));

@@ -28,12 +28,11 @@ TEST(Bilinear, TapsClampAtTheEdges) {
     struct Case {
         int i, destLength, sourceLength, index, weight;
     } cases[] = {
-        {0, 4, 2, 0, 0},   // u = -0.25 clamps to the first pixel
-        {1, 4, 2, 0, 64},  // u = 0.25
-        {2, 4, 2, 0, 192},
-        {3, 4, 2, 1, 0},   // u = 1.25 clamps to the last
-        {0, 1, 4, 1, 128}, // the middle of four
-        {5, 9, 9, 5, 0},   // equal sizes hit pixel centres
+        {0, 4, 2, 0, 0},                     // u = -0.25 clamps to the first pixel
+        {1, 4, 2, 0, 64},                    // u = 0.25
+        {2, 4, 2, 0, 192}, {3, 4, 2, 1, 0},  // u = 1.25 clamps to the last
+        {0, 1, 4, 1, 128},                   // the middle of four
+        {5, 9, 9, 5, 0},                     // equal sizes hit pixel centres
         {0, 3, 1, 0, 0},
     };
     for (const auto& c : cases) {
@@ -110,7 +109,8 @@ TEST(Bilinear, FastPathMatchesReferenceOnRandomPicturesAndRects) {
         DrawBilinearReference(want, rect, source, mode);
         DrawBilinear(got, rect, source, mode);
         for (int y = 0; y < dh; ++y)
-            for (int x = 0; x < dw; ++x) ASSERT_EQ(got.at(x, y), want.at(x, y)) << "round " << round << " at " << x << "," << y;
+            for (int x = 0; x < dw; ++x)
+                ASSERT_EQ(got.at(x, y), want.at(x, y)) << "round " << round << " at " << x << "," << y;
     }
     BaselineVectorsOnly() = false;
 }

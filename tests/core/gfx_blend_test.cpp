@@ -47,7 +47,10 @@ std::vector<Pixel32> RandomRow(std::mt19937& rng, int n) {
     const int style = static_cast<int>(rng() % 4);
     for (auto& p : v) {
         p = rng() & 0x00FFFFFF;
-        uint32_t a = style == 0 ? 255 : style == 1 ? 0 : style == 2 ? rng() & 0xFF : (rng() % 3 == 0 ? 255 : rng() & 0xFF);
+        uint32_t a = style == 0   ? 255
+                     : style == 1 ? 0
+                     : style == 2 ? rng() & 0xFF
+                                  : (rng() % 3 == 0 ? 255 : rng() & 0xFF);
         p |= a << 24;
     }
     return v;
@@ -92,10 +95,9 @@ TEST(Blend, DrawBlendedClipsAtEveryEdge) {
         Rect part;
         int expectPainted;
     } cases[] = {
-        {0, 0, {0, 0, 3, 3}, 9},
-        {-2, -1, {0, 0, 3, 3}, 2},   // hangs off top-left: 1 column x 2 rows
-        {3, 2, {0, 0, 3, 3}, 2},     // off bottom-right: 1 x 2 (dest is 4 x 4)
-        {1, 1, {-1, -1, 2, 2}, 4},   // part outside the tile: its inside lands at (2, 2)
+        {0, 0, {0, 0, 3, 3}, 9},   {-2, -1, {0, 0, 3, 3}, 2},  // hangs off top-left: 1 column x 2 rows
+        {3, 2, {0, 0, 3, 3}, 2},                               // off bottom-right: 1 x 2 (dest is 4 x 4)
+        {1, 1, {-1, -1, 2, 2}, 4},                             // part outside the tile: its inside lands at (2, 2)
         {5, 0, {0, 0, 3, 3}, 0},
     };
     for (const auto& c : cases) {

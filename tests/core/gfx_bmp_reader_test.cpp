@@ -39,15 +39,15 @@ TEST(BmpReader, FilesMadeByAnotherWriterDecodeToTheirPictures) {
         const char* rgba;
         int w, h;
     } cases[] = {
-        {"colors_24.bmp", "colors.rgba", 5, 3},         // 24 bits
-        {"colors_8.bmp", "colors.rgba", 5, 3},          // 8-bit palette
-        {"colors_rle8.bmp", "colors.rgba", 5, 3},       // RLE8
-        {"colors_4.bmp", "colors.rgba", 5, 3},          // 4-bit palette
-        {"colors_v5_4.bmp", "colors.rgba", 5, 3},       // 124-byte header
-        {"colors_os2.bmp", "colors.rgba", 5, 3},        // OS/2 core header, 24 bits
-        {"colors_os2_4.bmp", "colors.rgba", 5, 3},      // OS/2 core header, 3-byte palette entries
+        {"colors_24.bmp", "colors.rgba", 5, 3},             // 24 bits
+        {"colors_8.bmp", "colors.rgba", 5, 3},              // 8-bit palette
+        {"colors_rle8.bmp", "colors.rgba", 5, 3},           // RLE8
+        {"colors_4.bmp", "colors.rgba", 5, 3},              // 4-bit palette
+        {"colors_v5_4.bmp", "colors.rgba", 5, 3},           // 124-byte header
+        {"colors_os2.bmp", "colors.rgba", 5, 3},            // OS/2 core header, 24 bits
+        {"colors_os2_4.bmp", "colors.rgba", 5, 3},          // OS/2 core header, 3-byte palette entries
         {"colors_alpha32.bmp", "colors_alpha.rgba", 5, 3},  // bit fields with an alpha mask
-        {"bilevel_1.bmp", "bilevel.rgba", 9, 2},        // 1 bit, 9 pixels in 2 bytes per row
+        {"bilevel_1.bmp", "bilevel.rgba", 9, 2},            // 1 bit, 9 pixels in 2 bytes per row
     };
     for (const auto& c : cases) {
         Bitmap32 b = ReadBmpFile(kDir / c.file);
@@ -84,8 +84,8 @@ std::vector<uint8_t> Masks(std::initializer_list<uint32_t> masks) {
 
 // Palette: 0 black, 1 red, 2 green, 3 blue (B, G, R, 0 entries).
 const std::vector<uint8_t> kPalette = {0, 0, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0};
-constexpr Pixel32 K = MakePixel(0, 0, 0), R = MakePixel(255, 0, 0), G = MakePixel(0, 255, 0),
-                  B = MakePixel(0, 0, 255), T = 0;
+constexpr Pixel32 K = MakePixel(0, 0, 0), R = MakePixel(255, 0, 0), G = MakePixel(0, 255, 0), B = MakePixel(0, 0, 255),
+                  T = 0;
 
 std::vector<Pixel32> Pixels(const Bitmap32& b) {
     std::vector<Pixel32> v;
@@ -103,19 +103,19 @@ TEST(BmpReader, HandMadeLayouts) {
         {"bottom-up 24 bits", MakeBmp(1, 2, 24, 0, {}, {0, 0, 255, 0, 0, 255, 0, 0}), {G, R}},
         {"32 bits without masks ignore the fourth byte", MakeBmp(1, 1, 32, 0, {}, {1, 2, 3, 0}), {MakePixel(3, 2, 1)}},
         {"16 bits default to 5-5-5", MakeBmp(2, 1, 16, 0, {}, {0x00, 0x7C, 0x1F, 0x00}), {R, B}},
-        {"16-bit fields 5-6-5", MakeBmp(2, 1, 16, 3, Masks({0xF800, 0x07E0, 0x001F}), {0xE0, 0x07, 0x10, 0x84}),
+        {"16-bit fields 5-6-5",
+         MakeBmp(2, 1, 16, 3, Masks({0xF800, 0x07E0, 0x001F}), {0xE0, 0x07, 0x10, 0x84}),
          {G, MakePixel(132, 130, 132)}},
-        {"32-bit fields in a 56-byte header",
-         MakeBmp(1, 1, 32, 3, {}, {0x80, 0x40, 0x20, 0x10}, 56), {T}},
+        {"32-bit fields in a 56-byte header", MakeBmp(1, 1, 32, 3, {}, {0x80, 0x40, 0x20, 0x10}, 56), {T}},
         {"RLE8 runs, end of line, move, literal with padding",
-         MakeBmp(4, 3, 8, 1, kPalette,
-                 {2, 1, 0, 0,          // bottom row: two red, end of line
-                  0, 2, 1, 0,          // move right 1
-                  0, 3, 2, 3, 2, 0,    // literal green blue green, padded to even
-                  0, 0, 4, 3, 0, 1}),  // end of line; top row: four blue; end of picture
+         MakeBmp(4, 3, 8, 1, kPalette, {2, 1, 0, 0,          // bottom row: two red, end of line
+                                        0, 2, 1, 0,          // move right 1
+                                        0, 3, 2, 3, 2, 0,    // literal green blue green, padded to even
+                                        0, 0, 4, 3, 0, 1}),  // end of line; top row: four blue; end of picture
          {B, B, B, B, T, G, B, G, R, R, T, T}},
         {"RLE4 runs alternate nibbles, literals read nibbles",
-         MakeBmp(6, 1, 4, 2, kPalette, {3, 0x12, 0, 3, 0x30, 0x10, 0, 1}), {R, G, R, B, K, R}},
+         MakeBmp(6, 1, 4, 2, kPalette, {3, 0x12, 0, 3, 0x30, 0x10, 0, 1}),
+         {R, G, R, B, K, R}},
         {"RLE stream ending early keeps what it drew", MakeBmp(3, 1, 8, 1, kPalette, {1, 2}), {G, T, T}},
         {"runs past the right edge are cut", MakeBmp(2, 1, 8, 1, kPalette, {5, 3, 0, 1}), {B, B}},
     };

@@ -38,8 +38,8 @@ TEST(BmpWriter, TwentyFourBitsMatchAnotherWritersFileByteForByte) {
 
 TEST(BmpWriter, RoundTripsThroughTheReader) {
     Bitmap32 picture(3, 2);  // odd width: padded rows
-    const Pixel32 pixels[] = {MakePixel(1, 2, 3, 40), MakePixel(250, 0, 9), MakePixel(7, 7, 7, 0),
-                              MakePixel(0, 0, 0), MakePixel(255, 255, 255), MakePixel(9, 8, 7, 128)};
+    const Pixel32 pixels[] = {MakePixel(1, 2, 3, 40), MakePixel(250, 0, 9),     MakePixel(7, 7, 7, 0),
+                              MakePixel(0, 0, 0),     MakePixel(255, 255, 255), MakePixel(9, 8, 7, 128)};
     for (int i = 0; i < 6; ++i) picture.at(i % 3, i / 3) = pixels[i];
     struct Case {
         BmpBits bits;

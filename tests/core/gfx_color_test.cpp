@@ -15,10 +15,10 @@ TEST(Color, ValuesBecomeOpaquePixels) {
         Color color;
         Pixel32 pixel;
     } cases[] = {
-        {0x000000FF, MakePixel(0xFF, 0, 0)},           // red is the low byte
-        {0x00FF0000, MakePixel(0, 0, 0xFF)},           // blue the third
+        {0x000000FF, MakePixel(0xFF, 0, 0)},  // red is the low byte
+        {0x00FF0000, MakePixel(0, 0, 0xFF)},  // blue the third
         {0x00123456, MakePixel(0x56, 0x34, 0x12)},
-        {0x7F123456, MakePixel(0x56, 0x34, 0x12)},     // the top byte carries no colour
+        {0x7F123456, MakePixel(0x56, 0x34, 0x12)},  // the top byte carries no colour
         {static_cast<Color>(0x8000000F), MakePixel(0x30, 0x20, 0x10)},
         {static_cast<Color>(0x80000005), MakePixel(0xA0, 0xB0, 0xC0)},
         {static_cast<Color>(0xFF000105), MakePixel(0xA0, 0xB0, 0xC0)},  // only the low byte indexes

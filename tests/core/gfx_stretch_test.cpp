@@ -22,12 +22,8 @@ TEST(StretchCopy, NearestSourcePixelUnderEachCentre) {
         int sourceWidth, destWidth;
         std::vector<Pixel32> row;
     } cases[] = {
-        {3, 3, {100, 101, 102}},
-        {2, 5, {100, 100, 101, 101, 101}},
-        {5, 2, {101, 103}},
-        {4, 2, {101, 103}},
-        {3, 7, {100, 100, 101, 101, 101, 102, 102}},
-        {7, 3, {101, 103, 105}},
+        {3, 3, {100, 101, 102}}, {2, 5, {100, 100, 101, 101, 101}},           {5, 2, {101, 103}},
+        {4, 2, {101, 103}},      {3, 7, {100, 100, 101, 101, 101, 102, 102}}, {7, 3, {101, 103, 105}},
     };
     for (const auto& c : cases) {
         Bitmap32 source = Numbered(c.sourceWidth, 1), dest(c.destWidth, 1);

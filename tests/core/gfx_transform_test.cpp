@@ -47,15 +47,14 @@ TEST(Transform, GreyWeighsBlueGreenRedAsThreeSixOne) {
         Pixel32 in;
         uint8_t grey;
     } cases[] = {
-        {MakePixel(0, 0, 100), 30},    // 0.3 x blue
-        {MakePixel(0, 100, 0), 60},    // 0.6 x green
-        {MakePixel(100, 0, 0), 10},    // 0.1 x red
-        {MakePixel(255, 255, 255), 255},
-        {MakePixel(5, 0, 0), 0},       // 0.5 rounds to even 0
-        {MakePixel(15, 0, 0), 2},      // 1.5 rounds to even 2
-        {MakePixel(25, 0, 0), 2},      // 2.5 rounds to even 2
-        {MakePixel(6, 0, 0), 1},       // 0.6
-        {MakePixel(0, 1, 1), 1},       // 0.9
+        {MakePixel(0, 0, 100), 30},                                // 0.3 x blue
+        {MakePixel(0, 100, 0), 60},                                // 0.6 x green
+        {MakePixel(100, 0, 0), 10},                                // 0.1 x red
+        {MakePixel(255, 255, 255), 255}, {MakePixel(5, 0, 0), 0},  // 0.5 rounds to even 0
+        {MakePixel(15, 0, 0), 2},                                  // 1.5 rounds to even 2
+        {MakePixel(25, 0, 0), 2},                                  // 2.5 rounds to even 2
+        {MakePixel(6, 0, 0), 1},                                   // 0.6
+        {MakePixel(0, 1, 1), 1},                                   // 0.9
     };
     for (const auto& c : cases) {
         Bitmap32 b(1, 1);

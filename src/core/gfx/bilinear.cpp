@@ -17,7 +17,8 @@
 namespace kestrel {
 
 BilinearTap BilinearTapFor(int i, int destLength, int sourceLength) {
-    const int64_t u = (2 * static_cast<int64_t>(i) + 1) * sourceLength * 256 / (2 * static_cast<int64_t>(destLength)) - 128;
+    const int64_t u =
+        (2 * static_cast<int64_t>(i) + 1) * sourceLength * 256 / (2 * static_cast<int64_t>(destLength)) - 128;
     if (u <= 0) return {0, 0};
     const int index = static_cast<int>(u >> 8);
     if (index >= sourceLength - 1) return {sourceLength - 1, 0};
@@ -30,10 +31,9 @@ constexpr uint32_t Lerp8(uint32_t a, uint32_t b, uint32_t w) { return (a * (256 
 
 constexpr Pixel32 LerpPixel(Pixel32 a, Pixel32 b, int weight) {
     const auto w = static_cast<uint32_t>(weight);
-    return MakePixel(static_cast<uint8_t>(Lerp8(PixelR(a), PixelR(b), w)),
-                     static_cast<uint8_t>(Lerp8(PixelG(a), PixelG(b), w)),
-                     static_cast<uint8_t>(Lerp8(PixelB(a), PixelB(b), w)),
-                     static_cast<uint8_t>(Lerp8(PixelA(a), PixelA(b), w)));
+    return MakePixel(
+        static_cast<uint8_t>(Lerp8(PixelR(a), PixelR(b), w)), static_cast<uint8_t>(Lerp8(PixelG(a), PixelG(b), w)),
+        static_cast<uint8_t>(Lerp8(PixelB(a), PixelB(b), w)), static_cast<uint8_t>(Lerp8(PixelA(a), PixelA(b), w)));
 }
 
 // The vertical passes return whether every mixed pixel is opaque: such a row
@@ -76,15 +76,15 @@ bool VerticalRowSse2(const Pixel32* top, const Pixel32* bottom, Pixel32* out, in
 
 // Two destination pixels per step: each loads its pair of neighbours in one
 // 8-byte read and multiplies them by (256 - w, w) from a prepared table.
-void HorizontalRowSse2(const Pixel32* row, const BilinearTap* taps, const uint16_t* weights, Pixel32* out,
-                       int count) {
+void HorizontalRowSse2(const Pixel32* row, const BilinearTap* taps, const uint16_t* weights, Pixel32* out, int count) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i v128 = _mm_set1_epi16(128);
     int i = 0;
     for (; i + 2 <= count; i += 2) {
         __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + taps[i].index));
         __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + taps[i + 1].index));
-        a = _mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * i)));
+        a = _mm_mullo_epi16(_mm_unpacklo_epi8(a, zero),
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * i)));
         b = _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero),
                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * (i + 1))));
         __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b));
@@ -96,8 +96,8 @@ void HorizontalRowSse2(const Pixel32* row, const BilinearTap* taps, const uint16
 #endif
 
 #if defined(KESTREL_GFX_AVX2)
-__attribute__((target("avx2"))) bool VerticalRowAvx2(const Pixel32* top, const Pixel32* bottom, Pixel32* out,
-                                                     int count, int weight) {
+__attribute__((target("avx2"))) bool VerticalRowAvx2(const Pixel32* top, const Pixel32* bottom, Pixel32* out, int count,
+                                                     int weight) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i wTop = _mm256_set1_epi16(static_cast<short>(256 - weight));
     const __m256i wBottom = _mm256_set1_epi16(static_cast<short>(weight));
@@ -165,8 +165,8 @@ bool VerticalRow(const Pixel32* top, const Pixel32* bottom, Pixel32* out, int co
 #endif
 }
 
-void HorizontalRow(const Pixel32* row, const BilinearTap* taps, [[maybe_unused]] const uint16_t* weights,
-                   Pixel32* out, int count) {
+void HorizontalRow(const Pixel32* row, const BilinearTap* taps, [[maybe_unused]] const uint16_t* weights, Pixel32* out,
+                   int count) {
 #if defined(KESTREL_GFX_AVX2)
     if (HasAvx2()) return HorizontalRowAvx2(row, taps, weights, out, count);
 #endif

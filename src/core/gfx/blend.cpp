@@ -14,8 +14,7 @@
 
 namespace kestrel {
 
-void BlendRowReference(const Pixel32* background, const Pixel32* foreground, Pixel32* out, int count,
-                       uint8_t master) {
+void BlendRowReference(const Pixel32* background, const Pixel32* foreground, Pixel32* out, int count, uint8_t master) {
     for (int i = 0; i < count; ++i) {
         Pixel32 fg = foreground[i];
         Pixel32 scaled = (fg & 0x00FFFFFF) | Pixel32(MasterAlpha(PixelA(fg), master)) << 24;
@@ -54,10 +53,10 @@ void BlendRowSse2(const Pixel32* background, const Pixel32* foreground, Pixel32*
             if (out != background) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), b);
             continue;
         }
-        f = _mm_or_si128(f, alphaMask);  // the alpha channel mixes towards 255
+        f = _mm_or_si128(f, alphaMask);                         // the alpha channel mixes towards 255
         __m128i a2 = _mm_or_si128(fa, _mm_slli_epi32(fa, 16));  // a in both words of each pixel
-        __m128i aLo = _mm_unpacklo_epi32(a2, a2);                // pixels 0, 1: a x4 each
-        __m128i aHi = _mm_unpackhi_epi32(a2, a2);                // pixels 2, 3
+        __m128i aLo = _mm_unpacklo_epi32(a2, a2);               // pixels 0, 1: a x4 each
+        __m128i aHi = _mm_unpackhi_epi32(a2, a2);               // pixels 2, 3
         auto mix = [&](__m128i fw, __m128i bw, __m128i aw) {
             __m128i t = _mm_add_epi16(_mm_mullo_epi16(fw, aw), _mm_mullo_epi16(bw, _mm_sub_epi16(v255, aw)));
             t = _mm_add_epi16(t, v128);
@@ -80,8 +79,8 @@ __attribute__((target("avx2"))) inline __m256i MixAvx2(__m256i fw, __m256i bw, _
 
 // The same as the SSE2 loop, eight pixels at a time. The 256-bit unpacks and
 // packs work within each 128-bit half, so pixel order is kept.
-__attribute__((target("avx2"))) void BlendRowAvx2(const Pixel32* background, const Pixel32* foreground,
-                                                  Pixel32* out, int count, uint8_t master) {
+__attribute__((target("avx2"))) void BlendRowAvx2(const Pixel32* background, const Pixel32* foreground, Pixel32* out,
+                                                  int count, uint8_t master) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i masterV = _mm256_set1_epi32(master);

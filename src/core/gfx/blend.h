@@ -35,8 +35,7 @@ constexpr Pixel32 BlendPixel(Pixel32 bg, Pixel32 fg) {
 // not otherwise overlap.
 void BlendRow(const Pixel32* background, const Pixel32* foreground, Pixel32* out, int count, uint8_t master);
 // The plain per-pixel version the fast one is checked against.
-void BlendRowReference(const Pixel32* background, const Pixel32* foreground, Pixel32* out, int count,
-                       uint8_t master);
+void BlendRowReference(const Pixel32* background, const Pixel32* foreground, Pixel32* out, int count, uint8_t master);
 
 // out := background blended with foreground, all three of one size
 // (std::invalid_argument otherwise); `out` may be `background`.

@@ -105,8 +105,15 @@ Header ReadHeaders(std::span<const uint8_t> file) {
         Fail("unsupported compression " + std::to_string(h.compression));
     }
     switch (h.bitCount) {
-        case 1: case 4: case 8: case 16: case 24: case 32: break;
-        default: Fail("unsupported bit count " + std::to_string(h.bitCount));
+        case 1:
+        case 4:
+        case 8:
+        case 16:
+        case 24:
+        case 32:
+            break;
+        default:
+            Fail("unsupported bit count " + std::to_string(h.bitCount));
     }
     h.paletteOffset = afterHeader;
     return h;
@@ -149,10 +156,18 @@ void DecodeUncompressed(std::span<const uint8_t> file, size_t offset, const Head
         Pixel32* out = sink.row(y);
         for (int x = 0; x < h.width; ++x) {
             switch (h.bitCount) {
-                case 1: out[x] = palette[(src[x >> 3] >> (7 - (x & 7))) & 1]; break;
-                case 4: out[x] = palette[(src[x >> 1] >> (x & 1 ? 0 : 4)) & 15]; break;
-                case 8: out[x] = palette[src[x]]; break;
-                case 24: out[x] = MakePixel(src[3 * x + 2], src[3 * x + 1], src[3 * x]); break;
+                case 1:
+                    out[x] = palette[(src[x >> 3] >> (7 - (x & 7))) & 1];
+                    break;
+                case 4:
+                    out[x] = palette[(src[x >> 1] >> (x & 1 ? 0 : 4)) & 15];
+                    break;
+                case 8:
+                    out[x] = palette[src[x]];
+                    break;
+                case 24:
+                    out[x] = MakePixel(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
+                    break;
                 case 16: {
                     uint32_t v = src[2 * x] | uint32_t(src[2 * x + 1]) << 8;
                     out[x] = MakePixel(r.extract(v), g.extract(v), b.extract(v), a.mask ? a.extract(v) : 255);
@@ -162,8 +177,9 @@ void DecodeUncompressed(std::span<const uint8_t> file, size_t offset, const Head
                     const uint8_t* p = src + 4 * x;
                     uint32_t v = p[0] | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
                     // Without masks the fourth byte is unused, not alpha.
-                    out[x] = h.hasMasks ? MakePixel(r.extract(v), g.extract(v), b.extract(v), a.mask ? a.extract(v) : 255)
-                                        : MakePixel(p[2], p[1], p[0]);
+                    out[x] = h.hasMasks
+                                 ? MakePixel(r.extract(v), g.extract(v), b.extract(v), a.mask ? a.extract(v) : 255)
+                                 : MakePixel(p[2], p[1], p[0]);
                     break;
                 }
             }
