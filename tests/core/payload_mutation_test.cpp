@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -307,11 +308,13 @@ TEST(PayloadMutation, CountsAndSizesThatCannotFitAreRefused) {
     const std::vector<uint8_t> pristine = testing::SampleRuntimeFile();
     const auto file = scratch.path() / "hostile.scr";
     ASSERT_TRUE(testing::WriteWholeFile(file, pristine.data(), pristine.size()));
-    const PayloadFile original(file);
-    const PayloadHeader& h = original.header();
-    const auto f = static_cast<int32_t>(original.fileSize());
+    // The reader's handle denies writers (as on Windows), so it is closed
+    // before the file is rewritten below.
+    std::optional<PayloadFile> original(std::in_place, file);
+    const PayloadHeader h = original->header();
+    const auto f = static_cast<int32_t>(original->fileSize());
     auto roomAfter = [&](int section, size_t recordSize) {
-        return static_cast<int32_t>((original.fileSize() - original.sectionStart(section)) /
+        return static_cast<int32_t>((original->fileSize() - original->sectionStart(section)) /
                                     static_cast<int64_t>(recordSize));
     };
 
@@ -348,6 +351,8 @@ TEST(PayloadMutation, CountsAndSizesThatCannotFitAreRefused) {
         {"tables beyond the end of the file", {{"ItemSectionSize", kMax32}, {"MaskSectionSize", kMax32}}},
         {"tables before the start of the file", {{"FlashControlSize", kMin32}}},
     };
+
+    original.reset();
 
     const size_t headerAt = pristine.size() - kTrailerSize;
     for (const Case& c : cases) {
