@@ -91,6 +91,18 @@ window_texts() { wintext show "$@" | tr -d '\r'; }
 press_button() { wintext click "$@" >/dev/null; }
 close_window() { wintext close "$@" >/dev/null; }
 
+# window_rect TITLE [--exe NAME] : prints "left top right bottom".
+window_rect() { wintext rect "$@" | tr -d '\r'; }
+
+# count_colour FILE LEFT TOP RIGHT BOTTOM COLOUR [FUZZ%] : how many pixels of
+# the rectangle are within FUZZ of COLOUR.
+count_colour() {
+    local file=$1 left=$2 top=$3 right=$4 bottom=$5 colour=$6 fuzz=${7:-20}
+    convert "$file" -crop "$((right - left))x$((bottom - top))+$left+$top" +repage \
+        -fuzz "$fuzz%" -fill black +opaque "$colour" -fill white -opaque "$colour" \
+        -format '%[fx:round(mean*w*h)]' info:
+}
+
 # X11 windows by name (title), for windows wintext cannot see.
 x_window_id() { xdotool search --name "^$1\$" 2>/dev/null | head -1; }
 
@@ -179,6 +191,12 @@ expect_failure_box() {
     check_failure_box_texts "Screen Saver" "$texts" ||
         fail "unexpected message box texts:"$'\n'"$texts"
     is_running "$pid" || fail "the program ended before its message box was dismissed"
+    # The error icon is the only red in the box.
+    local rect shot="$SCENARIO_DIR/box.png"
+    rect=$(window_rect "Screen Saver" --exe "$name") || fail "no rectangle for the box"
+    screenshot "$shot"
+    # shellcheck disable=SC2086
+    (($(count_colour "$shot" $rect red) > 50)) || fail "no error icon in the box at $rect"
     press_button "Screen Saver" OK --exe "$name" || fail "no OK button"
     code=$(wait_exit "$pid") || fail "the program did not end after the box was dismissed"
     [[ $code != 0 ]] || fail "exit code 0 after a payload failure"

@@ -4,6 +4,7 @@
 //   wintext show TITLE [--exe NAME]          print the title, then each child's text
 //   wintext click TITLE BUTTON [--exe NAME]  press the child button whose text is BUTTON
 //   wintext close TITLE [--exe NAME]         ask the window to close
+//   wintext rect TITLE [--exe NAME]          print "left top right bottom" on screen
 //
 // TITLE matches a visible top-level window's title exactly; --exe restricts
 // the search to windows of processes whose program file is NAME (no folder,
@@ -105,8 +106,10 @@ int Usage() {
         "usage: wintext show TITLE [--exe NAME]\n"
         "       wintext click TITLE BUTTON [--exe NAME]\n"
         "       wintext close TITLE [--exe NAME]\n"
+        "       wintext rect TITLE [--exe NAME]\n"
         "Finds a visible top-level window by its exact title and prints its texts,\n"
-        "presses one of its buttons by text, or asks it to close.\n"
+        "presses one of its buttons by text, asks it to close, or prints its\n"
+        "rectangle on the screen.\n"
         "Exit code 0 when done, 1 when the window or button is not there.\n",
         stdout);
     return kExitUsage;
@@ -136,7 +139,7 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring& command = args[0];
     search.title = args[1];
     if ((command == L"click") != (args.size() == 3) || args.size() > 3) return Usage();
-    if (command != L"show" && command != L"click" && command != L"close") return Usage();
+    if (command != L"show" && command != L"click" && command != L"close" && command != L"rect") return Usage();
 
     EnumWindows(MatchTopLevel, reinterpret_cast<LPARAM>(&search));
     if (!search.found) {
@@ -150,6 +153,12 @@ int wmain(int argc, wchar_t** argv) {
             std::wstring text = WindowText(child);
             if (!text.empty()) PrintLine(text);
         }
+        return kExitDone;
+    }
+    if (command == L"rect") {
+        RECT r = {};
+        if (!GetWindowRect(search.found, &r)) return kExitNotFound;
+        std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
         return kExitDone;
     }
     if (command == L"close") {
