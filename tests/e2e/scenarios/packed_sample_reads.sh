@@ -4,7 +4,7 @@ source "$(dirname "$0")/../lib.sh"
 manifest="$KESTREL_SOURCE/samples/show.toml"
 [[ -f $manifest ]] || skip "samples/show.toml not there"
 scr="$SCENARIO_DIR/sample.scr"
-"$KESTREL_PACK" --runtime "$KESTREL_SCR" -o "$scr" "$manifest" >"$SCENARIO_DIR/pack.log" 2>&1 ||
+"$KESTREL_PACK" build --runtime "$KESTREL_SCR" -o "$scr" "$manifest" >"$SCENARIO_DIR/pack.log" 2>&1 ||
     fail "kestrel-pack failed: $(tail -5 "$SCENARIO_DIR/pack.log")"
 start_program pid "$scr"
 while is_running "$pid"; do
