@@ -1,7 +1,7 @@
 #include "win32/temp_folder_host.h"
 
-#include <windows.h>
 #include <shlobj.h>
+#include <windows.h>
 
 #include "platform/windows_version.h"
 #include "win32/os_version.h"

@@ -38,8 +38,8 @@ std::wstring WindowText(HWND window) {
     if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) return {};
     std::wstring text(length + 1, L'\0');
     DWORD_PTR copied = 0;
-    if (!SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
-                             SMTO_ABORTIFHUNG, 5000, &copied))
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                             5000, &copied))
         return {};
     text.resize(copied);
     return text;
@@ -70,8 +70,7 @@ BOOL CALLBACK MatchTopLevel(HWND window, LPARAM param) {
     if (search.exe) {
         DWORD processId = 0;
         GetWindowThreadProcessId(window, &processId);
-        if (CompareStringOrdinal(ProcessFileName(processId).c_str(), -1, search.exe->c_str(), -1, TRUE) !=
-            CSTR_EQUAL)
+        if (CompareStringOrdinal(ProcessFileName(processId).c_str(), -1, search.exe->c_str(), -1, TRUE) != CSTR_EQUAL)
             return TRUE;
     }
     search.found = window;
@@ -131,7 +130,8 @@ int wmain(int argc, wchar_t** argv) {
         }
         if (args[i] == L"--exe" && i + 1 < args.size()) {
             search.exe = args[i + 1];
-            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                       args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
             --i;
         }
     }
