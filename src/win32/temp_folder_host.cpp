@@ -1,7 +1,8 @@
 #include "win32/temp_folder_host.h"
 
-#include <shlobj.h>
 #include <windows.h>
+// Shell headers need windows.h first.
+#include <shlobj.h>
 
 #include "platform/windows_version.h"
 #include "win32/os_version.h"
