@@ -28,7 +28,9 @@ const SystemColorTable kNoSystemColors;
 // step of every pixel can be read back, and both signs of the difference
 // are exercised. Green does not change.
 constexpr Color kStart = MakeColor(255, 7, 0);
-constexpr Color EndFor(int steps) { return MakeColor(static_cast<uint8_t>(255 - steps), 7, static_cast<uint8_t>(steps)); }
+constexpr Color EndFor(int steps) {
+    return MakeColor(static_cast<uint8_t>(255 - steps), 7, static_cast<uint8_t>(steps));
+}
 constexpr Pixel32 StepPixel(int step) {
     return MakePixel(static_cast<uint8_t>(255 - step), 7, static_cast<uint8_t>(step));
 }
@@ -40,7 +42,7 @@ Bitmap32 Gradient(int style, int w, int h, Color c1, Color c2) {
 }
 
 TEST(StyleTableTest, MapsEveryBackStyleAndFallsBackToBands) {
-    const std::vector<std::pair<int, int>> cases{{0, 0}, {1, 1}, {2, 0},  {3, 2},  {4, 3},   {5, 4},
+    const std::vector<std::pair<int, int>> cases{{0, 0}, {1, 1},  {2, 0},  {3, 2}, {4, 3},  {5, 4},
                                                  {6, 5}, {7, 10}, {8, 12}, {9, 0}, {-1, 0}, {1000, 0}};
     for (auto [back, fill] : cases) EXPECT_EQ(FillStyleFor(back), fill) << "BackStyle " << back;
 }
@@ -62,8 +64,7 @@ TEST(GradientStepColorTest, LowByteOfStartPlusRoundedShare) {
         {MakeColor(0, 5, 255), MakeColor(9, 9, 9), 0, 0, MakePixel(255, 4, 254)},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(GradientStepColor(c.c1, c.c2, c.step, c.steps), c.expected)
-            << "step " << c.step << " of " << c.steps;
+        EXPECT_EQ(GradientStepColor(c.c1, c.c2, c.step, c.steps), c.expected) << "step " << c.step << " of " << c.steps;
 }
 
 struct PixelCase {
@@ -82,9 +83,17 @@ const std::vector<StyleCase> kStyleCases{
     // Bands of 800 / 256 = 3.125 pixels: band 0 is x 0..2, band 3 is x 9..12
     // (MulDiv(4, 800, 256) = 12.5 rounds up), band 128 starts at 400, band
     // 255 is x 797..799 in colour 2.
-    {"vertical bands", kFillVerticalBands, 800, 3, 255,
+    {"vertical bands",
+     kFillVerticalBands,
+     800,
+     3,
+     255,
      {{0, 0, 0}, {2, 2, 0}, {3, 1, 1}, {9, 0, 3}, {12, 0, 3}, {13, 0, 4}, {400, 1, 128}, {797, 2, 255}, {799, 0, 255}}},
-    {"horizontal bands", kFillHorizontalBands, 3, 800, 255,
+    {"horizontal bands",
+     kFillHorizontalBands,
+     3,
+     800,
+     255,
      {{0, 0, 0}, {2, 2, 0}, {1, 3, 1}, {0, 12, 3}, {0, 13, 4}, {1, 400, 128}, {2, 797, 255}, {0, 799, 255}}},
     // 620 / 4 = 155 and dx = 465 / 155 = 3 exactly: ellipse i has the box
     // (3(i+1) - 155, same, 779 - 3(i+1), same) around (312, 312), so on the
@@ -92,21 +101,38 @@ const std::vector<StyleCase> kStyleCases{
     {"ellipses", kFillEllipses, 620, 620, 155, {{30, 312, 60}, {312, 30, 60}, {593, 312, 60}, {312, 593, 60}}},
     // dx = 510 / 2 / 255 = 1: rectangle i is (i, i, 510 - i, 510 - i); the
     // last one is empty, so the middle keeps step 254.
-    {"rectangles", kFillRectangles, 510, 510, 255,
+    {"rectangles",
+     kFillRectangles,
+     510,
+     510,
+     255,
      {{0, 0, 0}, {509, 509, 0}, {100, 300, 100}, {400, 300, 109}, {254, 255, 254}, {255, 254, 254}}},
     // r = 2: rows 0 and 4, 1 and 3, then the middle row in colour 2.
-    {"mirrored rows, odd height", kFillMirroredRows, 3, 5, 2,
-     {{0, 0, 0}, {2, 4, 0}, {1, 1, 1}, {1, 3, 1}, {0, 2, 2}}},
+    {"mirrored rows, odd height", kFillMirroredRows, 3, 5, 2, {{0, 0, 0}, {2, 4, 0}, {1, 1, 1}, {1, 3, 1}, {0, 2, 2}}},
     // r = 2: step 2 paints rows 2 and 1 again, so both middle rows are colour 2.
     {"mirrored rows, even height", kFillMirroredRows, 3, 4, 2, {{0, 0, 0}, {2, 3, 0}, {1, 1, 2}, {1, 2, 2}}},
-    {"mirrored columns, odd width", kFillMirroredColumns, 5, 3, 2,
+    {"mirrored columns, odd width",
+     kFillMirroredColumns,
+     5,
+     3,
+     2,
      {{0, 0, 0}, {4, 2, 0}, {1, 1, 1}, {3, 1, 1}, {2, 0, 2}}},
     {"mirrored columns, even width", kFillMirroredColumns, 4, 3, 2, {{0, 0, 0}, {3, 2, 0}, {1, 1, 2}, {2, 2, 2}}},
     // MulDiv(i, 510, 255) = 2i: triangle i of each fan meets its edge over
     // two pixels, 2i and 2i + 1 from the edge's start.
-    {"fans", kFillFans, 510, 510, 255,
-     {{0, 1, 0}, {1, 0, 0}, {509, 508, 0}, {508, 509, 0},
-      {0, 201, 100}, {201, 0, 100}, {509, 308, 100}, {308, 509, 100}}},
+    {"fans",
+     kFillFans,
+     510,
+     510,
+     255,
+     {{0, 1, 0},
+      {1, 0, 0},
+      {509, 508, 0},
+      {508, 509, 0},
+      {0, 201, 100},
+      {201, 0, 100},
+      {509, 308, 100},
+      {308, 509, 100}}},
     // Quadrilateral i has its tips at (i, i) and (510 - i, 510 - i).
     {"diagonal", kFillDiagonal, 510, 510, 255, {{0, 0, 0}, {509, 509, 0}, {100, 100, 100}, {409, 409, 100}}},
 };

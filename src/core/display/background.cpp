@@ -109,11 +109,11 @@ void PaintBackgroundPicture(Bitmap32& canvas, int width, int height, int mode, c
         DrawFitted(canvas, width, height, picture);
 }
 
-Bitmap32 LoadBackgroundPicture(const std::filesystem::path& programPath, int64_t fileSize,
-                               const PayloadHeader& header, const std::filesystem::path& tempFolder,
-                               PictureLoader& loader) {
+Bitmap32 LoadBackgroundPicture(const std::filesystem::path& programPath, int64_t fileSize, const PayloadHeader& header,
+                               const std::filesystem::path& tempFolder, PictureLoader& loader) {
     const auto name = BackPictureFileName(header.BackPictureExt);
-    if (!name) throw PictureLoadError("the background picture's extension \"" + header.BackPictureExt + "\" is not usable");
+    if (!name)
+        throw PictureLoadError("the background picture's extension \"" + header.BackPictureExt + "\" is not usable");
     const auto path = tempFolder / *name;
     ExtractMember(programPath, path, true, SectionStart(header, fileSize, kBackPictureSection),
                   header.BackPicturePackedSize, header.BackPictureSize);

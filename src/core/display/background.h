@@ -75,8 +75,7 @@ void PaintBackgroundPicture(Bitmap32& canvas, int width, int height, int mode, c
 // `tempFolder` as "SSBG" + BackPictureExt (inflated) and decodes it. The
 // file is left there. Throws PictureLoadError when the extension is unsafe
 // or the picture cannot be read.
-Bitmap32 LoadBackgroundPicture(const std::filesystem::path& programPath, int64_t fileSize,
-                               const PayloadHeader& header, const std::filesystem::path& tempFolder,
-                               PictureLoader& loader);
+Bitmap32 LoadBackgroundPicture(const std::filesystem::path& programPath, int64_t fileSize, const PayloadHeader& header,
+                               const std::filesystem::path& tempFolder, PictureLoader& loader);
 
 }  // namespace kestrel

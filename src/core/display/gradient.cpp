@@ -152,20 +152,39 @@ Rect NormalisedRect(const GradientShape& s) {
             std::max(s.points[0].x, s.points[1].x), std::max(s.points[0].y, s.points[1].y)};
 }
 
-// Paints shapes from the last to the first, each only where no later shape
+// Paints regions from the last to the first, each only where no later one
 // has painted: the result of painting them in order, with every pixel
-// written once. Per row it keeps the painted x intervals, sorted, disjoint
-// and not touching.
+// written once. It works row by row, so a row stays in the cache while all
+// shapes that cross it are painted. Per row it keeps the painted x
+// intervals, sorted, disjoint and not touching; the fills' shapes are nested
+// or adjacent, so that is nearly always one interval, and a list is only
+// used once a row's painted pixels split.
 class LastShapeWinsPainter {
 public:
-    explicit LastShapeWinsPainter(Bitmap32& dest) : dest_(dest), painted_(static_cast<size_t>(dest.height())) {}
+    LastShapeWinsPainter(Bitmap32& dest, std::vector<Region> regions, std::vector<Pixel32> colors)
+        : dest_(dest), regions_(std::move(regions)), colors_(std::move(colors)) {}
 
-    void paintUnder(const Region& region, Pixel32 color) {
-        for (const Rect& r : region.rects()) {
-            const int left = std::max(r.left, 0), right = std::min(r.right, dest_.width());
-            if (left >= right) continue;
-            const int top = std::max(r.top, 0), bottom = std::min(r.bottom, dest_.height());
-            for (int y = top; y < bottom; ++y) paintSpan(y, left, right, color);
+    void paint() {
+        std::vector<size_t> cursor(regions_.size(), 0);  // first rect of the band at or below the row
+        // The rows each region spans, side by side, so that regions a row
+        // does not cross cost one comparison.
+        std::vector<std::pair<int, int>> rows;
+        rows.reserve(regions_.size());
+        for (const Region& r : regions_) rows.emplace_back(r.boundingBox().top, r.boundingBox().bottom);
+        for (int y = 0; y < dest_.height(); ++y) {
+            begin_ = end_ = 0;
+            spans_.clear();
+            for (size_t k = regions_.size(); k-- > 0;) {
+                if (y < rows[k].first || y >= rows[k].second) continue;
+                const auto rects = regions_[k].rects();
+                size_t& c = cursor[k];
+                while (c < rects.size() && rects[c].bottom <= y) ++c;
+                if (c == rects.size() || rects[c].top > y) continue;
+                for (size_t j = c; j < rects.size() && rects[j].top == rects[c].top; ++j) {
+                    const int left = std::max(rects[j].left, 0), right = std::min(rects[j].right, dest_.width());
+                    if (left < right) paintSpan(y, left, right, colors_[k]);
+                }
+            }
         }
     }
 
@@ -176,32 +195,51 @@ private:
     };
 
     void paintSpan(int y, int left, int right, Pixel32 color) {
-        std::vector<Span>& spans = painted_[static_cast<size_t>(y)];
-        Pixel32* row = dest_.row(y);
+        Pixel32* pixels = dest_.row(y);
+        if (spans_.empty()) {
+            if (begin_ == end_) {
+                std::fill(pixels + left, pixels + right, color);
+                begin_ = left;
+                end_ = right;
+                return;
+            }
+            if (left <= end_ && right >= begin_) {
+                if (left < begin_) std::fill(pixels + left, pixels + begin_, color);
+                if (right > end_) std::fill(pixels + end_, pixels + right, color);
+                begin_ = std::min(begin_, left);
+                end_ = std::max(end_, right);
+                return;
+            }
+            spans_.push_back({begin_, end_});
+        }
         // Fill the gaps between painted intervals inside [left, right).
-        auto it = std::lower_bound(spans.begin(), spans.end(), left, [](const Span& s, int x) { return s.end <= x; });
+        auto it = std::lower_bound(spans_.begin(), spans_.end(), left, [](const Span& s, int x) { return s.end <= x; });
         int x = left;
         for (auto k = it; x < right; ++k) {
-            const int gapEnd = k == spans.end() ? right : std::min(right, k->begin);
-            if (gapEnd > x) std::fill(row + x, row + gapEnd, color);
-            if (k == spans.end()) break;
+            const int gapEnd = k == spans_.end() ? right : std::min(right, k->begin);
+            if (gapEnd > x) std::fill(pixels + x, pixels + gapEnd, color);
+            if (k == spans_.end()) break;
             x = std::max(x, k->end);
         }
         // Merge [left, right) with every interval it overlaps or touches.
-        auto first = std::lower_bound(spans.begin(), spans.end(), left, [](const Span& s, int v) { return s.end < v; });
+        auto first =
+            std::lower_bound(spans_.begin(), spans_.end(), left, [](const Span& s, int v) { return s.end < v; });
         auto last = first;
         Span merged{left, right};
-        while (last != spans.end() && last->begin <= right) {
+        while (last != spans_.end() && last->begin <= right) {
             merged.begin = std::min(merged.begin, last->begin);
             merged.end = std::max(merged.end, last->end);
             ++last;
         }
-        first = spans.erase(first, last);
-        spans.insert(first, merged);
+        first = spans_.erase(first, last);
+        spans_.insert(first, merged);
     }
 
     Bitmap32& dest_;
-    std::vector<std::vector<Span>> painted_;
+    std::vector<Region> regions_;
+    std::vector<Pixel32> colors_;
+    int begin_ = 0, end_ = 0;  // the row's one painted interval, while it is one
+    std::vector<Span> spans_;  // the row's painted intervals once they split
 };
 
 // Paints the shapes onto `dest`, which is the fill's whole picture.
@@ -239,8 +277,15 @@ void PaintShapesFast(Bitmap32& dest, const std::vector<GradientShape>& shapes) {
         }
         return;
     }
-    LastShapeWinsPainter painter(dest);
-    for (auto s = shapes.rbegin(); s != shapes.rend(); ++s) painter.paintUnder(ShapeRegion(*s), s->color);
+    std::vector<Region> regions;
+    std::vector<Pixel32> colors;
+    regions.reserve(shapes.size());
+    colors.reserve(shapes.size());
+    for (const GradientShape& s : shapes) {
+        regions.push_back(ShapeRegion(s));
+        colors.push_back(s.color);
+    }
+    LastShapeWinsPainter(dest, std::move(regions), std::move(colors)).paint();
 }
 
 void PaintShapesReference(Bitmap32& dest, const std::vector<GradientShape>& shapes) {
@@ -253,8 +298,8 @@ void PaintShapesReference(Bitmap32& dest, const std::vector<GradientShape>& shap
                 FillEllipse(dest, s.points[0].x, s.points[0].y, s.points[1].x, s.points[1].y, s.color);
                 break;
             case GradientShape::Kind::Polygon:
-                FillPolygon(dest, std::span(s.points.data(), static_cast<size_t>(s.pointCount)),
-                            PolygonFill::Alternate, s.color);
+                FillPolygon(dest, std::span(s.points.data(), static_cast<size_t>(s.pointCount)), PolygonFill::Alternate,
+                            s.color);
                 break;
         }
     }

@@ -20,14 +20,14 @@ class SystemColorSource;
 
 // The fill styles PaintGradient knows.
 enum FillStyle : int {
-    kFillVerticalBands = 0,       // colour 1 left, colour 2 right
-    kFillHorizontalBands = 1,     // colour 1 top, colour 2 bottom
-    kFillEllipses = 2,            // colour 1 outside, colour 2 in the centre
-    kFillRectangles = 3,          // colour 1 at the border, colour 2 in the centre
-    kFillMirroredRows = 4,        // colour 1 top and bottom, colour 2 in the middle
-    kFillMirroredColumns = 5,     // colour 1 left and right, colour 2 in the middle
-    kFillFans = 10,               // four fans of thin triangles from the centre
-    kFillDiagonal = 12,           // colour 2 along the diagonal from bottom-left to top-right
+    kFillVerticalBands = 0,    // colour 1 left, colour 2 right
+    kFillHorizontalBands = 1,  // colour 1 top, colour 2 bottom
+    kFillEllipses = 2,         // colour 1 outside, colour 2 in the centre
+    kFillRectangles = 3,       // colour 1 at the border, colour 2 in the centre
+    kFillMirroredRows = 4,     // colour 1 top and bottom, colour 2 in the middle
+    kFillMirroredColumns = 5,  // colour 1 left and right, colour 2 in the middle
+    kFillFans = 10,            // four fans of thin triangles from the centre
+    kFillDiagonal = 12,        // colour 2 along the diagonal from bottom-left to top-right
 };
 
 // BackStyle (0..8) to the fill style that paints it.
