@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "display/background.h"
 #include "display/caption.h"
 #include "display/compose.h"
 #include "display/gif_frames.h"
@@ -75,11 +76,20 @@ ItemFrame ComposeItemFrame(const std::filesystem::path& programPath, const Paylo
                                  "); only pictures are composed");
 
     ItemFrame result;
-    const Pixel32 backColor1 = ColorToPixel(header.BackColor1, services.systemColors);
-    result.frame = Bitmap32(width, height);
-    result.frame.clear(backColor1);
-
     const MemberFiles files{programPath, payload.fileSize, tempFolder};
+
+    // The background as the show paints it when it starts.
+    PayloadHeader backgroundHeader = header;
+    SetUpBackgroundColors(backgroundHeader, services.random);
+    BackgroundServices background{services.random, services.desktop, services.systemColors};
+    BackgroundImages images;
+    PaintBackground(
+        backgroundHeader, width, height, background,
+        [&] { return LoadBackgroundPicture(programPath, payload.fileSize, header, tempFolder, services.loader); },
+        images);
+    result.frame = std::move(images.BackgroundBitmap);
+    const Pixel32 backColor1 = ColorToPixel(backgroundHeader.BackColor1, services.systemColors);
+
     const std::optional<Bitmap32> logo = LoadLogo(files, header, services.loader, services.systemColors);
     if (header.LogoPackedSize != 0 && !logo) result.warnings.push_back("the logo cannot be read; it is left out");
 

@@ -1,6 +1,6 @@
 #pragma once
 // One picture item of a screen saver composed the way the show composes it:
-// background, the picture with its flags, sizing and mask, then logo and
+// the painted background, the picture with its flags, sizing and mask, then logo and
 // caption.
 
 #include <filesystem>
@@ -9,6 +9,7 @@
 
 #include "gfx/bitmap32.h"
 #include "payload/reader.h"
+#include "platform/desktop_capture.h"
 #include "platform/picture_loader.h"
 #include "platform/random_source.h"
 #include "platform/system_colors.h"
@@ -20,6 +21,7 @@ struct FrameServices {
     PictureLoader& loader;
     TextRenderer& text;
     RandomSource& random;
+    DesktopCapture& desktop;
     const SystemColorSource& systemColors;
 };
 

@@ -1,5 +1,5 @@
 // kestrel-frame-sheet: renders one picture item of a screen saver the way
-// the show composes it (background colour, picture, mask, logo, caption) and
+// the show composes it (painted background, picture, mask, logo, caption) and
 // writes the frame as a PNG, to look at without Windows.
 
 #include <CLI/CLI.hpp>
@@ -31,6 +31,13 @@ public:
 
 private:
     std::mt19937 engine_;
+};
+
+// There is no desktop here: a show that paints on the desktop gets a
+// neutral grey one.
+class GreyDesktop : public DesktopCapture {
+public:
+    void CaptureDesktop(Bitmap32& canvas) override { canvas.clear(MakePixel(128, 128, 128)); }
 };
 
 // Windows' default colours for the entries captions and logos are likely to
@@ -106,7 +113,8 @@ int main(int argc, char** argv) {
         tools::BoxTextRenderer text;
         SeededRandom random(seed);
         const SystemColorTable colors = DefaultSystemColors();
-        tools::FrameServices services{loader, text, random, colors};
+        GreyDesktop desktop;
+        tools::FrameServices services{loader, text, random, desktop, colors};
         tools::ItemFrame result = tools::ComposeItemFrame(show, payload, item, width, height, scratch.path(), services);
         for (const auto& warning : result.warnings) std::cerr << "warning: " << warning << "\n";
         tools::WritePngFile(output, result.frame);
