@@ -1,0 +1,154 @@
+#include "trans/engine.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+#include "trans/catalogue.h"
+
+namespace kestrel {
+
+int StepCount(int windowWidth, int speed) {
+    static constexpr std::array<int, 10> k800 = {800, 600, 400, 200, 100, 60, 40, 20, 8, 4};
+    static constexpr std::array<int, 10> k1024 = {1024, 768, 400, 256, 128, 64, 32, 16, 8, 4};
+    speed = std::clamp(speed, 1, 10);
+    if (windowWidth == 800) return k800[static_cast<size_t>(speed - 1)];
+    if (windowWidth == 1024) return k1024[static_cast<size_t>(speed - 1)];
+    return windowWidth / speed / 4 * 4;
+}
+
+int RandomEffect(std::string_view selection, RandomSource& random) {
+    if (selection.empty()) return 0;
+    int position = random.Random(static_cast<int>(selection.size()));
+    return static_cast<unsigned char>(selection[static_cast<size_t>(position)]);
+}
+
+void CopyPicture(TransitionTarget& target, const Bitmap32& picture) {
+    try {
+        target.paint(picture, picture.bounds(), picture.bounds());
+    } catch (...) {
+        // A failed copy leaves the surface as it was.
+    }
+}
+
+TransitionEngine::TransitionEngine(MainThreadInvoker& invoker, Clock& clock, RandomSource& random)
+    : invoker_(invoker), clock_(clock), random_(random) {}
+
+TransitionEngine::~TransitionEngine() {
+    if (worker_.joinable()) {
+        TransitionStop = true;
+        TransitionClosing = true;
+        worker_.join();
+    }
+}
+
+void TransitionEngine::StartTransition(TransitionTarget& target, const Bitmap32& picture, int effectNo,
+                                       int frameTime, int steps, std::function<void()> onComplete) {
+    TransitionStop = false;
+    TransitionSkip = false;
+    TransitionRunning = true;
+    // A step count below 1 (a tiny window at a high speed) would divide by
+    // zero in the families; one step shows the picture at once.
+    TransitionSteps = std::max(steps, 1);
+
+    if (effectNo == 0) {
+        CopyPicture(target, picture);
+        TransitionRunning = false;
+        return;
+    }
+
+    // The previous worker has ended (its completion has run); reap it.
+    if (worker_.joinable()) worker_.join();
+    auto thread = std::make_unique<TTransThread>(*this, effectNo, target, picture, frameTime);
+    CurrentTransition = thread.get();
+    worker_ = std::thread([this, thread = std::move(thread), onComplete = std::move(onComplete)]() mutable {
+        runWorker(std::move(thread), std::move(onComplete));
+    });
+}
+
+void TransitionEngine::runWorker(std::unique_ptr<TTransThread> thread, std::function<void()> onComplete) {
+    try {
+        thread->Execute();
+    } catch (...) {
+        // The transition simply ends; the clean-up and the completion still run.
+    }
+    thread.reset();
+    CurrentTransition = nullptr;
+    TransitionRunning = false;
+    invoker_.post([this, onComplete = std::move(onComplete)] {
+        // The worker has posted this as its last act; wait for it to be gone.
+        if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id()) worker_.join();
+        if (onComplete) onComplete();
+    });
+}
+
+TTransThread::TTransThread(TransitionEngine& engine, int effectNo, TransitionTarget& target,
+                           const Bitmap32& picture, int frameTime)
+    : EffectNo(effectNo),
+      NewPicture(picture.clone()),
+      OldPicture(picture.width(), picture.height()),
+      Scratch(picture.width(), picture.height()),
+      Target(&target),
+      FrameTime(frameTime),
+      PicWidth(picture.width()),
+      PicHeight(picture.height()),
+      engine_(engine) {
+    // What the surface shows now is the picture the transition starts from.
+    target.snapshot(OldPicture);
+}
+
+void TTransThread::Execute() {
+    if (EffectNo < 0 || EffectNo > kEffectCount) EffectNo = Random().Random(kEffectCount) + 1;
+    SourceRect = DestRect = Rect{};
+
+    if (const EffectInfo* effect = FindEffect(EffectNo)) {
+        const int v = effect->variant;
+        switch (effect->family) {
+            case EffectFamily::Slides: RunSlides(v); break;
+            case EffectFamily::Unfolds: RunUnfolds(v); break;
+            case EffectFamily::LineDrop: RunLineDrop(v); break;
+            case EffectFamily::BoxOut: RunBoxOut(); break;
+            case EffectFamily::BoxIn: RunBoxIn(); break;
+            case EffectFamily::Ellipses: RunEllipses(v); break;
+            case EffectFamily::Triangles: RunTriangles(v); break;
+            case EffectFamily::RandomCells: RunRandomCells(v); break;
+            case EffectFamily::Spiral: RunSpiral(v); break;
+            case EffectFamily::Zooms: RunZooms(v); break;
+            case EffectFamily::Fade: RunFade(v); break;
+            case EffectFamily::FadeUnfold: RunFadeUnfold(v); break;
+        }
+    }
+
+    // The final paint completes every effect, also a stopped or skipped one,
+    // unless the show is closing and must keep what it shows.
+    if (!engine_.TransitionClosing) {
+        SourceRect = DestRect = Rect::FromSize(PicWidth, PicHeight);
+        PaintFromNew();
+    }
+}
+
+void TTransThread::paint(const Bitmap32& source) {
+    engine_.invoker().invoke([this, &source] { Target->paint(source, SourceRect, DestRect); });
+}
+
+void TTransThread::PaintFromNew() { paint(NewPicture); }
+void TTransThread::PaintFromOld() { paint(OldPicture); }
+void TTransThread::PaintFromScratch() { paint(Scratch); }
+
+void TTransThread::BeginFrame() { FrameStartTick = engine_.clock().tickCount(); }
+
+bool TTransThread::Interrupted() const { return engine_.TransitionStop || engine_.TransitionSkip; }
+
+bool TTransThread::EndFrame() {
+    if (Interrupted()) return false;
+    Clock& clock = engine_.clock();
+    const int nap = std::min(FrameTime, 1);
+    // The tick wraps; the distance is taken as a signed 32-bit difference.
+    while (std::abs(static_cast<int32_t>(clock.tickCount() - FrameStartTick)) < FrameTime) {
+        if (Interrupted()) break;
+        clock.sleep(nap);
+    }
+    return true;
+}
+
+}  // namespace kestrel
