@@ -1,0 +1,10 @@
+// Fade effects. Not drawn yet: the engine's final paint shows the new picture at once.
+
+#include "trans/engine.h"
+
+namespace kestrel {
+
+void TTransThread::RunFade(int) {}
+void TTransThread::RunFadeUnfold(int) {}
+
+}  // namespace kestrel

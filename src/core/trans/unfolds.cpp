@@ -1,0 +1,9 @@
+// Unfold and line-sweep effects. Not drawn yet: the engine's final paint shows the new picture at once.
+
+#include "trans/engine.h"
+
+namespace kestrel {
+
+void TTransThread::RunUnfolds(int) {}
+
+}  // namespace kestrel
