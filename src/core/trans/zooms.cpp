@@ -1,9 +1,105 @@
-// Zoom effects. Not drawn yet: the engine's final paint shows the new picture at once.
+// Zoom effects: the new picture, scaled, grows from the middle, a corner or
+// an edge until it fills the picture; its halves close in from two sides;
+// or each quarter grows from the middle of its own quadrant.
+
+#include <vector>
 
 #include "trans/engine.h"
+#include "trans/zoom.h"
 
 namespace kestrel {
 
-void TTransThread::RunZooms(int) {}
+namespace {
+
+// The family never holds more zooms than this.
+constexpr size_t kMaxZooms = 40;
+
+struct Point {
+    int x, y;
+};
+struct Size {
+    int w, h;
+};
+// How far the left, right, top and bottom edges move per step.
+struct Speeds {
+    double left, right, top, bottom;
+};
+
+class ZoomSet {
+public:
+    ZoomSet(TTransThread& thread, int steps) : thread_(thread), steps_(steps) { zooms.reserve(kMaxZooms); }
+
+    void add(Point start, Size size, const Rect& source, const Speeds& speeds) {
+        TZoom& zoom = zooms.emplace_back();
+        zoom.Init(start.x, start.y, thread_.NewPicture, thread_.Target, source.bottom, source.right, source.top,
+                  source.left, speeds.bottom, speeds.right, speeds.top, speeds.left, steps_, size.h, size.w);
+    }
+
+    std::vector<TZoom> zooms;
+
+private:
+    TTransThread& thread_;
+    int steps_;
+};
+
+}  // namespace
+
+void TTransThread::RunZooms(int variant) {
+    const int W = PicWidth;
+    const int H = PicHeight;
+    const int N = Steps();
+    const double w = W;
+    const double h = H;
+    // A whole extent per step, and half and a quarter of it.
+    const double mx = w / N;
+    const double my = h / N;
+    const double hx = w / (2.0 * N);
+    const double hy = h / (2.0 * N);
+    const double qx = (w / 4) / N;
+    const double qy = (h / 4) / N;
+    const Rect whole = Rect::FromSize(W, H);
+    const int halfW = W / 2;
+    const int halfH = H / 2;
+
+    ZoomSet set(*this, N);
+    switch (variant) {
+        case 1: set.add({halfW, halfH}, {0, 0}, whole, {-hx, hx, -hy, hy}); break;
+        case 2: set.add({0, 0}, {0, 0}, whole, {0, mx, 0, my}); break;
+        case 3: set.add({W, 0}, {0, 0}, whole, {-mx, 0, 0, my}); break;
+        case 4: set.add({0, H}, {0, 0}, whole, {0, mx, -my, 0}); break;
+        case 5: set.add({W, H}, {0, 0}, whole, {-mx, 0, -my, 0}); break;
+        case 6: set.add({0, 0}, {0, H}, whole, {0, mx, 0, 0}); break;
+        case 7: set.add({0, 0}, {W, 0}, whole, {0, 0, 0, my}); break;
+        case 8: set.add({W, 0}, {0, H}, whole, {-mx, 0, 0, 0}); break;
+        case 9: set.add({0, H}, {W, 0}, whole, {0, 0, -my, 0}); break;
+        case 10:
+            // With an odd width the left half is a column narrower.
+            set.add({0, 0}, {0, H}, {0, 0, halfW, H}, {0, hx, 0, 0});
+            set.add({W, 0}, {0, H}, {halfW, 0, W, H}, {-hx, 0, 0, 0});
+            break;
+        case 11:
+            set.add({0, 0}, {W, 0}, {0, 0, W, halfH}, {0, 0, 0, hy});
+            set.add({0, H}, {W, 0}, {0, halfH, W, H}, {0, 0, -hy, 0});
+            break;
+        case 12: {
+            const int q = W / 4;
+            const int p = H / 4;
+            const Speeds grow{-qx, qx, -qy, qy};
+            set.add({q, p}, {0, 0}, {0, 0, halfW, halfH}, grow);
+            set.add({q + halfW, p}, {0, 0}, {halfW, 0, W, halfH}, grow);
+            set.add({q, halfH + p}, {0, 0}, {0, halfH, halfW, H}, grow);
+            set.add({q + halfW, halfH + p}, {0, 0}, {halfW, halfH, W, H}, grow);
+            break;
+        }
+        default: return;
+    }
+
+    for (;;) {
+        BeginFrame();
+        const bool more = StepZooms(*this, set.zooms);
+        if (!more) break;
+        if (!EndFrame()) break;
+    }
+}
 
 }  // namespace kestrel
