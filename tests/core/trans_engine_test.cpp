@@ -114,11 +114,19 @@ TEST_F(EngineTest, TheThreadSnapshotsTheTargetAndEndsWithTheWholeNewPicture) {
 }
 
 TEST_F(EngineTest, ClosingSuppressesTheFinalPaint) {
+    // Skipped at once: the family draws one frame, and only the final paint
+    // can complete the picture.
+    engine.TransitionSkip = true;
+    TTransThread open(engine, 5, target, picture, 9);
+    open.Execute();
+    EXPECT_TRUE(SamePixels(target.screen, picture));
+
+    PaintRecorder closingTarget{Filled(64, 48, kOld)};
     engine.TransitionClosing = true;
-    TTransThread thread(engine, 5, target, picture, 9);
-    thread.Execute();
-    EXPECT_TRUE(target.paints.empty());
-    EXPECT_TRUE(SamePixels(target.screen, Filled(64, 48, kOld)));
+    TTransThread closing(engine, 5, closingTarget, picture, 9);
+    closing.Execute();
+    EXPECT_EQ(closingTarget.paints.size() + 1, target.paints.size());
+    EXPECT_FALSE(SamePixels(closingTarget.screen, picture));
 }
 
 TEST_F(EngineTest, NumbersOutsideTheCatalogueBecomeARandomEffect) {

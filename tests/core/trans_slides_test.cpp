@@ -231,6 +231,59 @@ TEST_F(SlidesTest, FirstAndLastPaints) {
           {2, true, {60, 0, 75, 90}, {105, 0, 120, 90}, true},
           {1, true, {104, 0, 119, 90}, {104, 0, 119, 90}, false},
           {0, true, {0, 0, 1, 90}, {0, 0, 1, 90}, false}}},
+        // Windows ceil(7.375) = 8 wide; the doors round their start to 7 and -7.
+        {"door open, fractional move",
+         10,
+         118,
+         90,
+         8,
+         0,
+         {{0, false, {0, 0, 59, 90}, {0, 0, 59, 90}, true},
+          {1, false, {59, 0, 118, 90}, {59, 0, 118, 90}, true},
+          {2, false, {58, 0, 66, 90}, {58, 0, 66, 90}, false},
+          {3, false, {52, 0, 60, 90}, {52, 0, 60, 90}, false}}},
+        // Each quarter from the side it turns to: left, top, bottom, right.
+        {"iris close",
+         12,
+         120,
+         90,
+         4,
+         16,
+         {{0, false, {45, 0, 60, 45}, {0, 0, 15, 45}, false},
+          {1, false, {60, 34, 120, 45}, {60, 0, 120, 11}, false},
+          {2, false, {0, 45, 60, 56}, {0, 79, 60, 90}, false},
+          {3, false, {60, 45, 75, 90}, {105, 45, 120, 90}, false}}},
+        // First frame: row 1's left part and row 10's right part, which
+        // starts at 0.1 W; the last frame ends with every piece at rest,
+        // row 10's left part holding only [0, 12).
+        {"columns from sides",
+         19,
+         120,
+         90,
+         8,
+         0,
+         {{0, false, {105, 0, 120, 9}, {0, 0, 15, 9}, false},
+          {1, false, {12, 81, 15, 90}, {117, 81, 120, 90}, false},
+          {10, true, {0, 81, 12, 90}, {0, 81, 12, 90}, false},
+          {0, true, {120, 0, 120, 9}, {120, 0, 120, 9}, false}}},
+        // The odd pieces first (from above, from the left), then the even
+        // ones (from below, from the right).
+        {"jaws vertical",
+         13,
+         120,
+         90,
+         4,
+         40,
+         {{0, false, {0, 68, 12, 90}, {0, 0, 12, 22}, false},
+          {4, false, {96, 68, 108, 90}, {96, 0, 108, 22}, false},
+          {5, false, {12, 0, 24, 22}, {12, 68, 24, 90}, false}}},
+        {"jaws horizontal",
+         15,
+         120,
+         90,
+         4,
+         40,
+         {{0, false, {90, 0, 120, 9}, {0, 0, 30, 9}, false}, {5, false, {0, 9, 30, 18}, {90, 9, 120, 18}, false}}},
         // Only the first column shows in the first frame (the second starts
         // at round(-112.5) = -112 and is still beyond its region); the tenth
         // starts at -292 and ends at +0.5, in place.
@@ -272,8 +325,7 @@ TEST_F(SlidesTest, FirstAndLastPaints) {
          95,
          4,
          40,
-         {{0, false, {0, 0, 2, 95}, {10, 0, 12, 95}, false},
-          {9, true, {0, 0, 11, 95}, {1, 0, 12, 95}, false}}},
+         {{0, false, {0, 0, 2, 95}, {10, 0, 12, 95}, false}, {9, true, {0, 0, 11, 95}, {1, 0, 12, 95}, false}}},
     };
     for (const Case& c : cases) {
         Run r = run(c.effect, c.w, c.h, c.steps);
@@ -310,12 +362,11 @@ struct Probe {
     bool inPlace;   // the old picture in place; otherwise the old picture moved
 };
 const Probe kProbes[] = {
-    {1, 0.9, 0.9, true},   {2, 0.1, 0.9, true},    {3, 0.1, 0.1, true},   {4, 0.9, 0.1, true},
-    {5, 0.9, 0.5, true},   {6, 0.1, 0.5, true},    {7, 0.5, 0.1, true},   {8, 0.5, 0.9, true},
-    {9, 0.5, 0.5, true},   {10, 0.1, 0.5, false},  {11, 0.45, 0.45, true}, {12, 0.45, 0.45, true},
-    {13, 0.05, 0.9, true}, {14, 0.95, 0.9, true},  {15, 0.9, 0.05, true}, {16, 0.9, 0.95, true},
-    {17, 0.1, 0.9, true},  {18, 0.9, 0.1, true},   {19, 0.9, 0.05, true}, {20, 0.05, 0.9, true},
-    {21, 0.08, 0.5, true}, {22, 0.02, 0.5, true},
+    {1, 0.9, 0.9, true},    {2, 0.1, 0.9, true},    {3, 0.1, 0.1, true},   {4, 0.9, 0.1, true},   {5, 0.9, 0.5, true},
+    {6, 0.1, 0.5, true},    {7, 0.5, 0.1, true},    {8, 0.5, 0.9, true},   {9, 0.5, 0.5, true},   {10, 0.1, 0.5, false},
+    {11, 0.45, 0.45, true}, {12, 0.45, 0.45, true}, {13, 0.05, 0.9, true}, {14, 0.95, 0.9, true}, {15, 0.9, 0.05, true},
+    {16, 0.9, 0.95, true},  {17, 0.1, 0.9, true},   {18, 0.9, 0.1, true},  {19, 0.9, 0.05, true}, {20, 0.05, 0.9, true},
+    {21, 0.08, 0.5, true},  {22, 0.02, 0.5, true},
 };
 
 TEST_F(SlidesTest, EveryEffectStaysInsideAndShowsTheOldPictureWhereItHasNotArrived) {
@@ -346,7 +397,8 @@ TEST_F(SlidesTest, EveryEffectEndsOnTheNewPicture) {
         int w, h, steps;
     };
     for (const Probe& probe : kProbes) {
-        for (auto [w, h, steps] : {Size{119, 95, 8}, Size{120, 90, 10}, Size{64, 48, 1}, Size{1, 1, 3}, Size{3, 2, 7}}) {
+        for (auto [w, h, steps] :
+             {Size{119, 95, 8}, Size{120, 90, 10}, Size{64, 48, 1}, Size{1, 1, 3}, Size{3, 2, 7}}) {
             EXPECT_TRUE(SamePixels(run(probe.effect, w, h, steps, false).screen, Tagged(w, h, kNewTag)))
                 << "effect " << probe.effect << " at " << w << "x" << h << " N " << steps;
         }

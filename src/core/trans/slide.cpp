@@ -42,8 +42,8 @@ Rect Normalised(int left, int top, int right, int bottom) {
 
 }  // namespace
 
-void TSlide::Init(int X0, int Y0, const Bitmap32& picture, TransitionTarget* target, int regionBottom,
-                  int regionRight, int regionTop, int regionLeft, double dY, double dX, int steps) {
+void TSlide::Init(int X0, int Y0, const Bitmap32& picture, TransitionTarget* target, int regionBottom, int regionRight,
+                  int regionTop, int regionLeft, double dY, double dX, int steps) {
     X = X0;
     Y = Y0;
     Picture = &picture;

@@ -73,14 +73,30 @@ void TTransThread::RunSlides(int variant) {
     windows.reserve(kMaxWindows);
 
     switch (variant) {
-        case 1: set.add(allX, allY, -W, -H, mx, my, N); break;
-        case 2: set.add(allX, allY, W, -H, -mx, my, N); break;
-        case 3: set.add(allX, allY, W, H, -mx, -my, N); break;
-        case 4: set.add(allX, allY, -W, H, mx, -my, N); break;
-        case 5: set.add(allX, allY, -W, 0, mx, 0, N); break;
-        case 6: set.add(allX, allY, W, 0, -mx, 0, N); break;
-        case 7: set.add(allX, allY, 0, H, 0, -my, N); break;
-        case 8: set.add(allX, allY, 0, -H, 0, my, N); break;
+        case 1:
+            set.add(allX, allY, -W, -H, mx, my, N);
+            break;
+        case 2:
+            set.add(allX, allY, W, -H, -mx, my, N);
+            break;
+        case 3:
+            set.add(allX, allY, W, H, -mx, -my, N);
+            break;
+        case 4:
+            set.add(allX, allY, -W, H, mx, -my, N);
+            break;
+        case 5:
+            set.add(allX, allY, -W, 0, mx, 0, N);
+            break;
+        case 6:
+            set.add(allX, allY, W, 0, -mx, 0, N);
+            break;
+        case 7:
+            set.add(allX, allY, 0, H, 0, -my, N);
+            break;
+        case 8:
+            set.add(allX, allY, 0, -H, 0, my, N);
+            break;
         case 9:  // Door Close
             set.add(leftHalf, allY, (-W) / 2, 0, hx, 0, N);
             set.add(rightHalf, allY, W / 2, 0, -hx, 0, N);
@@ -153,7 +169,8 @@ void TTransThread::RunSlides(int variant) {
         case 22:
             for (int k = 1; k <= 10; ++k) set.add(column(k), allY, Ceil(w / 10), 0, -(w / 10) / N, 0, N);
             break;
-        default: return;
+        default:
+            return;
     }
 
     for (;;) {
