@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
+#include <span>
 
 #include "display/arithmetic.h"
 #include "gfx/fill_shapes.h"
+#include "gfx/region_builder.h"
 #include "gfx/region_copy.h"
 #include "platform/system_colors.h"
 
@@ -134,62 +138,119 @@ std::vector<GradientShape> GradientShapes(int fillStyle, Color color1, Color col
 
 namespace {
 
-Region ShapeRegion(const GradientShape& s) {
-    switch (s.kind) {
-        case GradientShape::Kind::Rectangle:
-            return Region::RectRegion(s.points[0].x, s.points[0].y, s.points[1].x, s.points[1].y);
-        case GradientShape::Kind::Ellipse:
-            return Region::EllipseRegion(s.points[0].x, s.points[0].y, s.points[1].x, s.points[1].y);
-        case GradientShape::Kind::Polygon:
-            break;
-    }
-    return Region::PolygonRegion(std::span(s.points.data(), static_cast<size_t>(s.pointCount)), PolygonFill::Alternate);
-}
-
 // A rectangle as a rectangle region sees it: ordered corners.
 Rect NormalisedRect(const GradientShape& s) {
     return {std::min(s.points[0].x, s.points[1].x), std::min(s.points[0].y, s.points[1].y),
             std::max(s.points[0].x, s.points[1].x), std::max(s.points[0].y, s.points[1].y)};
 }
 
-// Paints regions from the last to the first, each only where no later one
-// has painted: the result of painting them in order, with every pixel
-// written once. It works row by row, so a row stays in the cache while all
-// shapes that cross it are painted. Per row it keeps the painted x
-// intervals, sorted, disjoint and not touching; the fills' shapes are nested
-// or adjacent, so that is nearly always one interval, and a list is only
-// used once a row's painted pixels split.
+// One shape's pixels row by row, the rows of its region: rectangles and
+// ellipses answer any row, polygons are walked down one row at a time.
+class ShapeRows {
+public:
+    explicit ShapeRows(const GradientShape& s) : color_(s.color) {
+        const Point a = s.points[0], b = s.points[1];
+        switch (s.kind) {
+            case GradientShape::Kind::Rectangle: {
+                const Rect r = NormalisedRect(s);
+                if (!r.isEmpty()) {
+                    rect_ = Span{r.left, r.right};
+                    top_ = r.top;
+                    bottom_ = r.bottom;
+                }
+                break;
+            }
+            case GradientShape::Kind::Ellipse:
+                ellipse_.emplace(a.x, a.y, b.x, b.y, b.x - a.x, b.y - a.y);
+                top_ = ellipse_->top();
+                bottom_ = ellipse_->bottom();
+                break;
+            case GradientShape::Kind::Polygon:
+                polygon_.emplace(std::span(s.points.data(), static_cast<size_t>(s.pointCount)),
+                                 PolygonFill::Alternate);
+                top_ = polygon_->y();
+                bottom_ = polygon_->done() ? top_ : polygon_->bottom();
+                break;
+        }
+    }
+
+    int top() const { return top_; }
+    int bottom() const { return bottom_; }
+    Pixel32 color() const { return color_; }
+
+    // The spans of row y. Polygons must be asked for their rows in order,
+    // each once, starting at any row of theirs.
+    std::span<const Span> row(int y) {
+        if (ellipse_) {
+            rect_ = ellipse_->row(y);
+            return {&rect_, 1};
+        }
+        if (polygon_) {
+            while (polygon_->y() < y) polygon_->next();
+            return polygon_->spans();
+        }
+        return {&rect_, 1};
+    }
+
+private:
+    Pixel32 color_;
+    int top_ = 0, bottom_ = 0;
+    Span rect_;
+    std::optional<RoundRectRows> ellipse_;
+    std::optional<PolygonRows> polygon_;
+};
+
+// Paints shapes from the last to the first, each only where no later one
+// has painted, and then the background where none has: the result of
+// clearing and painting them in order, with every pixel written once. It
+// works row by row, so a row stays in the cache while all shapes that cross
+// it are painted, and only the shapes crossing a row are looked at. Per row
+// it keeps the painted x intervals, sorted, disjoint and not touching; the
+// fills' shapes are nested or adjacent, so that is nearly always one
+// interval, and a list is only used once a row's painted pixels split.
 class LastShapeWinsPainter {
 public:
-    LastShapeWinsPainter(Bitmap32& dest, std::vector<Region> regions, std::vector<Pixel32> colors)
-        : dest_(dest), regions_(std::move(regions)), colors_(std::move(colors)) {}
+    LastShapeWinsPainter(Bitmap32& dest, std::vector<ShapeRows> shapes, Pixel32 background)
+        : dest_(dest), shapes_(std::move(shapes)), background_(background) {}
 
     void paint() {
-        std::vector<size_t> cursor(regions_.size(), 0);  // first rect of the band at or below the row
-        // The rows each region spans, side by side, so that regions a row
-        // does not cross cost one comparison.
-        std::vector<std::pair<int, int>> rows;
-        rows.reserve(regions_.size());
-        for (const Region& r : regions_) rows.emplace_back(r.boundingBox().top, r.boundingBox().bottom);
-        for (int y = 0; y < dest_.height(); ++y) {
+        const int h = dest_.height();
+        // Shapes by first row; `active` holds the indices of those crossing
+        // the row, highest (painted last, so first here) first.
+        std::vector<size_t> byTop;
+        for (size_t k = 0; k < shapes_.size(); ++k)
+            if (shapes_[k].top() < shapes_[k].bottom() && shapes_[k].bottom() > 0 && shapes_[k].top() < h)
+                byTop.push_back(k);
+        std::stable_sort(byTop.begin(), byTop.end(),
+                         [&](size_t a, size_t b) { return shapes_[a].top() < shapes_[b].top(); });
+        std::vector<size_t> active;
+        size_t nextShape = 0;
+        for (int y = 0; y < h; ++y) {
+            bool ended = false;
+            for (; nextShape < byTop.size() && shapes_[byTop[nextShape]].top() <= y; ++nextShape) {
+                const size_t k = byTop[nextShape];
+                active.insert(std::lower_bound(active.begin(), active.end(), k, std::greater<>()), k);
+            }
             begin_ = end_ = 0;
             spans_.clear();
-            for (size_t k = regions_.size(); k-- > 0;) {
-                if (y < rows[k].first || y >= rows[k].second) continue;
-                const auto rects = regions_[k].rects();
-                size_t& c = cursor[k];
-                while (c < rects.size() && rects[c].bottom <= y) ++c;
-                if (c == rects.size() || rects[c].top > y) continue;
-                for (size_t j = c; j < rects.size() && rects[j].top == rects[c].top; ++j) {
-                    const int left = std::max(rects[j].left, 0), right = std::min(rects[j].right, dest_.width());
-                    if (left < right) paintSpan(y, left, right, colors_[k]);
+            for (size_t k : active) {
+                ShapeRows& shape = shapes_[k];
+                if (shape.bottom() <= y) {
+                    ended = true;
+                    continue;
+                }
+                for (const Span& s : shape.row(y)) {
+                    const int left = std::max(s.left, 0), right = std::min(s.right, dest_.width());
+                    if (left < right) paintSpan(y, left, right, shape.color());
                 }
             }
+            paintBackground(y);
+            if (ended) std::erase_if(active, [&](size_t k) { return shapes_[k].bottom() <= y + 1; });
         }
     }
 
 private:
-    struct Span {
+    struct Interval {
         int begin;
         int end;
     };
@@ -213,7 +274,8 @@ private:
             spans_.push_back({begin_, end_});
         }
         // Fill the gaps between painted intervals inside [left, right).
-        auto it = std::lower_bound(spans_.begin(), spans_.end(), left, [](const Span& s, int x) { return s.end <= x; });
+        auto it =
+            std::lower_bound(spans_.begin(), spans_.end(), left, [](const Interval& s, int x) { return s.end <= x; });
         int x = left;
         for (auto k = it; x < right; ++k) {
             const int gapEnd = k == spans_.end() ? right : std::min(right, k->begin);
@@ -223,9 +285,9 @@ private:
         }
         // Merge [left, right) with every interval it overlaps or touches.
         auto first =
-            std::lower_bound(spans_.begin(), spans_.end(), left, [](const Span& s, int v) { return s.end < v; });
+            std::lower_bound(spans_.begin(), spans_.end(), left, [](const Interval& s, int v) { return s.end < v; });
         auto last = first;
-        Span merged{left, right};
+        Interval merged{left, right};
         while (last != spans_.end() && last->begin <= right) {
             merged.begin = std::min(merged.begin, last->begin);
             merged.end = std::max(merged.end, last->end);
@@ -235,15 +297,37 @@ private:
         spans_.insert(first, merged);
     }
 
+    // What no shape covered on the row.
+    void paintBackground(int y) {
+        Pixel32* pixels = dest_.row(y);
+        int x = 0;
+        auto gapTo = [&](int end) {
+            if (end > x) std::fill(pixels + x, pixels + end, background_);
+        };
+        if (spans_.empty()) {
+            if (begin_ < end_) {
+                gapTo(begin_);
+                x = end_;
+            }
+        } else {
+            for (const Interval& s : spans_) {
+                gapTo(s.begin);
+                x = s.end;
+            }
+        }
+        gapTo(dest_.width());
+    }
+
     Bitmap32& dest_;
-    std::vector<Region> regions_;
-    std::vector<Pixel32> colors_;
-    int begin_ = 0, end_ = 0;  // the row's one painted interval, while it is one
-    std::vector<Span> spans_;  // the row's painted intervals once they split
+    std::vector<ShapeRows> shapes_;
+    Pixel32 background_;
+    int begin_ = 0, end_ = 0;      // the row's one painted interval, while it is one
+    std::vector<Interval> spans_;  // the row's painted intervals once they split
 };
 
-// Paints the shapes onto `dest`, which is the fill's whole picture.
-void PaintShapesFast(Bitmap32& dest, const std::vector<GradientShape>& shapes) {
+// Paints the background and the shapes onto `dest`, which is the fill's
+// whole picture.
+void PaintShapesFast(Bitmap32& dest, Pixel32 background, const std::vector<GradientShape>& shapes) {
     const int w = dest.width(), h = dest.height();
     if (w <= 0 || h <= 0) return;
     auto isRect = [](const GradientShape& s) { return s.kind == GradientShape::Kind::Rectangle; };
@@ -258,7 +342,7 @@ void PaintShapesFast(Bitmap32& dest, const std::vector<GradientShape>& shapes) {
     };
     if (allRects && std::all_of(shapes.begin(), shapes.end(), fullHeight)) {
         // Every rectangle spans all rows: paint one row, then copy it down.
-        std::vector<Pixel32> line(dest.row(0), dest.row(0) + w);
+        std::vector<Pixel32> line(static_cast<size_t>(w), background);
         for (const GradientShape& s : shapes) {
             Rect r = NormalisedRect(s);
             const int left = std::max(r.left, 0), right = std::min(r.right, w);
@@ -269,6 +353,7 @@ void PaintShapesFast(Bitmap32& dest, const std::vector<GradientShape>& shapes) {
     }
     if (allRects && std::all_of(shapes.begin(), shapes.end(), fullWidth)) {
         // Every rectangle spans all columns: one colour per row.
+        dest.clear(background);
         for (const GradientShape& s : shapes) {
             Rect r = NormalisedRect(s);
             if (r.left >= r.right) continue;
@@ -277,18 +362,14 @@ void PaintShapesFast(Bitmap32& dest, const std::vector<GradientShape>& shapes) {
         }
         return;
     }
-    std::vector<Region> regions;
-    std::vector<Pixel32> colors;
-    regions.reserve(shapes.size());
-    colors.reserve(shapes.size());
-    for (const GradientShape& s : shapes) {
-        regions.push_back(ShapeRegion(s));
-        colors.push_back(s.color);
-    }
-    LastShapeWinsPainter(dest, std::move(regions), std::move(colors)).paint();
+    std::vector<ShapeRows> rows;
+    rows.reserve(shapes.size());
+    for (const GradientShape& s : shapes) rows.emplace_back(s);
+    LastShapeWinsPainter(dest, std::move(rows), background).paint();
 }
 
-void PaintShapesReference(Bitmap32& dest, const std::vector<GradientShape>& shapes) {
+void PaintShapesReference(Bitmap32& dest, Pixel32 background, const std::vector<GradientShape>& shapes) {
+    dest.clear(background);
     for (const GradientShape& s : shapes) {
         switch (s.kind) {
             case GradientShape::Kind::Rectangle:
@@ -316,8 +397,7 @@ void PaintGradientWith(PaintShapes paintShapes, Bitmap32& canvas, int fillStyle,
     // over all of it, so painting in place gives the same pixels.
     Bitmap32 scratch = sameSize ? Bitmap32() : Bitmap32(w, h);
     Bitmap32& target = sameSize ? canvas : scratch;
-    target.clear(RgbColorToPixel(c1));
-    paintShapes(target, shapes);
+    paintShapes(target, RgbColorToPixel(c1), shapes);
     if (!sameSize) canvas.copyFrom(scratch, scratch.bounds(), 0, 0);
 }
 

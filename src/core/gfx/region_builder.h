@@ -2,7 +2,13 @@
 // Builds a Region band by band, top to bottom, keeping its canonical form:
 // touching spans are joined, empty bands dropped, and a band that continues
 // the previous one with the same spans extends it instead of adding rows.
+//
+// The row walkers below give the pixels of the rounded-rectangle and polygon
+// shapes row by row, so that painters can use a shape's rows directly
+// without building its region first; the regions are built from them too,
+// so the two can never disagree.
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -32,5 +38,74 @@ private:
     int lastBandBottom_ = 0;
     bool hasBand_ = false;
 };
+
+// The rows of Region::RoundRectRegion (and so of EllipseRegion): rows
+// [top(), bottom()), one span per row, which may be empty.
+class RoundRectRows {
+public:
+    RoundRectRows(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight);
+
+    int top() const { return top_; }
+    int bottom() const { return bottom_; }
+    // The span of row y, top() <= y < bottom().
+    Span row(int y) const;
+    // How many rows from y on (at least one) have the same span as y: the
+    // straight part between the corners is one run.
+    int rowsAlike(int y) const;
+
+private:
+    int left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
+    int half_ = 0;            // rows of each corner
+    std::vector<int> inset_;  // indent of each row of the corner ellipse
+};
+
+// Walks the rows of Region::PolygonRegion top to bottom. The edges are
+// stepped one row at a time with exact integer arithmetic (a quotient and a
+// remainder per edge), so each row costs a few additions per edge crossing
+// it instead of a division.
+class PolygonRows {
+public:
+    PolygonRows(std::span<const Point> points, PolygonFill fill);
+
+    bool done() const { return y_ >= bottom_; }
+    // The current row and its spans: sorted, apart or touching.
+    int y() const { return y_; }
+    int bottom() const { return bottom_; }
+    std::span<const Span> spans() const { return spans_; }
+    // How many rows from the current one on (at least one) have the same
+    // spans: more than one only while every edge crossing them is vertical.
+    int rowsAlike() const { return vertical_ ? nextEvent_ - y_ : 1; }
+    // Moves down `rows` rows, at most rowsAlike().
+    void next(int rows = 1);
+
+private:
+    struct Edge {
+        int64_t x0, dx;
+        int y0, y1;  // y0 < y1
+        int direction;
+    };
+    // An edge crossing the current row. Its column is the crossing rounded
+    // up: (y - y0) * dx = (q - x0) * den + r with 0 <= r < den.
+    struct Active {
+        int64_t x, q, r, stepQ, stepR, den;
+        int y1;
+        int direction;
+    };
+    void updateActive();
+    void findSpans();
+
+    std::vector<Edge> edges_;
+    std::vector<Active> active_;
+    std::vector<Span> spans_;
+    size_t nextEdge_ = 0;
+    PolygonFill fill_;
+    int y_ = 0, bottom_ = 0;
+    int nextEvent_ = 0;  // the next row where an edge starts or ends
+    bool vertical_ = false;
+};
+
+// Region::PolygonRegion the plain way: every row checks every edge with a
+// division. Kept to prove the row walker right.
+Region PolygonRegionReference(std::span<const Point> points, PolygonFill fill);
 
 }  // namespace kestrel

@@ -68,7 +68,7 @@ std::vector<int> EllipseInsets(int width, int height) {
 
 }  // namespace
 
-Region Region::RoundRectRegion(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight) {
+RoundRectRows::RoundRectRows(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight) {
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
     // GDI leaves out the last column and row of the box.
@@ -76,24 +76,50 @@ Region Region::RoundRectRegion(int left, int top, int right, int bottom, int cor
     --bottom;
     const int64_t ew = std::min<int64_t>(int64_t(right) - left, std::llabs(int64_t(cornerWidth)));
     const int64_t eh = std::min<int64_t>(int64_t(bottom) - top, std::llabs(int64_t(cornerHeight)));
-    // Corners too small to round: a plain rectangle. For a box without width
-    // or height this is the one-pixel strip outside it that GDI gives.
-    if (ew < 2 || eh < 2) return RectRegion(left, top, right, bottom);
-
-    const std::vector<int> inset = EllipseInsets(static_cast<int>(ew), static_cast<int>(eh));
-    const int half = static_cast<int>(eh / 2);
-    RegionBuilder builder;
-    auto addRow = [&](int y, int in) {
-        const Span span{left + in, right - in};
-        builder.addBand(y, y + 1, {&span, 1});
-    };
-    for (int k = 0; k < half; ++k) addRow(top + k, inset[static_cast<size_t>(k)]);
-    if (bottom - top > 2 * half) {
-        const Span middle{left, right};
-        builder.addBand(top + half, bottom - half, {&middle, 1});
+    if (ew >= 2 && eh >= 2) {
+        inset_ = EllipseInsets(static_cast<int>(ew), static_cast<int>(eh));
+        half_ = static_cast<int>(eh / 2);
+    } else {
+        // Corners too small to round: a plain rectangle, normalised as a
+        // rectangle region is. For a box without width or height this is
+        // the one-pixel strip outside it that GDI gives.
+        if (left > right) std::swap(left, right);
+        if (top > bottom) std::swap(top, bottom);
+        if (left == right || top == bottom) {
+            right = left;
+            bottom = top;
+        }
     }
-    for (int k = half - 1; k >= 0; --k)
-        addRow(bottom - 1 - k, inset[static_cast<size_t>(static_cast<int>(eh) - 1 - k)]);
+    left_ = left;
+    top_ = top;
+    right_ = right;
+    bottom_ = bottom;
+}
+
+Span RoundRectRows::row(int y) const {
+    const int k = y - top_, n = bottom_ - top_;
+    int in = 0;
+    if (k < half_)
+        in = inset_[static_cast<size_t>(k)];
+    else if (k >= n - half_)
+        in = inset_[inset_.size() - static_cast<size_t>(n - k)];
+    return Span{left_ + in, right_ - in};
+}
+
+int RoundRectRows::rowsAlike(int y) const {
+    const int k = y - top_, n = bottom_ - top_;
+    return k < half_ || k >= n - half_ ? 1 : n - half_ - k;
+}
+
+Region Region::RoundRectRegion(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight) {
+    const RoundRectRows rows(left, top, right, bottom, cornerWidth, cornerHeight);
+    RegionBuilder builder;
+    for (int y = rows.top(); y < rows.bottom();) {
+        const int run = rows.rowsAlike(y);
+        const Span span = rows.row(y);
+        builder.addBand(y, y + run, {&span, 1});
+        y += run;
+    }
     return builder.finish();
 }
 
@@ -123,7 +149,7 @@ struct Crossing {
 
 }  // namespace
 
-Region Region::PolygonRegion(std::span<const Point> points, PolygonFill fill) {
+Region PolygonRegionReference(std::span<const Point> points, PolygonFill fill) {
     if (points.size() < 3) return Region();
     std::vector<Edge> edges;
     for (size_t i = 0; i < points.size(); ++i) {
@@ -163,6 +189,104 @@ Region Region::PolygonRegion(std::span<const Point> points, PolygonFill fill) {
                 spans.push_back(Span{static_cast<int>(crossings[i].x), static_cast<int>(crossings[i + 1].x)});
         }
         builder.addBand(static_cast<int>(y), static_cast<int>(y) + 1, spans);
+    }
+    return builder.finish();
+}
+
+PolygonRows::PolygonRows(std::span<const Point> points, PolygonFill fill) : fill_(fill) {
+    if (points.size() < 3) return;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const Point& p = points[i];
+        const Point& q = points[(i + 1) % points.size()];
+        if (p.y == q.y) continue;  // horizontal edges cross no row
+        if (p.y < q.y)
+            edges_.push_back(Edge{p.x, int64_t(q.x) - p.x, p.y, q.y, +1});
+        else
+            edges_.push_back(Edge{q.x, int64_t(p.x) - q.x, q.y, p.y, -1});
+    }
+    if (edges_.empty()) return;
+    std::sort(edges_.begin(), edges_.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+    y_ = edges_.front().y0;
+    bottom_ = edges_.front().y1;
+    for (const Edge& e : edges_) bottom_ = std::max(bottom_, e.y1);
+    updateActive();
+    findSpans();
+}
+
+void PolygonRows::next(int rows) {
+    if (!vertical_) {
+        for (Active& a : active_) {
+            // The carry is as likely as not: kept free of branches.
+            a.r += a.stepR;
+            const int64_t carry = a.r >= a.den;
+            a.q += a.stepQ + carry;
+            a.r -= a.den & -carry;
+            a.x = a.q + (a.r != 0);
+        }
+    }
+    y_ += rows;
+    if (y_ >= bottom_) {
+        spans_.clear();
+        return;
+    }
+    if (y_ >= nextEvent_) updateActive();
+    findSpans();
+}
+
+// Drops the edges that end above the current row and takes in those that
+// start on it; the walk stops on every such row, so a new edge starts at
+// its own first row.
+void PolygonRows::updateActive() {
+    std::erase_if(active_, [y = y_](const Active& a) { return a.y1 <= y; });
+    for (; nextEdge_ < edges_.size() && edges_[nextEdge_].y0 <= y_; ++nextEdge_) {
+        const Edge& e = edges_[nextEdge_];
+        const int64_t den = int64_t(e.y1) - e.y0;
+        // Floor division, so that the remainder stays non-negative.
+        int64_t stepQ = e.dx / den, stepR = e.dx % den;
+        if (stepR < 0) {
+            stepR += den;
+            --stepQ;
+        }
+        active_.push_back(Active{e.x0, e.x0, 0, stepQ, stepR, den, e.y1, e.direction});
+    }
+    nextEvent_ = nextEdge_ < edges_.size() ? edges_[nextEdge_].y0 : bottom_;
+    vertical_ = true;
+    for (const Active& a : active_) {
+        nextEvent_ = std::min(nextEvent_, a.y1);
+        vertical_ = vertical_ && a.stepQ == 0 && a.stepR == 0;
+    }
+}
+
+void PolygonRows::findSpans() {
+    // Edges keep their order from row to row unless they cross, so an
+    // insertion sort has next to nothing to do.
+    for (size_t i = 1; i < active_.size(); ++i) {
+        for (size_t j = i; j > 0 && active_[j].x < active_[j - 1].x; --j) std::swap(active_[j], active_[j - 1]);
+    }
+    spans_.clear();
+    if (active_.size() == 2) {
+        // A row of a convex shape: inside between its two crossings under
+        // either rule.
+        if (active_[0].x < active_[1].x)
+            spans_.push_back(Span{static_cast<int>(active_[0].x), static_cast<int>(active_[1].x)});
+        return;
+    }
+    int winding = 0;
+    for (size_t i = 0; i + 1 < active_.size(); ++i) {
+        winding += fill_ == PolygonFill::Winding ? active_[i].direction : 1;
+        const bool inside = fill_ == PolygonFill::Winding ? winding != 0 : (winding & 1) != 0;
+        if (inside && active_[i].x < active_[i + 1].x)
+            spans_.push_back(Span{static_cast<int>(active_[i].x), static_cast<int>(active_[i + 1].x)});
+    }
+}
+
+Region Region::PolygonRegion(std::span<const Point> points, PolygonFill fill) {
+    PolygonRows rows(points, fill);
+    RegionBuilder builder;
+    while (!rows.done()) {
+        const int run = rows.rowsAlike();
+        builder.addBand(rows.y(), rows.y() + run, rows.spans());
+        rows.next(run);
     }
     return builder.finish();
 }
