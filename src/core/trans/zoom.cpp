@@ -12,9 +12,9 @@ int Round(double value) { return static_cast<int>(RoundHalfEven(value)); }
 
 }  // namespace
 
-void TZoom::Init(int X0, int Y0, const Bitmap32& picture, TransitionTarget* target, int sourceBottom,
-                 int sourceRight, int sourceTop, int sourceLeft, double bottomSpeed, double rightSpeed,
-                 double topSpeed, double leftSpeed, int steps, int sizeH0, int sizeW0) {
+void TZoom::Init(int X0, int Y0, const Bitmap32& picture, TransitionTarget* target, int sourceBottom, int sourceRight,
+                 int sourceTop, int sourceLeft, double bottomSpeed, double rightSpeed, double topSpeed,
+                 double leftSpeed, int steps, int sizeH0, int sizeW0) {
     X = X0;
     Y = Y0;
     Picture = &picture;

@@ -62,36 +62,45 @@ void TTransThread::RunZooms(int variant) {
     const int halfH = H / 2;
 
     ZoomSet set(*this, N);
-    switch (variant) {
-        case 1: set.add({halfW, halfH}, {0, 0}, whole, {-hx, hx, -hy, hy}); break;
-        case 2: set.add({0, 0}, {0, 0}, whole, {0, mx, 0, my}); break;
-        case 3: set.add({W, 0}, {0, 0}, whole, {-mx, 0, 0, my}); break;
-        case 4: set.add({0, H}, {0, 0}, whole, {0, mx, -my, 0}); break;
-        case 5: set.add({W, H}, {0, 0}, whole, {-mx, 0, -my, 0}); break;
-        case 6: set.add({0, 0}, {0, H}, whole, {0, mx, 0, 0}); break;
-        case 7: set.add({0, 0}, {W, 0}, whole, {0, 0, 0, my}); break;
-        case 8: set.add({W, 0}, {0, H}, whole, {-mx, 0, 0, 0}); break;
-        case 9: set.add({0, H}, {W, 0}, whole, {0, 0, -my, 0}); break;
-        case 10:
-            // With an odd width the left half is a column narrower.
-            set.add({0, 0}, {0, H}, {0, 0, halfW, H}, {0, hx, 0, 0});
-            set.add({W, 0}, {0, H}, {halfW, 0, W, H}, {-hx, 0, 0, 0});
-            break;
-        case 11:
-            set.add({0, 0}, {W, 0}, {0, 0, W, halfH}, {0, 0, 0, hy});
-            set.add({0, H}, {W, 0}, {0, halfH, W, H}, {0, 0, -hy, 0});
-            break;
-        case 12: {
-            const int q = W / 4;
-            const int p = H / 4;
-            const Speeds grow{-qx, qx, -qy, qy};
-            set.add({q, p}, {0, 0}, {0, 0, halfW, halfH}, grow);
-            set.add({q + halfW, p}, {0, 0}, {halfW, 0, W, halfH}, grow);
-            set.add({q, halfH + p}, {0, 0}, {0, halfH, halfW, H}, grow);
-            set.add({q + halfW, halfH + p}, {0, 0}, {halfW, halfH, W, H}, grow);
-            break;
-        }
-        default: return;
+    if (variant >= 1 && variant <= 9) {
+        // One zoom of the whole picture, from the middle, a corner or an edge.
+        struct Single {
+            Point start;
+            Size size;
+            Speeds speeds;
+        };
+        const Single singles[] = {
+            {{halfW, halfH}, {0, 0}, {-hx, hx, -hy, hy}},  // Zoom In
+            {{0, 0}, {0, 0}, {0, mx, 0, my}},              // from up left
+            {{W, 0}, {0, 0}, {-mx, 0, 0, my}},             // from up right
+            {{0, H}, {0, 0}, {0, mx, -my, 0}},             // from bottom left
+            {{W, H}, {0, 0}, {-mx, 0, -my, 0}},            // from bottom right
+            {{0, 0}, {0, H}, {0, mx, 0, 0}},               // from left
+            {{0, 0}, {W, 0}, {0, 0, 0, my}},               // from up
+            {{W, 0}, {0, H}, {-mx, 0, 0, 0}},              // from right
+            {{0, H}, {W, 0}, {0, 0, -my, 0}},              // from bottom
+        };
+        const Single& z = singles[variant - 1];
+        set.add(z.start, z.size, whole, z.speeds);
+    } else if (variant == 10) {
+        // The halves close in from the sides; with an odd width the left
+        // half is a column narrower.
+        set.add({0, 0}, {0, H}, {0, 0, halfW, H}, {0, hx, 0, 0});
+        set.add({W, 0}, {0, H}, {halfW, 0, W, H}, {-hx, 0, 0, 0});
+    } else if (variant == 11) {
+        set.add({0, 0}, {W, 0}, {0, 0, W, halfH}, {0, 0, 0, hy});
+        set.add({0, H}, {W, 0}, {0, halfH, W, H}, {0, 0, -hy, 0});
+    } else if (variant == 12) {
+        // Each quarter grows from the middle of its own quadrant.
+        const int q = W / 4;
+        const int p = H / 4;
+        const Speeds grow{-qx, qx, -qy, qy};
+        set.add({q, p}, {0, 0}, {0, 0, halfW, halfH}, grow);
+        set.add({q + halfW, p}, {0, 0}, {halfW, 0, W, halfH}, grow);
+        set.add({q, halfH + p}, {0, 0}, {0, halfH, halfW, H}, grow);
+        set.add({q + halfW, halfH + p}, {0, 0}, {halfW, halfH, W, H}, grow);
+    } else {
+        return;
     }
 
     for (;;) {
