@@ -1,9 +1,93 @@
-// Ellipse effects. Not drawn yet: the engine's final paint shows the new picture at once.
+// Ellipse effects: the new picture shows through an ellipse that grows from
+// the centre or from an edge (there turning into a rounded rectangle whose
+// corners shrink until it is the full picture), or outside an ellipse that
+// shrinks to the centre.
 
+#include <algorithm>
+#include <optional>
+
+#include "display/arithmetic.h"
 #include "trans/engine.h"
+#include "trans/region_effects.h"
 
 namespace kestrel {
 
-void TTransThread::RunEllipses(int) {}
+namespace {
+
+struct EllipseGeometry {
+    int W, H, N, R, S, cw, ch;
+
+    // Corner size of the second phase of the edge variants for `extent`
+    // (W, H or H + 1): shrinks from the full extent to 0 around i = 1.4 N.
+    int corner(int extent, int i) const {
+        return std::max(0, extent - CeilInt((i - 0.9 * N) * (static_cast<double>(extent) / N) * 2));
+    }
+
+    // The region of frame i (none in frame 0 of the growing variants).
+    // Variant 2 re-derives i from its ring size, as the loop counts on it.
+    std::optional<Region> region(int variant, int& i) const {
+        const Region picture = Region::RectRegion(0, 0, W, H);
+        switch (variant) {
+            case 1:
+                if (i == 0) return std::nullopt;
+                return Region::RoundRectRegion(R - i * cw, S - i * ch, R + i * cw, S + i * ch, W, H) & picture;
+            case 2: {
+                const int l = static_cast<int>(RoundHalfEven(N / 1.5 - i));
+                Region ring = Region::RoundRectRegion(R - l * cw, S - l * ch, R + l * cw, S + l * ch, W, H) ^ picture;
+                i = static_cast<int>(RoundHalfEven(N / 1.5 - l));
+                return ring;
+            }
+            case 3:
+                if (i == 0) return std::nullopt;
+                if (i * cw <= W) return Region::RoundRectRegion(-i * cw, 0, i * cw, H + 1, W, H) & picture;
+                return Region::RoundRectRegion(-W, 0, W, H + 1, corner(W, i), corner(H, i)) & picture;
+            case 4:
+                if (i == 0) return std::nullopt;
+                if (i * cw <= W) return Region::RoundRectRegion(W - i * cw, 0, W + i * cw, H + 1, W, H) & picture;
+                return Region::RoundRectRegion(0, 0, 2 * W, H + 1, corner(W, i), corner(H, i)) & picture;
+            case 5: {
+                if (i == 0) return std::nullopt;
+                const int h1 = H + 1, c1 = CeilInt(static_cast<double>(h1) / N);
+                const Region tall = Region::RectRegion(0, 0, W, h1);
+                if (i * c1 <= h1) return Region::RoundRectRegion(0, -i * c1, W + 1, i * c1, W, h1) & tall;
+                return Region::RoundRectRegion(0, -H - 1, W + 1, h1, corner(W, i), corner(h1, i)) & tall;
+            }
+            case 6:
+                if (i == 0) return std::nullopt;
+                // The phase follows the horizontal progress, though the shape grows vertically.
+                if (i * cw <= W)
+                    return Region::RoundRectRegion(0, H - std::min(H, i * ch), W + 1, H + i * ch, W, H) & picture;
+                return Region::RoundRectRegion(0, 0, W + 1, 2 * H, corner(W, i), corner(H, i)) & picture;
+            default:
+                return std::nullopt;
+        }
+    }
+};
+
+}  // namespace
+
+void TTransThread::RunEllipses(int variant) {
+    if (variant < 1 || variant > 6) return;
+    const int n = Steps();
+    const EllipseGeometry geometry{PicWidth,
+                                   PicHeight,
+                                   n,
+                                   PicWidth / 2,
+                                   PicHeight / 2,
+                                   CeilInt(static_cast<double>(PicWidth) / n),
+                                   CeilInt(static_cast<double>(PicHeight) / n)};
+    // The centre variants end a third of the way before N, the edge variants
+    // half way beyond it, where their corners have shrunk to nothing.
+    const double last = variant <= 2 ? n / 1.5 : 1.5 * n;
+
+    RegionReveal reveal(*this);
+    for (int i = 0;; ++i) {
+        BeginFrame();
+        const std::optional<Region> region = geometry.region(variant, i);
+        const bool done = i > last;
+        reveal.frame(region);
+        if (done || !NextRegionFrame(*this)) break;
+    }
+}
 
 }  // namespace kestrel
