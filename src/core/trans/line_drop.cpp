@@ -60,6 +60,9 @@ void TTransThread::RunLineDrop(int variant) {
                 SourceRect = {0, q, W, q + 1};
                 break;
         }
+        // With fewer than two pixels a step the edge can round onto the far
+        // side of the picture: there is no line to smear then.
+        if (Intersect(SourceRect, Rect::FromSize(W, H)).isEmpty()) SourceRect = DestRect = Rect{};
         PaintFromNew();
         if (!EndFrame()) return;
     }
