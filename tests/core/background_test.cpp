@@ -195,6 +195,31 @@ TEST(PaintGradientTest, MatchesShapeByShapePainting) {
     }
 }
 
+// Odd and tiny fill sizes, where the steps' rounding and the shapes'
+// half-open rows meet the picture's edges, and canvases larger or smaller
+// than the fill, which paint through a scratch picture.
+TEST(PaintGradientTest, MatchesShapeByShapePaintingOnOddSizesAndOtherCanvases) {
+    const Color c1 = MakeColor(12, 200, 7), c2 = MakeColor(240, 3, 99);
+    struct Case {
+        int fillW, fillH, canvasW, canvasH;
+    } cases[] = {{1, 2, 1, 2},     {2, 1, 2, 1},   {3, 3, 3, 3},       {5, 4, 5, 4},      {17, 3, 17, 3},
+                 {4, 255, 4, 255}, {257, 5, 257, 5}, {511, 289, 511, 289}, {9, 7, 20, 15}, {40, 30, 13, 11}};
+    for (int style : {2, 3, 10, 12}) {
+        for (const Case& c : cases) {
+            Bitmap32 fast(c.canvasW, c.canvasH), reference(c.canvasW, c.canvasH);
+            fast.clear(MakePixel(1, 2, 3));
+            reference.clear(MakePixel(1, 2, 3));
+            PaintGradient(fast, style, c1, Rect::FromSize(c.fillW, c.fillH), c2, kNoSystemColors);
+            PaintGradientReference(reference, style, c1, Rect::FromSize(c.fillW, c.fillH), c2, kNoSystemColors);
+            for (int y = 0; y < c.canvasH; ++y)
+                for (int x = 0; x < c.canvasW; ++x)
+                    ASSERT_EQ(fast.at(x, y), reference.at(x, y))
+                        << "style " << style << " fill " << c.fillW << "x" << c.fillH << " on " << c.canvasW << "x"
+                        << c.canvasH << " at (" << x << ", " << y << ")";
+        }
+    }
+}
+
 TEST(PaintGradientTest, CanvasOutsideTheFillIsKeptAndSystemColoursResolve) {
     SystemColorTable system;
     system.set(5, MakeColor(1, 2, 3));

@@ -11,6 +11,7 @@
 
 #include "gfx/bitmap32.h"
 #include "gfx/fill_shapes.h"
+#include "gfx/region_builder.h"
 #include "gfx/region_copy.h"
 
 namespace kestrel {
@@ -224,6 +225,89 @@ TEST(Region, AlgebraAgreesWithPixelSetsOnRandomRegions) {
             const Rect r = a.rects().front();
             EXPECT_TRUE(moved.contains(r.left + 7, r.top - 3));
         }
+    }
+}
+
+// The row walker behind PolygonRegion against the plain builder that divides
+// for every edge on every row: kinds of outline where stepping an edge could
+// drift from the rounded-up division (negative slopes, slopes of many columns
+// per row, coordinates far from the origin), crossings that tie or swap,
+// edges that start and end on the same rows, and both fill rules.
+TEST(PolygonRegion, RowWalkerMatchesThePlainBuilder) {
+    std::mt19937 random(7);
+    auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    struct Kind {
+        const char* name;
+        std::vector<Point> (*make)(decltype(uniform)&);
+    };
+    const Kind kinds[] = {
+        {"small, self-intersecting",
+         [](auto& u) {
+             std::vector<Point> p(static_cast<size_t>(u(3, 9)));
+             for (Point& q : p) q = {u(-12, 12), u(-12, 12)};
+             return p;
+         }},
+        {"thin slivers",
+         [](auto& u) {
+             const int x = u(-50, 50), y = u(-50, 50), dx = u(-400, 400), dy = u(1, 300);
+             return std::vector<Point>{{x, y}, {x + dx, y + dy}, {x + dx + u(-2, 2), y + dy + u(-1, 1)}};
+         }},
+        {"far from the origin, steep and flat",
+         [](auto& u) {
+             const int x = u(-1'000'000'000, 1'000'000'000), y = u(-1'000'000'000, 1'000'000'000);
+             std::vector<Point> p(static_cast<size_t>(u(3, 6)));
+             for (Point& q : p) q = {x + u(-100'000'000, 100'000'000), y + u(-60, 60)};
+             return p;
+         }},
+        {"degenerate: repeated and collinear points, flat edges",
+         [](auto& u) {
+             const Point a{u(-9, 9), u(-9, 9)}, d{u(-3, 3), u(-3, 3)};
+             return std::vector<Point>{a, a, {a.x + d.x, a.y + d.y}, {a.x + 2 * d.x, a.y + 2 * d.y},
+                                       {a.x + u(-9, 9), a.y}, {a.x + u(-9, 9), a.y}};
+         }},
+        {"many points, crossings swapping",
+         [](auto& u) {
+             std::vector<Point> p(static_cast<size_t>(u(10, 30)));
+             for (Point& q : p) q = {u(-300, 300), u(-40, 40)};
+             return p;
+         }},
+    };
+    for (const Kind& kind : kinds) {
+        for (int round = 0; round < 600; ++round) {
+            const std::vector<Point> points = kind.make(uniform);
+            for (PolygonFill fill : {PolygonFill::Alternate, PolygonFill::Winding}) {
+                const Region fast = Region::PolygonRegion(points, fill);
+                const Region reference = PolygonRegionReference(points, fill);
+                ASSERT_EQ(Describe(fast), Describe(reference)) << kind.name << ", round " << round;
+                ASSERT_EQ(fast.boundingBox(), reference.boundingBox()) << kind.name << ", round " << round;
+            }
+        }
+    }
+}
+
+// The outlines the gradient fills and the transitions build on a frame: the
+// fans' thin triangles, the diagonal quadrilaterals and propeller blades,
+// on an even and an odd frame size.
+TEST(PolygonRegion, FillAndEffectShapesMatchThePlainBuilder) {
+    for (auto [w, h] : {std::pair{640, 480}, std::pair{333, 517}}) {
+        std::vector<std::vector<Point>> shapes;
+        const Point c{w / 2, h / 2};
+        for (int i = 0; i <= 255; i += 5) {
+            const int x1 = i * w / 255, x2 = (i + 1) * w / 255, y1 = i * h / 255, y2 = (i + 1) * h / 255;
+            shapes.push_back({c, {0, y1}, {0, y2}});
+            shapes.push_back({c, {w, h - y1}, {w, h - y2}});
+            shapes.push_back({c, {x1, 0}, {x2, 0}});
+            shapes.push_back({c, {w - x1, h}, {w - x2, h}});
+            const int x = i * (w / 2) / 255, y = i * (h / 2) / 255;
+            shapes.push_back({{x, y}, {0, h}, {w - x, h - y}, {w, 0}});
+        }
+        shapes.push_back({{0, 0}, c, {w / 3, 0}});
+        shapes.push_back({{w, h}, c, {w - w / 3, h}});
+        shapes.push_back({{w / 2, 0}, {w, h / 2}, {w / 2, h}, {0, h / 2}});
+        for (const auto& points : shapes)
+            for (PolygonFill fill : {PolygonFill::Alternate, PolygonFill::Winding})
+                ASSERT_EQ(Describe(Region::PolygonRegion(points, fill)), Describe(PolygonRegionReference(points, fill)))
+                    << w << "x" << h << " from (" << points[0].x << "," << points[0].y << ")";
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <span>
@@ -144,6 +145,14 @@ Rect NormalisedRect(const GradientShape& s) {
             std::max(s.points[0].x, s.points[1].x), std::max(s.points[0].y, s.points[1].y)};
 }
 
+// Fills n pixels with one colour. Eight at a time through a block, which
+// compiles to vector stores where the plain loop stays one pixel per store.
+inline void FillPixels(Pixel32* pixels, Pixel32* end, Pixel32 color) {
+    const Pixel32 block[8] = {color, color, color, color, color, color, color, color};
+    for (; end - pixels >= 8; pixels += 8) std::memcpy(pixels, block, sizeof block);
+    for (; pixels < end; ++pixels) *pixels = color;
+}
+
 // One shape's pixels row by row, the rows of its region: rectangles and
 // ellipses answer any row, polygons are walked down one row at a time.
 class ShapeRows {
@@ -202,10 +211,12 @@ private:
 
 // Paints shapes from the last to the first, each only where no later one
 // has painted, and then the background where none has: the result of
-// clearing and painting them in order, with every pixel written once. It
-// works row by row, so a row stays in the cache while all shapes that cross
-// it are painted, and only the shapes crossing a row are looked at. Per row
-// it keeps the painted x intervals, sorted, disjoint and not touching; the
+// clearing and painting them in order, with every pixel written once.
+//
+// It works in bands of rows small enough to stay in the cache: each shape
+// crossing the band paints all its rows of the band at once, so its state
+// (a polygon's edges) is loaded once per band, not once per row. Per row it
+// keeps the painted x intervals, sorted, disjoint and not touching; the
 // fills' shapes are nested or adjacent, so that is nearly always one
 // interval, and a list is only used once a row's painted pixels split.
 class LastShapeWinsPainter {
@@ -214,9 +225,9 @@ public:
         : dest_(dest), shapes_(std::move(shapes)), background_(background) {}
 
     void paint() {
-        const int h = dest_.height();
+        const int h = dest_.height(), w = dest_.width();
         // Shapes by first row; `active` holds the indices of those crossing
-        // the row, highest (painted last, so first here) first.
+        // the band, highest (painted last, so first here) first.
         std::vector<size_t> byTop;
         for (size_t k = 0; k < shapes_.size(); ++k)
             if (shapes_[k].top() < shapes_[k].bottom() && shapes_[k].bottom() > 0 && shapes_[k].top() < h)
@@ -225,84 +236,101 @@ public:
                          [&](size_t a, size_t b) { return shapes_[a].top() < shapes_[b].top(); });
         std::vector<size_t> active;
         size_t nextShape = 0;
-        for (int y = 0; y < h; ++y) {
-            bool ended = false;
-            for (; nextShape < byTop.size() && shapes_[byTop[nextShape]].top() <= y; ++nextShape) {
+        for (int bandTop = 0; bandTop < h; bandTop += kBandRows) {
+            const int bandBottom = std::min(h, bandTop + kBandRows);
+            for (; nextShape < byTop.size() && shapes_[byTop[nextShape]].top() < bandBottom; ++nextShape) {
                 const size_t k = byTop[nextShape];
                 active.insert(std::lower_bound(active.begin(), active.end(), k, std::greater<>()), k);
             }
-            begin_ = end_ = 0;
-            spans_.clear();
+            for (Row& row : rows_) {
+                row.begin = row.end = 0;
+                row.split.clear();
+            }
             for (size_t k : active) {
                 ShapeRows& shape = shapes_[k];
-                if (shape.bottom() <= y) {
-                    ended = true;
-                    continue;
-                }
-                for (const Span& s : shape.row(y)) {
-                    const int left = std::max(s.left, 0), right = std::min(s.right, dest_.width());
-                    if (left < right) paintSpan(y, left, right, shape.color());
+                const Pixel32 color = shape.color();
+                const int last = std::min(shape.bottom(), bandBottom);
+                for (int y = std::max(shape.top(), bandTop); y < last; ++y) {
+                    Row& row = rows_[static_cast<size_t>(y - bandTop)];
+                    Pixel32* pixels = dest_.row(y);
+                    for (const Span& s : shape.row(y)) {
+                        const int left = std::max(s.left, 0), right = std::min(s.right, w);
+                        if (left < right) paintSpan(row, pixels, left, right, color);
+                    }
                 }
             }
-            paintBackground(y);
-            if (ended) std::erase_if(active, [&](size_t k) { return shapes_[k].bottom() <= y + 1; });
+            for (int y = bandTop; y < bandBottom; ++y) paintBackground(rows_[static_cast<size_t>(y - bandTop)], y);
+            std::erase_if(active, [&](size_t k) { return shapes_[k].bottom() <= bandBottom; });
         }
     }
 
 private:
+    // 32 rows of a 3840-pixel picture are 480 KB: they stay in the cache
+    // while every shape of the band paints them.
+    static constexpr int kBandRows = 32;
+
     struct Interval {
         int begin;
         int end;
     };
+    struct Row {
+        int begin = 0, end = 0;       // the row's one painted interval, while it is one
+        std::vector<Interval> split;  // the row's painted intervals once they split
+    };
 
-    void paintSpan(int y, int left, int right, Pixel32 color) {
-        Pixel32* pixels = dest_.row(y);
+    static void paintSpan(Row& row, Pixel32* pixels, int left, int right, Pixel32 color) {
+        std::vector<Interval>& spans_ = row.split;
+        int& begin_ = row.begin;
+        int& end_ = row.end;
         if (spans_.empty()) {
             if (begin_ == end_) {
-                std::fill(pixels + left, pixels + right, color);
+                FillPixels(pixels + left, pixels + right, color);
                 begin_ = left;
                 end_ = right;
                 return;
             }
             if (left <= end_ && right >= begin_) {
-                if (left < begin_) std::fill(pixels + left, pixels + begin_, color);
-                if (right > end_) std::fill(pixels + end_, pixels + right, color);
+                if (left < begin_) FillPixels(pixels + left, pixels + begin_, color);
+                if (right > end_) FillPixels(pixels + end_, pixels + right, color);
                 begin_ = std::min(begin_, left);
                 end_ = std::max(end_, right);
                 return;
             }
             spans_.push_back({begin_, end_});
         }
-        // Fill the gaps between painted intervals inside [left, right).
-        auto it =
-            std::lower_bound(spans_.begin(), spans_.end(), left, [](const Interval& s, int x) { return s.end <= x; });
-        int x = left;
-        for (auto k = it; x < right; ++k) {
-            const int gapEnd = k == spans_.end() ? right : std::min(right, k->begin);
-            if (gapEnd > x) std::fill(pixels + x, pixels + gapEnd, color);
-            if (k == spans_.end()) break;
-            x = std::max(x, k->end);
-        }
-        // Merge [left, right) with every interval it overlaps or touches.
+        // The first interval that [left, right) overlaps or touches, or the
+        // one after it.
         auto first =
             std::lower_bound(spans_.begin(), spans_.end(), left, [](const Interval& s, int v) { return s.end < v; });
-        auto last = first;
-        Interval merged{left, right};
-        while (last != spans_.end() && last->begin <= right) {
-            merged.begin = std::min(merged.begin, last->begin);
-            merged.end = std::max(merged.end, last->end);
-            ++last;
+        if (first == spans_.end() || first->begin > right) {
+            FillPixels(pixels + left, pixels + right, color);
+            spans_.insert(first, Interval{left, right});
+            return;
         }
-        first = spans_.erase(first, last);
-        spans_.insert(first, merged);
+        // Fill the gaps between the painted intervals inside [left, right)
+        // and merge them all into the first; mostly the span only extends
+        // one interval and nothing moves.
+        int x = left, end = right;
+        auto k = first;
+        for (; k != spans_.end() && k->begin <= right; ++k) {
+            if (k->begin > x) FillPixels(pixels + x, pixels + k->begin, color);
+            x = std::max(x, k->end);
+            end = std::max(end, k->end);
+        }
+        if (x < right) FillPixels(pixels + x, pixels + right, color);
+        first->begin = std::min(first->begin, left);
+        first->end = end;
+        spans_.erase(first + 1, k);
     }
 
     // What no shape covered on the row.
-    void paintBackground(int y) {
+    void paintBackground(const Row& row, int y) {
+        const std::vector<Interval>& spans_ = row.split;
+        const int begin_ = row.begin, end_ = row.end;
         Pixel32* pixels = dest_.row(y);
         int x = 0;
         auto gapTo = [&](int end) {
-            if (end > x) std::fill(pixels + x, pixels + end, background_);
+            if (end > x) FillPixels(pixels + x, pixels + end, background_);
         };
         if (spans_.empty()) {
             if (begin_ < end_) {
@@ -321,8 +349,7 @@ private:
     Bitmap32& dest_;
     std::vector<ShapeRows> shapes_;
     Pixel32 background_;
-    int begin_ = 0, end_ = 0;      // the row's one painted interval, while it is one
-    std::vector<Interval> spans_;  // the row's painted intervals once they split
+    std::array<Row, kBandRows> rows_;
 };
 
 // Paints the background and the shapes onto `dest`, which is the fill's

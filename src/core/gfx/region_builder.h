@@ -9,6 +9,7 @@
 // so the two can never disagree.
 
 #include <cstdint>
+#include <utility>
 #include <span>
 #include <vector>
 
@@ -76,7 +77,12 @@ public:
     // spans: more than one only while every edge crossing them is vertical.
     int rowsAlike() const { return vertical_ ? nextEvent_ - y_ : 1; }
     // Moves down `rows` rows, at most rowsAlike().
-    void next(int rows = 1);
+    void next(int rows = 1) {
+        if (rows == 1 && active_.size() == 2 && y_ + 1 < nextEvent_)
+            nextOfTwo();
+        else
+            nextRows(rows);
+    }
 
 private:
     struct Edge {
@@ -91,6 +97,27 @@ private:
         int y1;
         int direction;
     };
+    static void step(Active& a) {
+        // The carry is as likely as not: kept free of branches.
+        a.r += a.stepR;
+        const int64_t carry = a.r >= a.den;
+        a.q += a.stepQ + carry;
+        a.r -= a.den & -carry;
+        a.x = a.q + (a.r != 0);
+    }
+    // The common row of a convex shape: two edges crossing it, none
+    // starting or ending.
+    void nextOfTwo() {
+        Active& a = active_[0];
+        Active& b = active_[1];
+        step(a);
+        step(b);
+        ++y_;
+        if (b.x < a.x) std::swap(a, b);
+        spans_.clear();
+        if (a.x < b.x) spans_.push_back(Span{static_cast<int>(a.x), static_cast<int>(b.x)});
+    }
+    void nextRows(int rows);
     void updateActive();
     void findSpans();
 

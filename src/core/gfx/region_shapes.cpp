@@ -213,17 +213,9 @@ PolygonRows::PolygonRows(std::span<const Point> points, PolygonFill fill) : fill
     findSpans();
 }
 
-void PolygonRows::next(int rows) {
-    if (!vertical_) {
-        for (Active& a : active_) {
-            // The carry is as likely as not: kept free of branches.
-            a.r += a.stepR;
-            const int64_t carry = a.r >= a.den;
-            a.q += a.stepQ + carry;
-            a.r -= a.den & -carry;
-            a.x = a.q + (a.r != 0);
-        }
-    }
+void PolygonRows::nextRows(int rows) {
+    if (!vertical_)
+        for (Active& a : active_) step(a);
     y_ += rows;
     if (y_ >= bottom_) {
         spans_.clear();
