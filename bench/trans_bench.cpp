@@ -6,10 +6,14 @@
 // SI prefixes: 250u is 250 microseconds). The time column is the worker's
 // time for the whole effect.
 //
-// A frame runs from one read of the clock in BeginFrame to the next; with a
-// clock that is always past the frame time, every frame reads it exactly
-// twice (BeginFrame, then EndFrame, which then returns without sleeping).
+// Times are the worker thread's CPU time, so that other load on the machine
+// does not count. A frame runs from one read of the clock in BeginFrame to
+// the next; with a clock that is always past the frame time, every frame
+// reads it exactly twice (BeginFrame, then EndFrame, which then returns
+// without sleeping).
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,19 +26,28 @@
 namespace {
 
 using namespace kestrel;
-using SteadyClock = std::chrono::steady_clock;
+// The calling thread's CPU time.
+struct ThreadCpuClock {
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<ThreadCpuClock, duration>;
+    static time_point now() {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return time_point(duration(static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec));
+    }
+};
 
-double Seconds(SteadyClock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(ThreadCpuClock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 struct FrameTimes {
     int frames = 0;
     double total = 0;  // seconds
     double worst = 0;
-    SteadyClock::time_point frameStart;
-    SteadyClock::duration pausedInFrame{};
+    ThreadCpuClock::time_point frameStart;
+    ThreadCpuClock::duration pausedInFrame{};
     bool open = false;
 
-    void close(SteadyClock::time_point now) {
+    void close(ThreadCpuClock::time_point now) {
         if (!open) return;
         const double work = Seconds(now - frameStart - pausedInFrame);
         ++frames;
@@ -42,7 +55,7 @@ struct FrameTimes {
         worst = std::max(worst, work);
         open = false;
     }
-    void begin(SteadyClock::time_point now) {
+    void begin(ThreadCpuClock::time_point now) {
         close(now);
         frameStart = now;
         pausedInFrame = {};
@@ -55,9 +68,9 @@ class TimedInvoker : public MainThreadInvoker {
 public:
     explicit TimedInvoker(FrameTimes& times) : times_(times) {}
     void invoke(const std::function<void()>& work) override {
-        const auto start = SteadyClock::now();
+        const auto start = ThreadCpuClock::now();
         work();
-        times_.pausedInFrame += SteadyClock::now() - start;
+        times_.pausedInFrame += ThreadCpuClock::now() - start;
     }
     void post(std::function<void()>) override {}
 
@@ -70,7 +83,7 @@ class InstantClock : public Clock {
 public:
     explicit InstantClock(FrameTimes& times) : times_(times) {}
     uint32_t tickCount() override {
-        if (reads_++ % 2 == 0) times_.begin(SteadyClock::now());
+        if (reads_++ % 2 == 0) times_.begin(ThreadCpuClock::now());
         now_ += 1000;
         return now_;
     }
@@ -122,7 +135,7 @@ void BM_Effect(benchmark::State& state, int effectNo) {
         TTransThread thread(engine, effectNo, target, newPicture, kShowFrameTime);
         thread.OldPicture = Pattern(width, height, 0xA5A5A5);
         thread.Execute();
-        times.close(SteadyClock::now());
+        times.close(ThreadCpuClock::now());
         state.SetIterationTime(times.total);
         all.frames += times.frames;
         all.total += times.total;

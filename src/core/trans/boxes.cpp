@@ -68,8 +68,10 @@ void TTransThread::RunBoxIn() {
         BeginFrame();
         const Rect box = Intersect(CentredBox(W, H, f, ratio), bounds);
         if (!composed) {
-            Scratch.copyFrom(NewPicture, bounds, 0, 0);
+            // The first box is nearly the whole picture: each pixel is
+            // written once, from the old picture inside, the new outside.
             if (!box.isEmpty()) Scratch.copyFrom(OldPicture, box, box.left, box.top);
+            CopyRing(Scratch, NewPicture, bounds, box);
             composed = true;
         } else {
             CopyRing(Scratch, NewPicture, previous, box);
