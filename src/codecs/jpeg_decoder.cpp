@@ -13,7 +13,7 @@
 #include <jpeglib.h>
 
 #include "codecs/decoders.h"
-#include "codecs/exif_orientation.h"
+#include "gfx/exif_orientation.h"
 
 namespace kestrel {
 

@@ -1,4 +1,4 @@
-#include "codecs/exif_orientation.h"
+#include "gfx/exif_orientation.h"
 
 #include <gtest/gtest.h>
 
