@@ -22,9 +22,13 @@ int RunBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) 
         WriteScreenSaver(runtime, content, options.output);
         std::error_code error;
         auto size = std::filesystem::file_size(options.output, error);
-        out << "Wrote " << options.output.string() << " (" << FormatSize(error ? 0 : size) << "): " << plan.items.size()
-            << " items, " << plan.masks.size() << " masks, " << plan.enterSounds.size() << " enter sounds, "
-            << plan.melodies.size() << " melodies\n";
+        auto count = [](size_t n, const char* one, const char* many) {
+            return std::to_string(n) + " " + (n == 1 ? one : many);
+        };
+        out << "Wrote " << options.output.string() << " (" << FormatSize(error ? 0 : size)
+            << "): " << count(plan.items.size(), "item", "items") << ", " << count(plan.masks.size(), "mask", "masks")
+            << ", " << count(plan.enterSounds.size(), "enter sound", "enter sounds") << ", "
+            << count(plan.melodies.size(), "melody", "melodies") << "\n";
         return kExitOk;
     } catch (const InputError& error) {
         for (const auto& message : error.messages()) err << "error: " << message << '\n';
