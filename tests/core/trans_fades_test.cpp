@@ -254,11 +254,14 @@ TEST(RunFade, BlendValuesFollowTheRisingMasterAlpha) {
         run.execute();
         const Bitmap32& screen = run.screenAfter(c.frame);
         const Pixel32 want = Expected(c.background, c.foreground, c.alpha);
-        for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < 4; ++x) {
+                ASSERT_EQ(PixelA(screen.at(x, y)), 255) << "effect " << c.effect << ", frame " << c.frame;
                 ASSERT_TRUE(WithinOne(screen.at(x, y), want))
                     << "effect " << c.effect << ", N " << c.steps << ", frame " << c.frame << ": got " << std::hex
                     << screen.at(x, y) << ", want " << want;
+            }
+        }
         EXPECT_EQ(run.paint(c.frame).source, &run.thread->Scratch);
         EXPECT_EQ(run.paint(c.frame).destRect, (Rect{0, 0, 4, 3}));
     }

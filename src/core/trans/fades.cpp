@@ -53,11 +53,17 @@ void TTransThread::RunFade(int variant) {
     const int W = PicWidth, H = PicHeight;
     const int d = std::max(765 / Steps(), 1);
 
+    // Blend mode reads the pictures' alpha; the snapshot of the screen may
+    // carry any. The old picture is made opaque for the crossfade too, which
+    // changes none of its colours but keeps every frame opaque.
     NewPicture.setAllAlpha(255);
-    if (variant == 2) OldPicture.setAllAlpha(255);
-    // Fading to black blends over a black, transparent background: one row
-    // of it serves every row.
-    std::vector<Pixel32> black(variant == 2 ? static_cast<size_t>(std::max(W, 0)) : 0, 0);
+    OldPicture.setAllAlpha(255);
+    // Fading to black blends over a black background: one row of it serves
+    // every row. It is opaque black rather than transparent so that the
+    // frame is opaque like every other frame painted on the screen; the
+    // colours are the same either way.
+    const Pixel32 kBlack = MakePixel(0, 0, 0, 255);
+    std::vector<Pixel32> black(variant == 2 ? static_cast<size_t>(std::max(W, 0)) : 0, kBlack);
 
     for (int v = d; v < 255 && !Interrupted(); v += d) {
         BeginFrame();
@@ -77,7 +83,7 @@ void TTransThread::RunFade(int variant) {
                 if (picture)
                     BlendRow(black.data(), picture->row(y), Scratch.row(y), W, static_cast<uint8_t>(master));
                 else
-                    std::fill_n(Scratch.row(y), W, Pixel32{0});
+                    std::fill_n(Scratch.row(y), W, kBlack);
             }
         } else {
             // The old picture drawn opaque, the new one blended over it.
