@@ -177,6 +177,25 @@ TEST(RegionHelpers, TriangleAndUnion) {
     EXPECT_EQ(joined.boundingBox(), (Rect{0, 0, 12, 12}));
 }
 
+TEST(RegionHelpers, TriangleGridIsTheUnionOfItsTrianglesWithinThePicture) {
+    struct Case {
+        int width, height, a, b;
+    };
+    // Legs shorter than, equal to and longer than the cells; none; on odd sizes.
+    for (auto [w, h, a, b] : {Case{119, 95, 16, 20}, Case{119, 95, 32, 40}, Case{119, 95, 66, 82}, Case{60, 36, 6, 10},
+                              Case{60, 36, 0, 0}, Case{7, 5, 1, 3}, Case{1, 1, 3, 3}}) {
+        Region expected;
+        for (int j = 0; j <= 6; ++j)
+            for (int k = 0; k <= 6; ++k) {
+                const int x = w * j / 6, y = h * k / 6;
+                AddRegion(expected, TriangleRegion(x, y, x, y + a, x + b, y));
+            }
+        // Columns right of the picture stay (they are never copied); rows below are left out.
+        expected = expected & Region::RectRegion(0, 0, w + b + 1, h);
+        EXPECT_TRUE(TriangleGridRegion(w, h, a, b) == expected) << w << "x" << h << " legs " << a << ", " << b;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Frame counts.
 

@@ -4,11 +4,14 @@
 // it through that frame's region, and the whole of Scratch is painted.
 // Kept in one header: the helpers are small and used by three families.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "gfx/region.h"
+#include "gfx/region_builder.h"
 #include "gfx/region_copy.h"
 #include "trans/engine.h"
 
@@ -30,6 +33,47 @@ inline void AddRegion(Region& region, Region&& other) {
 // families test the stop and skip flags again before every frame, so a
 // request that arrives during the wait ends them without another frame.
 inline bool NextRegionFrame(TTransThread& thread) { return thread.EndFrame() && !thread.Interrupted(); }
+
+// The union of the triangles (x, y), (x, y + a), (x + b, y) for the 7 x 7
+// points x = width * j div 6, y = height * k div 6, limited to the rows
+// 0..height - 1. The same pixels as joining 49 triangle regions one by
+// one, built row by row in one pass: each triangle's row spans are those
+// of the one at (0, 0), moved by whole pixels.
+inline Region TriangleGridRegion(int width, int height, int a, int b) {
+    const Region corner = TriangleRegion(0, 0, 0, a, b, 0);
+    // rowWidth[r]: the span [0, rowWidth[r]) of the corner triangle's row r.
+    std::vector<int> rowWidth(static_cast<size_t>(std::max(a, 0)), 0);
+    for (const Rect& r : corner.rects())
+        for (int y = std::max(r.top, 0); y < std::min(r.bottom, a); ++y) rowWidth[static_cast<size_t>(y)] = r.right;
+
+    int xs[7], ys[7];
+    for (int j = 0; j < 7; ++j) xs[j] = width * j / 6;
+    for (int k = 0; k < 7; ++k) ys[k] = height * k / 6;
+
+    RegionBuilder builder;
+    std::vector<Span> spans;
+    for (int y = 0; y < height; ++y) {
+        // Every column of points shares its x, so a row takes the widest
+        // span any point of the column gives it.
+        int widest = 0;
+        for (int k = 0; k < 7; ++k) {
+            const int r = y - ys[k];
+            if (r >= 0 && r < a) widest = std::max(widest, rowWidth[static_cast<size_t>(r)]);
+        }
+        spans.clear();
+        if (widest > 0) {
+            for (int j = 0; j < 7; ++j) {
+                const Span span{xs[j], xs[j] + widest};
+                if (!spans.empty() && span.left <= spans.back().right)
+                    spans.back().right = std::max(spans.back().right, span.right);
+                else
+                    spans.push_back(span);
+            }
+        }
+        builder.addBand(y, y + 1, spans);
+    }
+    return builder.finish();
+}
 
 // The smallest integer not below `value`.
 inline int CeilInt(double value) { return static_cast<int>(std::ceil(value)); }

@@ -57,14 +57,9 @@ struct TriangleGeometry {
         const int c = (N + 1) / 2;
         if (i > c) i = N + 1;
         const int a = CeilInt(static_cast<double>(i) * H / c / 3), b = CeilInt(static_cast<double>(i) * W / c / 3);
-        Region region = TriangleRegion(0, 0, 0, a, b, 0);
-        for (int j = 0; j <= 6; ++j) {
-            for (int k = 0; k <= 6; ++k) {
-                const int x = W * j / 6, y = H * k / 6;
-                AddRegion(region, TriangleRegion(x, y, x, y + a, x + b, y));
-            }
-        }
-        return region;
+        // The triangle at (0, 0) is the grid's first; rows below the
+        // picture are left out, as nothing there is ever copied.
+        return TriangleGridRegion(W, H, a, b);
     }
 
     // Variants 12-15: a line pivoting about a corner while its far end runs
