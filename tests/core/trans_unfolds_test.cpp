@@ -280,8 +280,7 @@ TEST(RunUnfolds, EveryEffectEndsOnTheNewPictureAndPaintsOnlyInside) {
                 if (!p.destRect.isEmpty()) {
                     EXPECT_EQ(Intersect(p.destRect, bounds), p.destRect);
                 }
-                // An empty rectangle is (0, 0, 0, 0) only when the window is
-                // outside; a visible one clamped to nothing keeps its place.
+                // Never inverted: a window clamped to nothing has zero size.
                 EXPECT_LE(p.destRect.left, p.destRect.right);
                 EXPECT_LE(p.destRect.top, p.destRect.bottom);
             }
