@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace kestrel {
@@ -63,6 +64,41 @@ TEST(StretchCopy, ClipsToBothPictures) {
         StretchCopy(dest, c.destRect, source, c.sourceRect);
         EXPECT_EQ(Row(dest, 0), c.row) << c.destRect.left << "," << c.destRect.right << " <- " << c.sourceRect.left
                                        << "," << c.sourceRect.right;
+    }
+}
+
+// The shortcuts (copying a row already written, straight row copies at equal
+// widths) against the rule applied pixel by pixel, over random rectangles
+// that reach outside both pictures.
+TEST(StretchCopy, ShortcutsMatchThePlainRule) {
+    std::mt19937 random(11);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    const Bitmap32 source = Numbered(23, 17);
+    for (int round = 0; round < 2000; ++round) {
+        Rect destRect{pick(-5, 20), pick(-5, 20), 0, 0};
+        destRect.right = destRect.left + pick(1, 40);
+        destRect.bottom = destRect.top + pick(1, 40);
+        Rect sourceRect{pick(-3, 20), pick(-3, 15), 0, 0};
+        sourceRect.right = sourceRect.left + (round % 3 == 0 ? destRect.width() : pick(1, 30));
+        sourceRect.bottom = sourceRect.top + pick(1, 20);
+
+        Bitmap32 got(24, 24), want(24, 24);
+        got.clear(7);
+        want.clear(7);
+        StretchCopy(got, destRect, source, sourceRect);
+        const bool equalSizes = destRect.width() == sourceRect.width() && destRect.height() == sourceRect.height();
+        if (equalSizes) {
+            want.copyFrom(source, sourceRect, destRect.left, destRect.top);
+        } else {
+            for (int y = std::max(destRect.top, 0); y < std::min(destRect.bottom, 24); ++y) {
+                for (int x = std::max(destRect.left, 0); x < std::min(destRect.right, 24); ++x) {
+                    int sx = sourceRect.left + NearestSourceOffset(x - destRect.left, destRect.width(), sourceRect.width());
+                    int sy = sourceRect.top + NearestSourceOffset(y - destRect.top, destRect.height(), sourceRect.height());
+                    if (sx >= 0 && sx < source.width() && sy >= 0 && sy < source.height()) want.at(x, y) = source.at(sx, sy);
+                }
+            }
+        }
+        for (int y = 0; y < 24; ++y) ASSERT_EQ(Row(got, y), Row(want, y)) << "round " << round << " row " << y;
     }
 }
 
