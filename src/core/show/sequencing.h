@@ -1,0 +1,52 @@
+#pragma once
+// Which item the slide show brings next. The show has no last item: every
+// order wraps around, and the show runs until an exit condition ends it.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "payload/format.h"
+#include "platform/random_source.h"
+
+namespace kestrel {
+
+enum class DisplayOrderKind { Sequential, Random, Shuffle };
+
+// 0 sequential, 1 random, 2 shuffle; anything else (only a hand-edited
+// stored setting gives one) is sequential, as the configuration box shows it.
+DisplayOrderKind EffectiveDisplayOrder(int32_t displayOrder);
+
+// The inputs of a choice, from the effective settings in the header.
+struct SequenceSettings {
+    int32_t ItemCount = 0;
+    int32_t DisplayOrder = 0;
+    bool FirstItemOnce = false;
+
+    static SequenceSettings From(const PayloadHeader& header) {
+        return {header.ItemCount, header.DisplayOrder, header.FirstItemOnce};
+    }
+};
+
+// The sequencer's state, owned by the show.
+struct SequenceState {
+    // The item that the next slide-timer tick shows; -1 before the first choice.
+    int Counter = -1;
+    // Counter as it was when ChooseNextCounter was last entered: the item on screen.
+    int PreviousCounter = 0;
+    // Random order: the items still to be dealt this pass, dealt from the
+    // back. Shuffle order: the fixed cycle, whose back is taken and which
+    // then turns left by one. Only ChooseNextCounter touches it.
+    std::vector<int> OrderDeck;
+    // The next choice steps back by one in sequential order; every choice clears it.
+    bool GoBackwards = false;
+};
+
+// Moves state.Counter to the item that follows. With FirstItemOnce, item 0
+// is never chosen (the show start puts it on screen itself). When at most one
+// item stays in rotation, `effect` (the global effect selection) is emptied
+// for good, so that the item changes to itself without a transition.
+void ChooseNextCounter(SequenceState& state, const SequenceSettings& settings, RandomSource& random,
+                       std::string& effect);
+
+}  // namespace kestrel

@@ -1,0 +1,124 @@
+#pragma once
+// The slide timer: its period for an item, its start values, and its two
+// handlers, TimerTimer (a tick: show the item that Counter names, choose the
+// one after) and RestartTimer (the transition to that item has ended).
+//
+// The handlers read the main window's state live through SlideShowWindow and
+// the context's references, because loading an item changes what they read
+// next (CurrentItem, VideoPlaying, a Flash item's Duration, DesktopStart).
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "payload/format.h"
+#include "platform/random_source.h"
+#include "platform/timer.h"
+#include "show/sequencing.h"
+
+namespace kestrel {
+
+// The interval that makes the slide timer bring the next item at once.
+inline constexpr int kAdvanceAtOnce = 1;
+// The Duration a Flash item timed by its movie gets when loaded: one day.
+inline constexpr int32_t kFlashDayDuration = 86400;
+
+// Seconds as a timer interval in milliseconds, kept within the timer's int
+// range: a long Duration or Seconds from a payload or a hand-edited setting
+// would otherwise overflow.
+int SecondsToInterval(int64_t seconds);
+
+// The slide timer's period for item `currentItem`: its Duration when that is
+// greater than 0, else `seconds`; `seconds` when no item (or no such item) is
+// on screen.
+int ItemInterval(int32_t seconds, const std::vector<ItemRecord>& items, int currentItem);
+
+// ".SWF" or ".FLA", in any case.
+bool IsFlashExtension(std::string_view ext);
+
+// A show of exactly one item that is a Flash movie: its slide timer keeps
+// running so that the movie is loaded again every period.
+bool IsSingleFlashShow(int32_t itemCount, const std::vector<ItemRecord>& items);
+
+// How a Flash item is timed, from its record's Duration when it is loaded.
+struct FlashTiming {
+    bool watchMovieEnd;  // run the end-of-movie check (-2 switches it off)
+    int32_t duration;    // the Duration the record keeps from then on
+};
+FlashTiming FlashItemTiming(int32_t duration);
+
+// The process-wide mode flags that the slide timer reads.
+struct ShowModeFlags {
+    bool PreviewActive = false;
+    bool PresentationMode = false;
+    bool PresentationPlaying = true;
+
+    bool presentationPaused() const { return PresentationMode && !PresentationPlaying; }
+};
+
+// What the slide timer asks of the main window.
+class SlideShowWindow {
+public:
+    virtual ~SlideShowWindow() = default;
+    virtual void FinishScreenSaver(bool exitRequested) = 0;
+    // StopGif, and with a Flash item shown CloseAndStopFlash and a repaint of
+    // the display (and of the second monitor's).
+    virtual void StopItem() = 0;
+    // Shows item `index` (-1: none) and starts its transition without waiting.
+    virtual void LoadImage(int index, bool desktopStart) = 0;
+    virtual void LoadPreviewImage() = 0;
+    virtual void AnimateGif() = 0;
+    // Shows nothing when the payload has no exit banner or it was shown already.
+    virtual void DisplayExitBanner() = 0;
+    virtual bool VideoPlaying() const = 0;
+    // The item on screen, -1 when none.
+    virtual int CurrentItem() const = 0;
+};
+
+// The show's state the slide timer works on; every member is owned elsewhere.
+struct SlideShowContext {
+    PayloadHeader& header;
+    std::vector<ItemRecord>& items;
+    std::string& effect;  // the global effect selection
+    const ShowModeFlags& mode;
+    const std::atomic<bool>& TransitionRunning;
+    const std::atomic<bool>& TransitionStop;
+    SequenceState& sequence;
+    RandomSource& random;
+    Timer& timer;
+};
+
+class SlideTimer {
+public:
+    SlideTimer(const SlideShowContext& context, SlideShowWindow& window) : c_(context), window_(window) {}
+
+    // The first item and the timer's start values: item 0 first with
+    // FirstItemOnce, else the order's first choice; with DesktopStart the
+    // desktop stays and the first item follows after 1 ms. DesktopStart is
+    // cleared afterwards: it applies to the first item only.
+    void StartShow();
+
+    // The timer's tick.
+    void TimerTimer();
+
+    // The transition worker has ended (on the main thread). The item's period
+    // counts from here.
+    void RestartTimer();
+
+    void ChooseNextCounter();
+
+    // Back: from the item on screen, the one before it in sequential order
+    // (any other in random and shuffle order).
+    void ChoosePreviousCounter();
+
+private:
+    // Whether the timer may run after a tick, from its interval decision.
+    bool mayRunAfterTick() const;
+
+    SlideShowContext c_;
+    SlideShowWindow& window_;
+};
+
+}  // namespace kestrel
