@@ -1,0 +1,99 @@
+#include "show/text_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kestrel {
+namespace {
+
+TEST(TextTable, WithoutATableEveryTextIsItself) {
+    TextTable table;
+    EXPECT_FALSE(table.loaded());
+    EXPECT_EQ(table.Translate("About"), "About");
+    EXPECT_EQ(table.Translate("Two\r\nLines"), "Two\r\nLines");
+}
+
+struct TranslateCase {
+    const char* name;
+    const char* table;
+    const char* english;
+    const char* expected;
+};
+
+class TranslateInSection : public ::testing::TestWithParam<TranslateCase> {};
+
+TEST_P(TranslateInSection, GivesTheTextToShow) {
+    const TranslateCase& c = GetParam();
+    TextTable table;
+    table.LoadTextTable(c.table, kTextTableSection);
+    EXPECT_EQ(table.Translate(c.english), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TranslateInSection,
+    ::testing::Values(
+        TranslateCase{"PlainSectionLine", "Screen Saver\r\nAbout=Info\r\n", "About", "Info"},
+        TranslateCase{"BracketedSectionIsAnotherSection", "[Screen Saver]\r\nAbout=Info", "About", "About"},
+        TranslateCase{"SectionNameIsCaseSensitive", "screen saver\r\nAbout=Info", "About", "About"},
+        TranslateCase{"SectionNameIsNotTrimmed", "Screen Saver \r\nAbout=Info", "About", "About"},
+        TranslateCase{"KeyBeforeTheFirstSectionIgnored", "About=Info\r\nScreen Saver\r\nClose=Zu", "About", "About"},
+        TranslateCase{"KeyAfterTheFirstSectionUsed", "About=Info\r\nScreen Saver\r\nClose=Zu", "Close", "Zu"},
+        TranslateCase{"EmptyLineEndsTheSection", "Screen Saver\r\nAbout=Info\r\n\r\nClose=Zu", "Close", "Close"},
+        TranslateCase{"KeyBeforeTheEmptyLineKept", "Screen Saver\r\nAbout=Info\r\n\r\nClose=Zu", "About", "Info"},
+        TranslateCase{"SectionMayComeBack", "Screen Saver\nA=1\nOther\nB=2\nScreen Saver\nC=3", "C", "3"},
+        TranslateCase{"OtherSectionIgnored", "Screen Saver\nA=1\nOther\nB=2\nScreen Saver\nC=3", "B", "B"},
+        TranslateCase{"LineFeedBreaks", "Screen Saver\nAbout=Info\nClose=Zu", "Close", "Zu"},
+        TranslateCase{"CarriageReturnBreaks", "Screen Saver\rAbout=Info\rClose=Zu", "Close", "Zu"},
+        TranslateCase{"MarkInValueBreaksTheLine", "Screen Saver\r\nAbout=Erste#13Zweite", "About", "Erste\r\nZweite"},
+        TranslateCase{"LineBreakInTextMatchesMarkInKey", "Screen Saver\r\nTwo#13Lines=Zwei", "Two\r\nLines", "Zwei"},
+        TranslateCase{"FirstKeyWins", "Screen Saver\r\nAbout=Eins\r\nAbout=Zwei", "About", "Eins"},
+        TranslateCase{"MissingKeyGivesTheText", "Screen Saver\r\nAbout=Info", "Close", "Close"},
+        TranslateCase{"KeyIsCaseSensitive", "Screen Saver\r\nabout=Info", "About", "About"},
+        TranslateCase{"KeyIsNotTrimmed", "Screen Saver\r\nAbout =Info", "About", "About"},
+        TranslateCase{"ValueIsNotTrimmed", "Screen Saver\r\nAbout= Info ", "About", " Info "},
+        TranslateCase{"EmptyValueGivesEmptyText", "Screen Saver\r\nseconds=", "seconds", ""},
+        TranslateCase{"ValueRunsFromTheFirstEquals", "Screen Saver\r\nA=b=c", "A", "b=c"},
+        TranslateCase{"EmptyKey", "Screen Saver\r\n=Leer", "", "Leer"}),
+    [](const ::testing::TestParamInfo<TranslateCase>& info) { return std::string(info.param.name); });
+
+TEST(TextTable, EmptySectionNameTakesEveryKeyLine) {
+    TextTable table;
+    table.LoadTextTable("About=Info\nScreen Saver\nClose=Zu\n\nSpeed=Tempo", "");
+    EXPECT_EQ(table.size(), 3u);
+    EXPECT_EQ(table.Translate("About"), "Info");
+    EXPECT_EQ(table.Translate("Close"), "Zu");
+    EXPECT_EQ(table.Translate("Speed"), "Tempo");
+}
+
+TEST(TextTable, LoadingReplacesAndFreeingDropsTheTable) {
+    TextTable table;
+    table.LoadTextTable("Screen Saver\nAbout=Info\nClose=Zu", kTextTableSection);
+    table.LoadTextTable("Screen Saver\nAbout=Neu", kTextTableSection);
+    EXPECT_EQ(table.Translate("About"), "Neu");
+    EXPECT_EQ(table.Translate("Close"), "Close");
+
+    table.FreeTextTable();
+    EXPECT_FALSE(table.loaded());
+    EXPECT_EQ(table.Translate("About"), "About");
+}
+
+TEST(TextTable, CaptionsGetTheirSuffixAfterTranslation) {
+    TextTable table;
+    table.LoadTextTable("Screen Saver\nAbout=Info\nseconds=\n&Resize to fit screen=&Anpassen", kTextTableSection);
+    auto caption = [&](std::string_view control) {
+        for (const TranslatedCaption& c : kConfigBoxCaptions) {
+            if (c.control == control) return CaptionText(table, c);
+        }
+        ADD_FAILURE() << "no caption for " << control;
+        return std::string();
+    };
+    EXPECT_EQ(caption("btnAbout"), "Info...");
+    EXPECT_EQ(caption("Label13"), "");
+    EXPECT_EQ(caption("rbSizeResize"), "&Anpassen *");
+    EXPECT_EQ(caption("btnWebsite"), "Website...");
+    EXPECT_EQ(caption("btnClose"), "Close");
+}
+
+}  // namespace
+}  // namespace kestrel
