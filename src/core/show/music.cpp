@@ -1,0 +1,226 @@
+#include "show/music.h"
+
+#include <algorithm>
+#include <cctype>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "payload/extract.h"
+
+namespace kestrel {
+
+namespace {
+
+// An enter sound whose name would be a melody's on Windows' case-insensitive
+// file system ("SSSnd.mid" is "SSSND.mid" there) gets this stem instead: the
+// melody's end deletes its file and the next melody overwrites it, which
+// would pull the file from under a sound that is playing, and the other way
+// round.
+constexpr std::string_view kEnterSoundBesideMelodyStem = "SSSnd2";
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+// Deleting a file that is not there is not an error, and a file that cannot
+// be deleted is left behind: neither may stop the music's clean-up.
+void DeleteFileQuietly(const std::filesystem::path& file) {
+    if (file.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+}
+
+bool FileExists(const std::filesystem::path& file) {
+    std::error_code ignored;
+    return !file.empty() && std::filesystem::is_regular_file(file, ignored);
+}
+
+}  // namespace
+
+MusicSources MusicSources::From(const Payload& payload, const std::filesystem::path& programFile,
+                                std::optional<std::vector<std::filesystem::path>> ownPlaylist) {
+    MusicSources sources;
+    sources.programFile = programFile;
+    sources.payloadStart = PayloadStart(payload.header, payload.fileSize);
+    sources.melodySectionStart = SectionStart(payload.header, payload.fileSize, kMelodySection);
+    sources.melodies = payload.melodies;
+    sources.enterSounds = payload.enterSounds;
+    sources.OwnPlaylist = std::move(ownPlaylist);
+    return sources;
+}
+
+Music::Music(MusicSources sources, MusicSettings settings, RandomSource& random, TempFolderHost& tempFolder,
+             MediaPlayer& sndPlay, MediaPlayer& enterSndPlay)
+    : sources_(std::move(sources)),
+      settings_(settings),
+      random_(random),
+      tempFolder_(tempFolder),
+      sndPlay_(sndPlay),
+      enterSndPlay_(enterSndPlay) {
+    state_.MelodyCount = static_cast<int>(usesOwnPlaylist() ? sources_.OwnPlaylist->size() : sources_.melodies.size());
+    sndPlay_.setOnNotify([this](NotifyResult result) { SndPlayNotify(result); });
+}
+
+Music::~Music() { sndPlay_.setOnNotify(nullptr); }
+
+void Music::PrepareMelodies() {
+    state_.MelodyCount = static_cast<int>(usesOwnPlaylist() ? sources_.OwnPlaylist->size() : sources_.melodies.size());
+    if (settings_.PlayOneRandom && state_.MelodyCount > 1) {
+        int chosen = random_.Random(state_.MelodyCount);
+        if (usesOwnPlaylist()) {
+            (*sources_.OwnPlaylist)[0] = (*sources_.OwnPlaylist)[chosen];
+        } else {
+            sources_.melodies[0] = sources_.melodies[chosen];
+        }
+        state_.MelodyCount = 1;
+    }
+    state_.CurrentMelody = 0;
+}
+
+void Music::StartMusic() {
+    if (settings_.Mute) return;
+    try {
+        // The shuffled playlist's first draw is the one an ended melody makes.
+        if (settings_.ShuffleMelody) {
+            SndPlayNotify(NotifyResult::Successful);
+        } else {
+            LoadMelody(state_.CurrentMelody);
+        }
+    } catch (const std::exception&) {
+        // A file of the own playlist that the device refuses: there is
+        // nobody to tell while the show starts, and it goes on silent.
+    }
+}
+
+void Music::LoadMelody(int index) {
+    if (index < 0) return;
+    if (usesOwnPlaylist()) {
+        const auto& playlist = *sources_.OwnPlaylist;
+        if (static_cast<size_t>(index) >= playlist.size() || !FileExists(playlist[index])) return;
+        sndPlay_.close();
+        sndPlay_.setFileName(playlist[index]);
+        sndPlay_.open();
+        sndPlay_.play(true);
+        return;
+    }
+
+    if (index >= state_.MelodyCount || static_cast<size_t>(index) >= sources_.melodies.size()) return;
+    const MelodyRecord& melody = sources_.melodies[index];
+    // An extension that cannot be part of a file name is a damaged member: nothing plays.
+    auto file = melodyFile(index);
+    if (!file) return;
+    ExtractMember(sources_.programFile, *file, melody.compressed(), sources_.melodySectionStart + melody.Offset,
+                  melody.PackedSize, melody.Size);
+    try {
+        sndPlay_.close();
+        sndPlay_.setFileName(*file);
+        sndPlay_.open();
+        sndPlay_.play(true);
+    } catch (const std::exception&) {
+        // A member that did not extract, or a device that refuses it: no
+        // end report follows, so the music stops here.
+    }
+}
+
+void Music::SndPlayNotify(NotifyResult result) {
+    // A play that was superseded, aborted or failed is not a melody that ended.
+    if (result != NotifyResult::Successful || stopped_) return;
+    try {
+        sndPlay_.close();
+        if (!usesOwnPlaylist() && state_.CurrentMelody >= 0 &&
+            static_cast<size_t>(state_.CurrentMelody) < sources_.melodies.size()) {
+            if (auto file = melodyFile(state_.CurrentMelody)) DeleteFileQuietly(*file);
+        }
+        chooseNextMelody();
+        if (state_.CurrentMelody >= 0 && state_.CurrentMelody < state_.MelodyCount) LoadMelody(state_.CurrentMelody);
+    } catch (const std::exception&) {
+        // The music stops; the show goes on.
+    }
+}
+
+void Music::chooseNextMelody() {
+    const int n = state_.MelodyCount;
+    if (!settings_.ShuffleMelody) {
+        ++state_.CurrentMelody;
+        if (state_.CurrentMelody == n && settings_.Loop) state_.CurrentMelody = 0;
+        return;
+    }
+
+    auto& bag = state_.MelodyBag;
+    if (bag.empty() && !state_.BagSpent) {
+        bag.resize(n);
+        for (int i = 0; i < n; ++i) bag[i] = i;
+        for (int j = 0; j < n; ++j) std::swap(bag[j], bag[random_.Random(n)]);
+    }
+    if (bag.empty()) {
+        state_.CurrentMelody = -1;
+        return;
+    }
+    state_.CurrentMelody = bag.back();
+    bag.pop_back();
+    if (bag.empty() && !settings_.Loop) state_.BagSpent = true;
+}
+
+void Music::LoadEnterSound(int index) {
+    if (settings_.Mute || index < 0 || static_cast<size_t>(index) >= sources_.enterSounds.size()) return;
+    const EnterSoundRecord& sound = sources_.enterSounds[index];
+    try {
+        enterSndPlay_.close();
+        DeleteFileQuietly(enterSndPlay_.fileName());
+        auto file = enterSoundFile(sound);
+        if (!file) return;
+        DeleteFileQuietly(*file);
+        ExtractMember(sources_.programFile, *file, sound.compressed(), sources_.payloadStart + sound.Offset,
+                      sound.PackedSize, sound.Size);
+        enterSndPlay_.setFileName(*file);
+        enterSndPlay_.open();
+        enterSndPlay_.play(false);
+    } catch (const std::exception&) {
+        // The item comes on screen without its sound.
+    }
+}
+
+void Music::StopMusic() {
+    stopped_ = true;
+    sndPlay_.close();
+    if (!usesOwnPlaylist()) DeleteFileQuietly(sndPlay_.fileName());
+    enterSndPlay_.close();
+    DeleteFileQuietly(enterSndPlay_.fileName());
+}
+
+void Music::DeleteCurrentMelodyFile() {
+    if (usesOwnPlaylist() || state_.CurrentMelody < 0 ||
+        static_cast<size_t>(state_.CurrentMelody) >= sources_.melodies.size()) {
+        return;
+    }
+    if (auto file = melodyFile(state_.CurrentMelody)) DeleteFileQuietly(*file);
+}
+
+std::optional<std::filesystem::path> Music::melodyFile(int index) {
+    auto name = MelodyFileName(sources_.melodies[index].Ext);
+    if (!name) return std::nullopt;
+    return GetTempFolder(tempFolder_) / *name;
+}
+
+std::optional<std::filesystem::path> Music::enterSoundFile(const EnterSoundRecord& record) {
+    auto name = EnterSoundFileName(record.Ext);
+    if (!name) return std::nullopt;
+    if (!usesOwnPlaylist()) {
+        const int playing = std::min(state_.MelodyCount, static_cast<int>(sources_.melodies.size()));
+        for (int i = 0; i < playing; ++i) {
+            auto melodyName = MelodyFileName(sources_.melodies[i].Ext);
+            if (melodyName && SameNameIgnoringCase(*melodyName, *name)) {
+                name = std::string(kEnterSoundBesideMelodyStem) + record.Ext;
+                break;
+            }
+        }
+    }
+    return GetTempFolder(tempFolder_) / *name;
+}
+
+}  // namespace kestrel
