@@ -48,8 +48,8 @@ TEST(SettingsKey, IsTheShowsOwnKeyUnderGlowmere) {
 }
 
 TEST(SettingsKey, NamesThatCannotNameAKeyOfTheirOwnGiveNone) {
-    for (std::string name : {std::string(), std::string("Other\\PlayList"), std::string("\\"),
-                             std::string("Aurora\0Other", 12)}) {
+    for (std::string name :
+         {std::string(), std::string("Other\\PlayList"), std::string("\\"), std::string("Aurora\0Other", 12)}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(SettingsKeyPath(name), std::nullopt);
         EXPECT_EQ(PlaylistKeyPath(name), std::nullopt);
@@ -128,7 +128,13 @@ TEST(ReadSettings, EmptyStoredSelectionMeansNoEffects) {
 
 TEST(ReadSettings, StoredSecondsAreUsedWithinWhatTheSlideTimerCanCount) {
     const std::vector<std::pair<int32_t, int32_t>> cases = {
-        {100, 100}, {1, 1}, {kMaxSeconds, kMaxSeconds}, {0, 1}, {-5, 1}, {kMaxSeconds + 1, kMaxSeconds}, {INT_MAX, kMaxSeconds},
+        {100, 100},
+        {1, 1},
+        {kMaxSeconds, kMaxSeconds},
+        {0, 1},
+        {-5, 1},
+        {kMaxSeconds + 1, kMaxSeconds},
+        {INT_MAX, kMaxSeconds},
     };
     for (const auto& [stored, used] : cases) {
         SCOPED_TRACE(stored);
@@ -144,7 +150,7 @@ TEST(ReadSettings, StoredSecondsAreUsedWithinWhatTheSlideTimerCanCount) {
 TEST(ReadSettings, AValueOfTheWrongTypeFailsTheReadAndChangesNothing) {
     for (const SettingDescription& setting : kSettingsTable) {
         const MemoryRegistry::Value wrong = setting.type == SettingType::Text ? MemoryRegistry::Value(int32_t{1})
-                                                                               : MemoryRegistry::Value(std::string("1"));
+                                                                              : MemoryRegistry::Value(std::string("1"));
         for (const MemoryRegistry::Value& value : {wrong, MemoryRegistry::Value(MemoryRegistry::OtherType{})}) {
             SCOPED_TRACE(setting.name);
             MemoryRegistry store;

@@ -89,12 +89,14 @@ private:
         bool valueExists(std::string_view name) const override { return node_.values.contains(Fold(name)); }
         int32_t readNumber(std::string_view name) const override {
             const Value& value = find(name);
-            if (!std::holds_alternative<int32_t>(value)) throw StoreError("\"" + std::string(name) + "\" is not a number");
+            if (!std::holds_alternative<int32_t>(value))
+                throw StoreError("\"" + std::string(name) + "\" is not a number");
             return std::get<int32_t>(value);
         }
         std::string readText(std::string_view name) const override {
             const Value& value = find(name);
-            if (!std::holds_alternative<std::string>(value)) throw StoreError("\"" + std::string(name) + "\" is not a text");
+            if (!std::holds_alternative<std::string>(value))
+                throw StoreError("\"" + std::string(name) + "\" is not a text");
             return std::get<std::string>(value);
         }
         void writeNumber(std::string_view name, int32_t value) override { write(name, value); }

@@ -47,13 +47,21 @@ struct ConstSettingsView {
 };
 
 template <class View>
-auto& FieldOf(View& view, int32_t PayloadHeader::*field) { return view.header.*field; }
+auto& FieldOf(View& view, int32_t PayloadHeader::*field) {
+    return view.header.*field;
+}
 template <class View>
-auto& FieldOf(View& view, bool PayloadHeader::*field) { return view.header.*field; }
+auto& FieldOf(View& view, bool PayloadHeader::*field) {
+    return view.header.*field;
+}
 template <class View>
-auto& FieldOf(View& view, std::string PayloadStrings::*field) { return view.strings.*field; }
+auto& FieldOf(View& view, std::string PayloadStrings::*field) {
+    return view.strings.*field;
+}
 template <class View>
-auto& FieldOf(View& view, bool SettingsExtras::*field) { return view.extras.*field; }
+auto& FieldOf(View& view, bool SettingsExtras::*field) {
+    return view.extras.*field;
+}
 
 // A stored display time below one second would leave the slide timer at 0
 // (never firing) or negative; one above kMaxSeconds would overflow its
@@ -158,14 +166,10 @@ int32_t ControlValue(const SettingDescription& setting, const PayloadHeader& hea
 }
 
 SizeChoice SizeChoiceFromStretch(int32_t stretch) {
-    switch (stretch) {
-        case 1: return {1, 0};
-        case 2: return {2, 0};
-        case 3: return {2, 1};
-        case 4: return {4, 0};
-        case 5: return {4, 1};
-        default: return {0, 0};
-    }
+    // Indexed by the sizing code.
+    constexpr std::array<SizeChoice, 6> kChoices = {{{0, 0}, {1, 0}, {2, 0}, {2, 1}, {4, 0}, {4, 1}}};
+    if (stretch < 0 || stretch >= static_cast<int32_t>(kChoices.size())) return {};
+    return kChoices[static_cast<size_t>(stretch)];
 }
 
 int32_t StretchFromSizeChoice(SizeChoice choice) {

@@ -38,7 +38,7 @@ using SettingField = std::variant<int32_t PayloadHeader::*, bool PayloadHeader::
                                   bool SettingsExtras::*>;
 
 struct SettingDescription {
-    std::string_view name;     // the stored value's name
+    std::string_view name;  // the stored value's name
     SettingType type;
     SettingField field;        // its default is this field's value in the payload
     std::string_view control;  // the configuration-box control that shows it
