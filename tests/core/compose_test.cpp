@@ -6,19 +6,16 @@
 #include <string>
 
 #include "payload/format.h"
+#include "support/pictures.h"
 
 namespace kestrel {
 namespace {
 
+using testing::Filled;
+
 constexpr Pixel32 kRed = MakePixel(255, 0, 0);
 constexpr Pixel32 kWhite = MakePixel(255, 255, 255);
 constexpr Pixel32 kBlack = MakePixel(0, 0, 0);
-
-Bitmap32 Filled(int w, int h, Pixel32 color) {
-    Bitmap32 b(w, h);
-    b.clear(color);
-    return b;
-}
 
 // Every pixel of `frame` outside `rect` still equals `color`.
 ::testing::AssertionResult UntouchedOutside(const Bitmap32& frame, const Rect& rect, Pixel32 color) {

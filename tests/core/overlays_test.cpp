@@ -11,9 +11,12 @@
 #include "payload/reader.h"
 #include "payload/writer.h"
 #include "support/test_files.h"
+#include "support/pictures.h"
 
 namespace kestrel {
 namespace {
+
+using testing::Filled;
 
 using testing::FakePictureLoader;
 using testing::PatternBytes;
@@ -22,12 +25,6 @@ using testing::TempDir;
 constexpr Pixel32 kGreen = MakePixel(0, 255, 0);
 constexpr Pixel32 kBlue = MakePixel(0, 0, 255);
 constexpr Pixel32 kSentinel = MakePixel(1, 2, 3);
-
-Bitmap32 Filled(int w, int h, Pixel32 color) {
-    Bitmap32 b(w, h);
-    b.clear(color);
-    return b;
-}
 
 // A 2 x 2 mask picture with one pixel of every level, and its BMP file.
 Bitmap32 MaskPicture() {

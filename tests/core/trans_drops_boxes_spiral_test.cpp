@@ -13,6 +13,7 @@
 #include "fakes/paint_recorder.h"
 #include "fakes/scripted_random.h"
 #include "fakes/virtual_clock.h"
+#include "support/pictures.h"
 #include "trans/engine.h"
 
 namespace kestrel {
@@ -24,14 +25,6 @@ constexpr uint8_t kOldTag = 1;
 constexpr uint8_t kNewTag = 2;
 constexpr int kFrameTime = 9;
 const int kFamily[] = {65, 66, 67, 68, 69, 70, 101, 102};
-
-// Every pixel tells where it came from: red = x, green = y, blue = which picture.
-Bitmap32 Tagged(int w, int h, uint8_t tag) {
-    Bitmap32 b(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) b.at(x, y) = MakePixel(static_cast<uint8_t>(x), static_cast<uint8_t>(y), tag);
-    return b;
-}
 
 // A pixel-by-pixel mismatch report, empty when equal.
 std::string Difference(const Bitmap32& actual, const Bitmap32& expected) {

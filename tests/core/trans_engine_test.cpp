@@ -9,6 +9,7 @@
 #include "fakes/paint_recorder.h"
 #include "fakes/scripted_random.h"
 #include "fakes/virtual_clock.h"
+#include "support/pictures.h"
 #include "trans/engine.h"
 #include "trans/fold.h"
 
@@ -16,20 +17,6 @@ namespace kestrel {
 namespace {
 
 using namespace kestrel::testing;
-
-Bitmap32 Filled(int w, int h, Pixel32 color) {
-    Bitmap32 b(w, h);
-    b.clear(color);
-    return b;
-}
-
-bool SamePixels(const Bitmap32& a, const Bitmap32& b) {
-    if (a.width() != b.width() || a.height() != b.height()) return false;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.at(x, y) != b.at(x, y)) return false;
-    return true;
-}
 
 const Pixel32 kOld = MakePixel(200, 0, 0);
 const Pixel32 kNew = MakePixel(0, 0, 200);

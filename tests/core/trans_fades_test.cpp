@@ -15,6 +15,7 @@
 #include "fakes/paint_recorder.h"
 #include "fakes/scripted_random.h"
 #include "fakes/virtual_clock.h"
+#include "support/pictures.h"
 #include "trans/engine.h"
 #include "trans/fold_fade.h"
 
@@ -53,12 +54,6 @@ Bitmap32 NewPattern(int w, int h) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             b.at(x, y) = MakePixel(static_cast<uint8_t>(y * 3), static_cast<uint8_t>(x * 2 + 1), 0xEE, 0);
-    return b;
-}
-
-Bitmap32 Filled(int w, int h, Pixel32 color) {
-    Bitmap32 b(w, h);
-    b.clear(color);
     return b;
 }
 

@@ -12,6 +12,7 @@
 #include "fakes/invokers.h"
 #include "fakes/paint_recorder.h"
 #include "fakes/virtual_clock.h"
+#include "support/pictures.h"
 #include "trans/engine.h"
 #include "trans/region_effects.h"
 
@@ -23,14 +24,6 @@ using namespace kestrel::testing;
 constexpr uint8_t kOldTag = 1;
 constexpr uint8_t kNewTag = 2;
 constexpr int kFrameTime = 9;
-
-// Every pixel tells where it came from: red = x, green = y, blue = which picture.
-Bitmap32 Tagged(int w, int h, uint8_t tag) {
-    Bitmap32 b(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) b.at(x, y) = MakePixel(static_cast<uint8_t>(x), static_cast<uint8_t>(y), tag);
-    return b;
-}
 
 bool IsNew(const Bitmap32& screen, int x, int y) { return PixelB(screen.at(x, y)) == kNewTag; }
 
@@ -62,14 +55,6 @@ bool EveryPixelInPlace(const Bitmap32& screen, const Bitmap32& oldPicture, const
     for (int y = 0; y < screen.height(); ++y)
         for (int x = 0; x < screen.width(); ++x)
             if (screen.at(x, y) != oldPicture.at(x, y) && screen.at(x, y) != newPicture.at(x, y)) return false;
-    return true;
-}
-
-bool SamePixels(const Bitmap32& a, const Bitmap32& b) {
-    if (a.width() != b.width() || a.height() != b.height()) return false;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.at(x, y) != b.at(x, y)) return false;
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "fakes/paint_recorder.h"
 #include "fakes/scripted_random.h"
 #include "fakes/virtual_clock.h"
+#include "support/pictures.h"
 #include "trans/engine.h"
 #include "trans/fold.h"
 #include "trans/slide.h"
@@ -22,22 +23,6 @@ using namespace kestrel::testing;
 constexpr uint8_t kOldTag = 1;
 constexpr uint8_t kNewTag = 2;
 constexpr int kFrameTime = 9;
-
-// Every pixel tells where it came from: red = x, green = y, blue = which picture.
-Bitmap32 Tagged(int w, int h, uint8_t tag) {
-    Bitmap32 b(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) b.at(x, y) = MakePixel(static_cast<uint8_t>(x), static_cast<uint8_t>(y), tag);
-    return b;
-}
-
-bool SamePixels(const Bitmap32& a, const Bitmap32& b) {
-    if (a.width() != b.width() || a.height() != b.height()) return false;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.at(x, y) != b.at(x, y)) return false;
-    return true;
-}
 
 bool Inside(const Rect& r, const Rect& bounds) {
     return r.left >= bounds.left && r.top >= bounds.top && r.right <= bounds.right && r.bottom <= bounds.bottom;

@@ -14,6 +14,7 @@
 #include "fakes/paint_recorder.h"
 #include "fakes/scripted_random.h"
 #include "fakes/virtual_clock.h"
+#include "support/pictures.h"
 #include "gfx/stretch.h"
 #include "trans/engine.h"
 
@@ -40,14 +41,6 @@ Bitmap32 NewPattern(int w, int h) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) b.at(x, y) = MakePixel(static_cast<uint8_t>(y), static_cast<uint8_t>(x), 0xEE);
     return b;
-}
-
-bool SamePixels(const Bitmap32& a, const Bitmap32& b) {
-    if (a.width() != b.width() || a.height() != b.height()) return false;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.at(x, y) != b.at(x, y)) return false;
-    return true;
 }
 
 // Windows per variant, variants 1 to 42.

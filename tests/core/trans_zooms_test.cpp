@@ -11,6 +11,7 @@
 #include "fakes/paint_recorder.h"
 #include "fakes/scripted_random.h"
 #include "fakes/virtual_clock.h"
+#include "support/pictures.h"
 #include "trans/engine.h"
 #include "trans/zoom.h"
 
@@ -24,24 +25,8 @@ constexpr uint8_t kNewTag = 2;
 constexpr int kFrameTime = 9;
 constexpr int kFirstZoom = 103;
 
-// Every pixel tells where it came from: red = x, green = y, blue = which picture.
-Bitmap32 Tagged(int w, int h, uint8_t tag) {
-    Bitmap32 b(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) b.at(x, y) = MakePixel(static_cast<uint8_t>(x), static_cast<uint8_t>(y), tag);
-    return b;
-}
-
 Pixel32 NewAt(int x, int y) { return MakePixel(static_cast<uint8_t>(x), static_cast<uint8_t>(y), kNewTag); }
 Pixel32 OldAt(int x, int y) { return MakePixel(static_cast<uint8_t>(x), static_cast<uint8_t>(y), kOldTag); }
-
-bool SamePixels(const Bitmap32& a, const Bitmap32& b) {
-    if (a.width() != b.width() || a.height() != b.height()) return false;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.at(x, y) != b.at(x, y)) return false;
-    return true;
-}
 
 bool Inside(const Rect& r, const Rect& bounds) {
     return r.left >= bounds.left && r.top >= bounds.top && r.right <= bounds.right && r.bottom <= bounds.bottom;
