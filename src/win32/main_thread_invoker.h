@@ -5,7 +5,8 @@
 // of the main thread, modal ones included, therefore serves the queue.
 //
 // Shutdown: after shutdown() (or the destructor, or the system destroying the
-// hidden window when the main thread ends) no more work runs. Work still
+// hidden window when the main thread ends) no work from other threads runs
+// any more (the main thread's own invoke() still runs in place). Work still
 // queued is dropped; a caller blocked in invoke() is released with
 // InvokerClosedError, as is every later invoke(); later post() calls are
 // dropped. The object itself must outlive every thread that uses it.
