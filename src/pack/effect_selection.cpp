@@ -12,12 +12,17 @@ std::variant<int, EffectNameError> ResolveEffectName(std::string_view name) {
         std::string choices;
         for (size_t i = 0; i < numbers.size(); ++i)
             choices += (i == 0 ? "" : i + 1 == numbers.size() ? " or " : ", ") + std::to_string(numbers[i]);
-        return EffectNameError{"\"" + std::string(name) + "\" names " + std::to_string(numbers.size()) +
-                               " different effects; give the number instead: " + choices};
+        // Built by appending: GCC 12 warns falsely about "literal" + string on 32-bit targets.
+        std::string message = "\"";
+        message.append(name).append("\" names ").append(std::to_string(numbers.size()));
+        message.append(" different effects; give the number instead: ").append(choices);
+        return EffectNameError{message};
     }
     std::vector<std::string> names;
     for (const auto& effect : kEffectCatalogue) names.emplace_back(effect.name);
-    return EffectNameError{"unknown effect \"" + std::string(name) + "\"" + DidYouMean(name, names)};
+    std::string message = "unknown effect \"";
+    message.append(name).append("\"").append(DidYouMean(name, names));
+    return EffectNameError{message};
 }
 
 std::set<int> AllEffects() {

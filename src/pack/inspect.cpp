@@ -52,7 +52,9 @@ struct TextFieldPrinter {
     void operator()(FieldAt at, const uint8_t& value) const { line(at.name, std::to_string(value)); }
     template <class Text>
     void operator()(FieldAt at, const PaddedText<Text>& field) const {
-        line(at.name, "\"" + AnsiToUtf8(field.text) + "\"");
+        std::string quoted = "\"";
+        quoted.append(AnsiToUtf8(field.text)).append("\"");
+        line(at.name, quoted);
     }
     template <class Text>
     void operator()(FieldAt at, const ShortText<Text>& field) const {
