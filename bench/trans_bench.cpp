@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -145,6 +146,23 @@ void BM_Effect(benchmark::State& state, int effectNo) {
     state.counters["frame_mean"] = all.frames > 0 ? all.total / all.frames : 0.0;
     state.counters["frame_worst"] = all.worst;
 }
+
+// The yardstick for the whole-picture effects: one plain copy of a frame,
+// the least any frame that rewrites every pixel can cost. Its CPU time is
+// the figure to compare with the effects' frame_mean.
+void BM_CopyFrame(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    const Bitmap32 source = Pattern(width, height, 0x5A5A5A);
+    Bitmap32 dest(width, height);
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * sizeof(Pixel32);
+    for (auto _ : state) {
+        std::memcpy(dest.row(0), source.row(0), bytes);
+        benchmark::DoNotOptimize(dest.row(0));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_CopyFrame)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
 
 std::string BenchName(int number) {
     std::string name(FindEffect(number)->name);

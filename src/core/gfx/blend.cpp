@@ -26,13 +26,16 @@ void BlendRowReference(const Pixel32* background, const Pixel32* foreground, Pix
 namespace {
 
 // Four pixels at a time in 16-bit lanes; exact same rounding as the
-// reference. Opaque and fully transparent groups skip the arithmetic, which
+// reference: for t = b * (255 - a) + f * a + 128 (below 2^16),
+// (t + (t >> 8)) >> 8 equals (t * 257) >> 16, the high half of one
+// unsigned 16-bit multiply. Opaque and fully transparent groups skip the arithmetic, which
 // is most of a typical frame.
 void BlendRowSse2(const Pixel32* background, const Pixel32* foreground, Pixel32* out, int count, uint8_t master) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     const __m128i v128 = _mm_set1_epi16(128);
     const __m128i v255 = _mm_set1_epi16(255);
+    const __m128i v257 = _mm_set1_epi16(257);
     const __m128i masterV = _mm_set1_epi32(master);
     const bool fullMaster = master == 255;
     int i = 0;
@@ -59,8 +62,7 @@ void BlendRowSse2(const Pixel32* background, const Pixel32* foreground, Pixel32*
         __m128i aHi = _mm_unpackhi_epi32(a2, a2);               // pixels 2, 3
         auto mix = [&](__m128i fw, __m128i bw, __m128i aw) {
             __m128i t = _mm_add_epi16(_mm_mullo_epi16(fw, aw), _mm_mullo_epi16(bw, _mm_sub_epi16(v255, aw)));
-            t = _mm_add_epi16(t, v128);
-            return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+            return _mm_mulhi_epu16(_mm_add_epi16(t, v128), v257);
         };
         __m128i lo = mix(_mm_unpacklo_epi8(f, zero), _mm_unpacklo_epi8(b, zero), aLo);
         __m128i hi = mix(_mm_unpackhi_epi8(f, zero), _mm_unpackhi_epi8(b, zero), aHi);
@@ -71,10 +73,9 @@ void BlendRowSse2(const Pixel32* background, const Pixel32* foreground, Pixel32*
 
 #if defined(KESTREL_GFX_AVX2)
 __attribute__((target("avx2"))) inline __m256i MixAvx2(__m256i fw, __m256i bw, __m256i aw) {
-    const __m256i v128 = _mm256_set1_epi16(128), v255 = _mm256_set1_epi16(255);
+    const __m256i v128 = _mm256_set1_epi16(128), v255 = _mm256_set1_epi16(255), v257 = _mm256_set1_epi16(257);
     __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(fw, aw), _mm256_mullo_epi16(bw, _mm256_sub_epi16(v255, aw)));
-    t = _mm256_add_epi16(t, v128);
-    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+    return _mm256_mulhi_epu16(_mm256_add_epi16(t, v128), v257);
 }
 
 // The same as the SSE2 loop, eight pixels at a time. The 256-bit unpacks and

@@ -59,23 +59,16 @@ void TTransThread::RunBoxIn() {
     const double ratio = W > 0 ? static_cast<double>(H) / W : 0.0;
     const Rect bounds = Rect::FromSize(W, H);
 
-    // Scratch is the new picture with the old one inside the box. The box
-    // only shrinks, so after the first frame only the ring it gave up
-    // changes: that ring takes the new picture, the rest stays as it was.
-    bool composed = false;
-    Rect previous;
+    // Scratch is the new picture with the old one inside the box. It starts
+    // as the old picture, copied before the first frame; the box only
+    // shrinks, so each frame only the ring it gave up changes: that ring
+    // takes the new picture, the rest stays as it was.
+    Scratch.copyFrom(OldPicture, bounds, 0, 0);
+    Rect previous = bounds;
     for (int f = e; f > 0 && !Interrupted(); f -= (d > 0 ? d : 1)) {
         BeginFrame();
         const Rect box = Intersect(CentredBox(W, H, f, ratio), bounds);
-        if (!composed) {
-            // The first box is nearly the whole picture: each pixel is
-            // written once, from the old picture inside, the new outside.
-            if (!box.isEmpty()) Scratch.copyFrom(OldPicture, box, box.left, box.top);
-            CopyRing(Scratch, NewPicture, bounds, box);
-            composed = true;
-        } else {
-            CopyRing(Scratch, NewPicture, previous, box);
-        }
+        CopyRing(Scratch, NewPicture, previous, box);
         previous = box;
         SourceRect = DestRect = bounds;
         PaintFromScratch();
