@@ -3,7 +3,42 @@
 #include <cstring>
 #include <vector>
 
+#include "gfx/cpu_features.h"
+
+#if defined(KESTREL_GFX_AVX2)
+#include <immintrin.h>
+#endif
+
 namespace kestrel {
+
+namespace {
+
+// d[i] = s[columns[i]] for every i; every column lies inside the row.
+void GatherRowPlain(Pixel32* d, const Pixel32* s, const int* columns, size_t count) {
+    for (size_t i = 0; i < count; ++i) d[i] = s[columns[i]];
+}
+
+#if defined(KESTREL_GFX_AVX2)
+// The same eight pixels at a time with the processor's gather.
+__attribute__((target("avx2"))) void GatherRowAvx2(Pixel32* d, const Pixel32* s, const int* columns, size_t count) {
+    const int* base = reinterpret_cast<const int*>(s);
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i index = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_i32gather_epi32(base, index, 4));
+    }
+    GatherRowPlain(d + i, s, columns + i, count - i);
+}
+#endif
+
+void GatherRow(Pixel32* d, const Pixel32* s, const int* columns, size_t count) {
+#if defined(KESTREL_GFX_AVX2)
+    if (HasAvx2()) return GatherRowAvx2(d, s, columns, count);
+#endif
+    GatherRowPlain(d, s, columns, count);
+}
+
+}  // namespace
 
 void StretchCopy(Bitmap32& dest, const Rect& destRect, const Bitmap32& source, const Rect& sourceRect) {
     if (destRect.isEmpty() || sourceRect.isEmpty()) return;
@@ -47,7 +82,7 @@ void StretchCopy(Bitmap32& dest, const Rect& destRect, const Bitmap32& source, c
         if (sameColumns) {
             std::memcpy(d, s + columns[0], rowBytes);
         } else if (allInside) {
-            for (size_t i = 0; i < columns.size(); ++i) d[i] = s[columns[i]];
+            GatherRow(d, s, columns.data(), columns.size());
         } else {
             for (size_t i = 0; i < columns.size(); ++i)
                 if (columns[i] >= 0) d[i] = s[columns[i]];
