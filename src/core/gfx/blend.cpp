@@ -87,9 +87,22 @@ __attribute__((target("avx2"))) void BlendRowAvx2(const Pixel32* background, con
     const __m256i masterV = _mm256_set1_epi32(master);
     const __m256i all255 = _mm256_set1_epi32(255);
     const bool fullMaster = master == 255;
+    // An opaque foreground group scaled by the master alpha: the alpha is
+    // the same for all eight pixels, so it is worked out once (a fade over
+    // whole opaque pictures is nothing but such groups).
+    const int opaqueA = MasterAlpha(255, master);
+    const __m256i opaqueA2 = _mm256_set1_epi16(static_cast<short>(opaqueA));
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(foreground + i));
+        if (!fullMaster && opaqueA != 0 &&
+            _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(f, alphaMask), alphaMask)) == -1) {
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(background + i));
+            const __m256i lo = MixAvx2(_mm256_unpacklo_epi8(f, zero), _mm256_unpacklo_epi8(b, zero), opaqueA2);
+            const __m256i hi = MixAvx2(_mm256_unpackhi_epi8(f, zero), _mm256_unpackhi_epi8(b, zero), opaqueA2);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
+            continue;
+        }
         __m256i fa = _mm256_srli_epi32(f, 24);
         if (!fullMaster) {
             __m256i t = _mm256_add_epi32(_mm256_mullo_epi16(fa, masterV), _mm256_set1_epi32(128));
