@@ -1,0 +1,260 @@
+#include "win32/wic_picture_loader.h"
+
+#include <windows.h>
+
+#include <wincodec.h>
+
+#include <cstring>
+#include <fstream>
+#include <new>
+#include <vector>
+
+#include "gfx/bmp_reader.h"
+#include "gfx/exif_orientation.h"
+#include "win32/ansi_text.h"
+#include "win32/metafile_loader.h"
+#include "win32/wic_gif.h"
+#include "win32/wic_support.h"
+
+namespace kestrel::win32 {
+
+namespace {
+
+// Larger files than this are no picture we would show.
+constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{1} << 30;
+
+std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) throw PictureLoadError("cannot read the file: " + error.message());
+    if (size > kMaxFileBytes) throw PictureLoadError("the file is too large for a picture");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw PictureLoadError("cannot open the file");
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (static_cast<std::uintmax_t>(in.gcount()) != size) throw PictureLoadError("cannot read the file");
+    return bytes;
+}
+
+// The orientation of the first APP1 segment that names one, as libjpeg's
+// marker list gives it natively: segments are walked up to the scan.
+int JpegOrientation(std::span<const uint8_t> file) {
+    if (file.size() < 4 || file[0] != 0xFF || file[1] != 0xD8) return 1;
+    size_t at = 2;
+    while (at + 4 <= file.size()) {
+        if (file[at] != 0xFF) return 1;
+        const uint8_t marker = file[at + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0xDA || marker == 0xD9) return 1;  // scan or end: no more metadata
+        const size_t length = size_t{file[at + 2]} << 8 | file[at + 3];
+        if (length < 2 || at + 2 + length > file.size()) return 1;
+        if (marker == 0xE1) {
+            const int orientation = ExifOrientation(file.subspan(at + 4, length - 2));
+            if (orientation != 1) return orientation;
+        }
+        at += 2 + length;
+    }
+    return 1;
+}
+
+const char* FormatName(PictureFormat format) {
+    switch (format) {
+        case PictureFormat::Icon:
+            return "icon";
+        case PictureFormat::Jpeg:
+            return "JPEG";
+        case PictureFormat::Gif:
+            return "GIF";
+        case PictureFormat::Png:
+            return "PNG";
+        case PictureFormat::Tiff:
+            return "TIFF";
+        default:
+            return "picture";
+    }
+}
+
+GUID ContainerOf(PictureFormat format) {
+    switch (format) {
+        case PictureFormat::Icon:
+            return GUID_ContainerFormatIco;
+        case PictureFormat::Jpeg:
+            return GUID_ContainerFormatJpeg;
+        case PictureFormat::Gif:
+            return GUID_ContainerFormatGif;
+        case PictureFormat::Png:
+            return GUID_ContainerFormatPng;
+        default:
+            return GUID_ContainerFormatTiff;
+    }
+}
+
+bool ListsExtension(std::wstring list, std::wstring extension) {
+    CharLowerW(list.data());
+    CharLowerW(extension.data());
+    size_t start = 0;
+    while (start <= list.size()) {
+        const size_t end = std::min(list.find(L',', start), list.size());
+        if (list.compare(start, end - start, extension) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// The container format of an installed decoder that claims `extension`
+// (".webp"), if any.
+std::optional<GUID> InstalledDecoderFor(IWICImagingFactory* factory, const std::wstring& extension) {
+    if (extension.size() < 2) return std::nullopt;
+    ComPtr<IEnumUnknown> components;
+    if (FAILED(factory->CreateComponentEnumerator(WICDecoder, WICComponentEnumerateDefault, components.put())))
+        return std::nullopt;
+    for (;;) {
+        ComPtr<IUnknown> unknown;
+        ULONG fetched = 0;
+        if (components->Next(1, unknown.put(), &fetched) != S_OK || fetched != 1) return std::nullopt;
+        ComPtr<IWICBitmapDecoderInfo> info;
+        if (FAILED(unknown->QueryInterface(IID_IWICBitmapDecoderInfo, info.putVoid()))) continue;
+        UINT length = 0;
+        if (FAILED(info->GetFileExtensions(0, nullptr, &length)) || length == 0) continue;
+        std::wstring list(length, L'\0');
+        if (FAILED(info->GetFileExtensions(length, list.data(), &length))) continue;
+        list.resize(wcsnlen(list.c_str(), list.size()));
+        GUID container;
+        if (ListsExtension(list, extension) && SUCCEEDED(info->GetContainerFormat(&container))) return container;
+    }
+}
+
+// A decoder of the given container format over the file. The format is the
+// extension's, not the content's: a PNG named ".gif" fails as a GIF.
+ComPtr<IWICBitmapDecoder> OpenDecoder(IWICImagingFactory* factory, const GUID& container, IWICStream* stream,
+                                      const std::string& damaged) {
+    ComPtr<IWICBitmapDecoder> decoder;
+    ThrowIfFailed(factory->CreateDecoder(container, nullptr, decoder.put()),
+                  "no reader for this picture format is installed");
+    ThrowIfFailed(decoder->Initialize(stream, WICDecodeMetadataCacheOnLoad), damaged.c_str());
+    return decoder;
+}
+
+// The frame a still picture shows: the first, except for icons, whose
+// largest image is the one meant to be seen large.
+ComPtr<IWICBitmapFrameDecode> StillFrame(IWICBitmapDecoder* decoder, PictureFormat format, const std::string& damaged) {
+    UINT count = 0;
+    ThrowIfFailed(decoder->GetFrameCount(&count), damaged.c_str());
+    if (count == 0) throw PictureLoadError(damaged + ": the file holds no picture");
+    UINT best = 0;
+    if (format == PictureFormat::Icon) {
+        uint64_t bestArea = 0;
+        for (UINT i = 0; i < count; ++i) {
+            ComPtr<IWICBitmapFrameDecode> frame;
+            UINT w = 0, h = 0;
+            if (FAILED(decoder->GetFrame(i, frame.put())) || FAILED(frame->GetSize(&w, &h))) continue;
+            if (uint64_t{w} * h > bestArea) bestArea = uint64_t{w} * h, best = i;
+        }
+    }
+    ComPtr<IWICBitmapFrameDecode> frame;
+    ThrowIfFailed(decoder->GetFrame(best, frame.put()), damaged.c_str());
+    return frame;
+}
+
+Bitmap32 ReadStill(IWICImagingFactory* factory, IWICBitmapDecoder* decoder, PictureFormat format,
+                   const PictureLimits& limits, const std::string& damaged) {
+    ComPtr<IWICBitmapFrameDecode> frame = StillFrame(decoder, format, damaged);
+    UINT width = 0, height = 0;
+    ThrowIfFailed(frame->GetSize(&width, &height), damaged.c_str());
+    CheckPictureSize(width, height, limits);  // throws; nothing is allocated yet
+    Bitmap32 bitmap;
+    try {
+        CopyAsBgra(factory, frame.get(), bitmap);
+    } catch (const PictureLoadError& e) {
+        throw PictureLoadError(damaged + ": " + e.what());
+    }
+    return bitmap;
+}
+
+Picture Decode(PictureFormat format, std::optional<GUID> container, const std::filesystem::path& path,
+               const PictureLimits& limits) {
+    Picture picture;
+    picture.format = format;
+    const std::vector<uint8_t> file = ReadWholeFile(path);
+    if (format == PictureFormat::Bmp && !container) {
+        try {
+            picture.bitmap = DecodeBmp(file);
+        } catch (const BmpError& e) {
+            throw PictureLoadError(std::string("damaged BMP: ") + e.what());
+        }
+        // A BMP of zero width or height is a picture like any other.
+        if (!picture.bitmap.isEmpty()) CheckPictureSize(picture.bitmap.width(), picture.bitmap.height(), limits);
+        return picture;
+    }
+    if (format == PictureFormat::Metafile) {
+        picture.bitmap = LoadMetafile(file, limits);
+        return picture;
+    }
+
+    std::vector<GifControl> gifControls;
+    if (format == PictureFormat::Gif) {
+        gifControls = ReadGifControlBlocks(file);
+        if (gifControls.empty()) throw PictureLoadError("damaged GIF: the file holds no frame");
+    }
+
+    ComScope com;
+    ComPtr<IWICImagingFactory> factory = CreateWicFactory();
+    ComPtr<IWICStream> stream = CreateMemoryStream(factory.get(), file);
+    const std::string damaged = std::string("damaged ") + FormatName(container ? PictureFormat::Bmp : format);
+    ComPtr<IWICBitmapDecoder> decoder =
+        OpenDecoder(factory.get(), container ? *container : ContainerOf(format), stream.get(), damaged);
+    if (format == PictureFormat::Gif) {
+        auto frames = std::make_shared<GifFrames>(ReadGifFrames(factory.get(), decoder.get(), gifControls, limits));
+        GifCompositor compositor(*frames);
+        picture.bitmap = compositor.compose(0).clone();
+        picture.gif = std::move(frames);
+        return picture;
+    }
+    picture.bitmap = ReadStill(factory.get(), decoder.get(), format, limits, damaged);
+    if (format == PictureFormat::Jpeg) {
+        const int orientation = JpegOrientation(file);
+        if (orientation != 1) picture.bitmap = ApplyExifOrientation(picture.bitmap, orientation);
+    }
+    return picture;
+}
+
+// The reader an extension outside the picture table gets: the installed WIC
+// codec that claims it, if any.
+std::optional<GUID> CodecForExtension(const std::filesystem::path& extension) {
+    ComScope com;
+    try {
+        ComPtr<IWICImagingFactory> factory = CreateWicFactory();
+        return InstalledDecoderFor(factory.get(), extension.native());
+    } catch (const PictureLoadError&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+Picture WicPictureLoader::load(const std::filesystem::path& path) {
+    const std::string name = WideToUtf8(path.filename().native());
+    std::optional<PictureFormat> format = PictureFormatForPath(path);
+    std::optional<GUID> container;
+    if (!format) {
+        container = CodecForExtension(path.extension());
+        if (!container)
+            throw PictureLoadError(name + ": no picture reader for the extension \"" +
+                                   WideToUtf8(path.extension().native()) + "\"");
+        // Still pictures of a codec the system brings; their format is
+        // reported as BMP's, the one of plain still pictures.
+        format = PictureFormat::Bmp;
+    }
+    try {
+        return Decode(*format, container, path, limits_);
+    } catch (const PictureLoadError& e) {
+        throw PictureLoadError(name + ": " + e.what());
+    } catch (const std::bad_alloc&) {
+        throw PictureLoadError(name + ": not enough memory for the picture");
+    }
+}
+
+}  // namespace kestrel::win32

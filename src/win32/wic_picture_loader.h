@@ -1,0 +1,23 @@
+#pragma once
+// The picture loader of the Windows runtime: WIC reads the raster formats,
+// GDI plays metafiles, core reads BMPs (so that every build reads them the
+// same way). The reader is chosen by the extension and nothing else; an
+// extension outside the picture table is still read when an installed WIC
+// codec claims it (WebP, HEIF and the like, where the system has them).
+
+#include "codecs/picture_limits.h"
+#include "platform/picture_loader.h"
+
+namespace kestrel::win32 {
+
+class WicPictureLoader final : public PictureLoader {
+public:
+    explicit WicPictureLoader(PictureLimits limits = {}) : limits_(limits) {}
+    // Initialises COM on the calling thread for the call when it is not yet.
+    Picture load(const std::filesystem::path& path) override;
+
+private:
+    PictureLimits limits_;
+};
+
+}  // namespace kestrel::win32
