@@ -59,10 +59,18 @@ LRESULT CALLBACK MciMediaPlayer::WindowProc(HWND hwnd, UINT message, WPARAM wPar
 void MciMediaPlayer::report(WPARAM flags) {
     NotifyResult result = NotifyResult::Failure;
     switch (flags) {
-        case MCI_NOTIFY_SUCCESSFUL: result = NotifyResult::Successful; break;
-        case MCI_NOTIFY_SUPERSEDED: result = NotifyResult::Superseded; break;
-        case MCI_NOTIFY_ABORTED: result = NotifyResult::Aborted; break;
-        default: result = NotifyResult::Failure; break;
+        case MCI_NOTIFY_SUCCESSFUL:
+            result = NotifyResult::Successful;
+            break;
+        case MCI_NOTIFY_SUPERSEDED:
+            result = NotifyResult::Superseded;
+            break;
+        case MCI_NOTIFY_ABORTED:
+            result = NotifyResult::Aborted;
+            break;
+        default:
+            result = NotifyResult::Failure;
+            break;
     }
     // The handler may replace itself or the device; it runs from a copy.
     if (std::function<void(NotifyResult)> handler = onNotify_) handler(result);
@@ -92,8 +100,8 @@ void MciMediaPlayer::play(bool notify) {
     if (!device_) throw MediaError("no media device is open");
     MCI_PLAY_PARMS parms{};
     parms.dwCallback = reinterpret_cast<DWORD_PTR>(hwnd_);
-    const MCIERROR error = mciSendCommandW(device_, MCI_PLAY, notify ? MCI_NOTIFY : 0,
-                                           reinterpret_cast<DWORD_PTR>(&parms));
+    const MCIERROR error =
+        mciSendCommandW(device_, MCI_PLAY, notify ? MCI_NOTIFY : 0, reinterpret_cast<DWORD_PTR>(&parms));
     if (error) throw MediaError("cannot play " + WideToUtf8(fileName_.wstring()) + ": " + ErrorText(error));
 }
 

@@ -72,7 +72,8 @@ TEST_F(RegistryStoreTest, CreatingMakesTheParentsAndOpeningThenFindsTheKeyInAnyC
     EXPECT_NE(store.openKey(root + "\\Shows"), nullptr);
     // Without the leading separator, with a trailing one, and in other case:
     // the same key.
-    for (std::string path : {root + "\\SHOWS\\aurora", root.substr(1) + "\\Shows\\Aurora", root + "\\Shows\\Aurora\\"}) {
+    for (std::string path :
+         {root + "\\SHOWS\\aurora", root.substr(1) + "\\Shows\\Aurora", root + "\\Shows\\Aurora\\"}) {
         SCOPED_TRACE(path);
         auto opened = store.openKey(path);
         ASSERT_NE(opened, nullptr);
