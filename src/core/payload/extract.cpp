@@ -6,7 +6,6 @@
 #include <limits>
 #include <memory>
 #include <new>
-#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -15,69 +14,89 @@
 namespace kestrel {
 namespace {
 
-// Deflate cannot expand data by more than about 1032 to 1, so a stream of
-// `packedSize` bytes never needs more output room than this. Capping the
-// buffer keeps a damaged `size` field from reserving gigabytes.
-int64_t MaxInflatedSize(int64_t packedSize) { return packedSize * 1032 + 1024; }
+// The compressed member streams through two small buffers into a file
+// beside the destination, which replaces the destination only when the whole
+// stream has inflated: bad data leaves any older file in place, and memory
+// stays small however large the member is.
+constexpr size_t kInflateChunkSize = 256 * 1024;
 
-struct InflatedBytes {
-    std::unique_ptr<uint8_t[]> data;
-    size_t length = 0;
-};
+std::filesystem::path PartialPath(const std::filesystem::path& destPath) {
+    std::filesystem::path partial = destPath;
+    partial += ".part";
+    return partial;
+}
 
-// Inflates `input` into at most `limit` bytes. Nothing when the data is not a
-// zlib stream, is damaged, or is cut off before its end while there was still
-// room for more output.
-std::optional<InflatedBytes> Inflate(const uint8_t* input, size_t inputLength, size_t limit) {
-    InflatedBytes out;
-    out.data.reset(new (std::nothrow) uint8_t[std::max<size_t>(limit, 1)]);
-    if (!out.data) return std::nullopt;
+// Replaces `to` with `from`; false when that cannot be done.
+bool ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::error_code error;
+    std::filesystem::rename(from, to, error);
+    if (!error) return true;
+    // Where renaming onto an existing file is refused, remove it first.
+    std::filesystem::remove(to, error);
+    std::filesystem::rename(from, to, error);
+    return !error;
+}
+
+// Inflates `packedSize` bytes of `source` (at its current position) into
+// `dest`, at most `size` bytes. False when the data is not a zlib stream, is
+// damaged, or ends before its end while there was still room for more output.
+bool InflateToFile(InputFile& source, int64_t packedSize, int64_t size, OutputFile& dest) {
+    std::unique_ptr<uint8_t[]> in(new (std::nothrow) uint8_t[kInflateChunkSize]);
+    std::unique_ptr<uint8_t[]> out(new (std::nothrow) uint8_t[kInflateChunkSize]);
+    if (!in || !out) return false;
 
     z_stream stream{};
-    if (inflateInit(&stream) != Z_OK) return std::nullopt;
-    stream.next_in = const_cast<Bytef*>(input);
-    stream.avail_in = static_cast<uInt>(inputLength);
-    stream.next_out = out.data.get();
-    stream.avail_out = static_cast<uInt>(limit);
-    int status = inflate(&stream, Z_FINISH);
-    bool full = stream.avail_out == 0;
-    out.length = limit - stream.avail_out;
+    if (inflateInit(&stream) != Z_OK) return false;
+    int64_t unread = packedSize, written = 0;
+    bool ok = false;
+    for (;;) {
+        if (written == size) {  // the stream holds more than `size` bytes: keep the first ones
+            ok = true;
+            break;
+        }
+        if (stream.avail_in == 0 && unread > 0) {
+            size_t chunk = static_cast<size_t>(std::min<int64_t>(unread, kInflateChunkSize));
+            if (!source.readExact(in.get(), chunk)) break;
+            unread -= static_cast<int64_t>(chunk);
+            stream.next_in = in.get();
+            stream.avail_in = static_cast<uInt>(chunk);
+        }
+        const size_t room = static_cast<size_t>(std::min<int64_t>(size - written, kInflateChunkSize));
+        stream.next_out = out.get();
+        stream.avail_out = static_cast<uInt>(room);
+        int status = inflate(&stream, Z_NO_FLUSH);
+        const size_t produced = room - stream.avail_out;
+        if (produced > 0 && !dest.write(out.get(), produced)) break;
+        written += static_cast<int64_t>(produced);
+        if (status == Z_STREAM_END) {
+            ok = true;
+            break;
+        }
+        // No progress with all input used: the stream was cut short.
+        if (status == Z_BUF_ERROR && stream.avail_in == 0 && unread == 0) break;
+        if (status != Z_OK && status != Z_BUF_ERROR) break;
+    }
     inflateEnd(&stream);
-
-    // Z_STREAM_END: the stream is complete. A full buffer (Z_BUF_ERROR or
-    // Z_OK) means the stream holds more than `size` bytes: keep the first ones.
-    if (status == Z_STREAM_END || (full && (status == Z_OK || status == Z_BUF_ERROR))) return out;
-    return std::nullopt;
+    return ok;
 }
 
 void ExtractCompressed(const std::filesystem::path& sourcePath, const std::filesystem::path& destPath,
                        int64_t position, int64_t packedSize, int64_t size) {
-    if (packedSize <= 0 || size < 0 || packedSize > std::numeric_limits<uInt>::max()) return;
-    int64_t limit = std::min(size, MaxInflatedSize(packedSize));
-    if (limit > std::numeric_limits<uInt>::max()) return;
+    if (packedSize <= 0 || size < 0) return;
+    InputFile source(sourcePath);
+    if (!source.isOpen() || !source.seek(position) || packedSize > source.size() - position) return;
 
-    // The stored bytes are read straight into an uninitialised buffer: zero
-    // filling it first costs a pass over memory that the read overwrites.
-    std::unique_ptr<uint8_t[]> input;
-    const auto inputLength = static_cast<size_t>(packedSize);
+    const std::filesystem::path partial = PartialPath(destPath);
+    bool complete = false;
     {
-        InputFile source(sourcePath);
-        if (!source.isOpen() || !source.seek(position) || packedSize > source.size() - position) return;
-        input.reset(new (std::nothrow) uint8_t[inputLength]);
-        if (!input || !source.readExact(input.get(), inputLength)) return;
+        OutputFile dest(partial);
+        if (!dest.isOpen()) return;
+        complete = InflateToFile(source, packedSize, size, dest);
+        complete = dest.close() && complete;
     }
-
-    auto inflated = Inflate(input.get(), inputLength, static_cast<size_t>(limit));
-    input.reset();
-    if (!inflated) return;
-
-    OutputFile dest(destPath);
-    if (!dest.isOpen()) return;
-    bool written = dest.write(inflated->data.get(), inflated->length);
-    if (!dest.close() || !written) {
-        // A half-written file (a full disk) is worse than none.
+    if (!complete || !ReplaceFile(partial, destPath)) {
         std::error_code ignored;
-        std::filesystem::remove(destPath, ignored);
+        std::filesystem::remove(partial, ignored);
     }
 }
 

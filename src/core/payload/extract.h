@@ -18,8 +18,9 @@ inline constexpr size_t kExtractChunkSize = 524288;
 // out when it loads the file.
 //
 // Compressed: `packedSize` bytes of zlib stream inflate to at most `size`
-// bytes; a stream that ends earlier gives a shorter file. The whole member is
-// inflated in memory before the file is created, so bad data leaves any
+// bytes; a stream that ends earlier gives a shorter file. The member is
+// inflated into a file beside the destination ("NAME.part") that replaces
+// the destination only once the stream has inflated, so bad data leaves any
 // older file in place.
 // Stored: `size` bytes are copied in chunks of kExtractChunkSize; a chunk
 // that runs past the end of the source stops the copy without being written.
