@@ -12,22 +12,6 @@ namespace kestrel {
 
 namespace {
 
-// Larger files than this are no picture we would show.
-constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{1} << 30;
-
-std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error) throw PictureLoadError("cannot read the file: " + error.message());
-    if (size > kMaxFileBytes) throw PictureLoadError("the file is too large for a picture");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw PictureLoadError("cannot open the file");
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (static_cast<std::uintmax_t>(in.gcount()) != size) throw PictureLoadError("cannot read the file");
-    return bytes;
-}
-
 Picture Decode(PictureFormat format, const std::filesystem::path& path, const PictureLimits& limits) {
     Picture picture;
     picture.format = format;
@@ -40,7 +24,7 @@ Picture Decode(PictureFormat format, const std::filesystem::path& path, const Pi
         default:
             break;
     }
-    const std::vector<uint8_t> file = ReadWholeFile(path);
+    const std::vector<uint8_t> file = ReadPictureFile(path);
     switch (format) {
         case PictureFormat::Bmp:
             try {

@@ -20,22 +20,6 @@ namespace kestrel::win32 {
 
 namespace {
 
-// Larger files than this are no picture we would show.
-constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{1} << 30;
-
-std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error) throw PictureLoadError("cannot read the file: " + error.message());
-    if (size > kMaxFileBytes) throw PictureLoadError("the file is too large for a picture");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw PictureLoadError("cannot open the file");
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (static_cast<std::uintmax_t>(in.gcount()) != size) throw PictureLoadError("cannot read the file");
-    return bytes;
-}
-
 // The orientation of the first APP1 segment that names one, as libjpeg's
 // marker list gives it natively: segments are walked up to the scan.
 int JpegOrientation(std::span<const uint8_t> file) {
@@ -178,7 +162,7 @@ Picture Decode(PictureFormat format, std::optional<GUID> container, const std::f
                const PictureLimits& limits) {
     Picture picture;
     picture.format = format;
-    const std::vector<uint8_t> file = ReadWholeFile(path);
+    const std::vector<uint8_t> file = ReadPictureFile(path);
     if (format == PictureFormat::Bmp && !container) {
         try {
             picture.bitmap = DecodeBmp(file);

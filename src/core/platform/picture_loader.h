@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "display/gif_frames.h"
 #include "gfx/bitmap32.h"
@@ -80,5 +82,10 @@ public:
     // file, damaged content, or a picture larger than the reader accepts.
     virtual Picture load(const std::filesystem::path& path) = 0;
 };
+
+// The bytes of a picture file, for the readers that decode from memory.
+// Throws PictureLoadError when it cannot be read or is larger than any
+// picture the show would load (1 GiB).
+std::vector<uint8_t> ReadPictureFile(const std::filesystem::path& path);
 
 }  // namespace kestrel

@@ -22,30 +22,28 @@ void TFold::Init(int X0, int Y0, const Bitmap32& picture, TransitionTarget* targ
     PicHeight = picture.height();
 }
 
+WindowRects RevealWindowRects(double x, double y, double w, double h, int pictureWidth, int pictureHeight) {
+    Rect r{static_cast<int>(RoundHalfEven(std::min(x, x + w))), static_cast<int>(RoundHalfEven(std::min(y, y + h))),
+           static_cast<int>(RoundHalfEven(std::max(x, x + w))), static_cast<int>(RoundHalfEven(std::max(y, y + h)))};
+    r.top = std::max(r.top, 0);
+    r.left = std::max(r.left, 0);
+    r.right = std::min(r.right, pictureWidth);
+    r.bottom = std::min(r.bottom, pictureHeight);
+
+    auto within = [](double v, int limit) { return v >= 0 && v <= limit; };
+    bool visible = (within(x, pictureWidth) || within(x + w, pictureWidth)) &&
+                   (within(y, pictureHeight) || within(y + h, pictureHeight));
+    if (!visible) return {Rect{}, Rect{}, false};
+    return {r, r, true};
+}
+
 bool TFold::Step() {
     if (Remaining <= 0) return false;
     --Remaining;
 
-    Rect r{static_cast<int>(RoundHalfEven(std::min(X, X + SizeW))),
-           static_cast<int>(RoundHalfEven(std::min(Y, Y + SizeH))),
-           static_cast<int>(RoundHalfEven(std::max(X, X + SizeW))),
-           static_cast<int>(RoundHalfEven(std::max(Y, Y + SizeH)))};
-    r.top = std::max(r.top, 0);
-    r.left = std::max(r.left, 0);
-    r.right = std::min(r.right, PicWidth);
-    r.bottom = std::min(r.bottom, PicHeight);
-    DestRect = r;
-
-    // Tested on the unrounded edges: a window that straddles the whole
-    // picture in one direction counts as outside it.
-    auto within = [](double v, int limit) { return v >= 0 && v <= limit; };
-    bool visible = (within(X, PicWidth) || within(X + SizeW, PicWidth)) &&
-                   (within(Y, PicHeight) || within(Y + SizeH, PicHeight));
-    if (visible) {
-        SourceRect = DestRect;
-    } else {
-        SourceRect = DestRect = Rect{};
-    }
+    WindowRects rects = RevealWindowRects(X, Y, SizeW, SizeH, PicWidth, PicHeight);
+    DestRect = rects.dest;
+    SourceRect = rects.source;
 
     X += DX;
     Y += DY;

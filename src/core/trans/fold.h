@@ -11,6 +11,19 @@ namespace kestrel {
 
 class TTransThread;
 
+// The rectangles of a reveal window at (x, y) with signed size (w, h) on a
+// picture of pictureWidth × pictureHeight: `dest` is the rounded window
+// clamped to the picture; `source` equals it when the window lies on the
+// picture (tested on the unrounded edges: a window that straddles the whole
+// picture in one direction counts as outside it), and both are empty
+// otherwise.
+struct WindowRects {
+    Rect dest;
+    Rect source;
+    bool visible = false;
+};
+WindowRects RevealWindowRects(double x, double y, double w, double h, int pictureWidth, int pictureHeight);
+
 class TFold {
 public:
     int PicWidth = 0;

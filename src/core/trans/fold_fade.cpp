@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "display/arithmetic.h"
+#include "trans/fold.h"
 
 namespace kestrel {
 
@@ -54,20 +54,10 @@ bool TFoldFade::Step() {
     --Remaining;
     const bool result = Remaining > 0;
 
-    Rect r{static_cast<int>(RoundHalfEven(std::min(X, X + SizeW))),
-           static_cast<int>(RoundHalfEven(std::min(Y, Y + SizeH))),
-           static_cast<int>(RoundHalfEven(std::max(X, X + SizeW))),
-           static_cast<int>(RoundHalfEven(std::max(Y, Y + SizeH)))};
-    r.top = std::max(r.top, 0);
-    r.left = std::max(r.left, 0);
-    r.right = std::min(r.right, PicWidth);
-    r.bottom = std::min(r.bottom, PicHeight);
-    DestRect = r;
-
-    // The same test as the reveal window's, on the unrounded edges.
-    auto within = [](double v, int limit) { return v >= 0 && v <= limit; };
-    const bool visible =
-        (within(X, PicWidth) || within(X + SizeW, PicWidth)) && (within(Y, PicHeight) || within(Y + SizeH, PicHeight));
+    const WindowRects rects = RevealWindowRects(X, Y, SizeW, SizeH, PicWidth, PicHeight);
+    const Rect& r = rects.dest;
+    DestRect = rects.dest;
+    const bool visible = rects.visible;
     if (visible) {
         SourceRect = DestRect;
         // The picture's part lands at the tile's top-left corner, whatever
