@@ -1,9 +1,9 @@
-# The show's logic: sequencing, settings, interface texts, music. A unit's tests join
-# once its file is in the tree, so the list builds while units are added.
+# The show's logic. The first units' tests keep their names; every later unit's
+# file is named show_<unit>_test.cpp and joins by itself.
 set(KESTREL_SHOW_TESTS)
 foreach(unit sequencing settings text_table music)
-  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/core/${unit}_test.cpp)
-    list(APPEND KESTREL_SHOW_TESTS core/${unit}_test.cpp)
-  endif()
+  list(APPEND KESTREL_SHOW_TESTS core/${unit}_test.cpp)
 endforeach()
-kestrel_add_test(show_tests ${KESTREL_SHOW_TESTS})
+file(GLOB KESTREL_SHOW_UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/core/show_*_test.cpp)
+list(SORT KESTREL_SHOW_UNIT_TESTS)
+kestrel_add_test(show_tests ${KESTREL_SHOW_TESTS} ${KESTREL_SHOW_UNIT_TESTS})

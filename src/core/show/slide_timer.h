@@ -16,6 +16,7 @@
 #include "payload/format.h"
 #include "platform/random_source.h"
 #include "platform/timer.h"
+#include "show/mode_flags.h"
 #include "show/sequencing.h"
 
 namespace kestrel {
@@ -48,15 +49,6 @@ struct FlashTiming {
     int32_t duration;    // the Duration the record keeps from then on
 };
 FlashTiming FlashItemTiming(int32_t duration);
-
-// The process-wide mode flags that the slide timer reads.
-struct ShowModeFlags {
-    bool PreviewActive = false;
-    bool PresentationMode = false;
-    bool PresentationPlaying = true;
-
-    bool presentationPaused() const { return PresentationMode && !PresentationPlaying; }
-};
 
 // What the slide timer asks of the main window.
 class SlideShowWindow {
