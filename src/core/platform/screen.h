@@ -30,9 +30,13 @@ public:
     virtual void showCursor(bool show) = 0;
 };
 
-// The one place that shows and hides the cursor: it asks the system only
-// when the wanted state differs from the last one it set, so that every hide
-// is matched by exactly one show.
+// The one place that shows and hides the cursor for the show: it asks the
+// system only when the wanted state differs from the last one it set, so its
+// own requests alternate and never move the system's display count by more
+// than one. The last state starts as hidden, because the host component has
+// already hidden the cursor by its own request when a show starts: the first
+// SetCursorShown(false) changes nothing, the first SetCursorShown(true) shows
+// the cursor once.
 class CursorVisibility {
 public:
     explicit CursorVisibility(Screen& screen) : screen_(screen) {}
@@ -46,7 +50,7 @@ public:
 
 private:
     Screen& screen_;
-    bool shown_ = true;  // the cursor is shown when the program starts
+    bool shown_ = false;
 };
 
 }  // namespace kestrel
