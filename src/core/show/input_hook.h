@@ -1,0 +1,107 @@
+#pragma once
+// The show's input hook: every message the main thread's loop takes from its
+// queue passes through DeactivateScrSaver first, which decides from the exit
+// settings whether that input ends the show. It also handles F1 (the address
+// opened at the end becomes the F1 address) and F2 (the picture on screen
+// becomes the wallpaper), and in a presentation shows the control bar when
+// the mouse moves and advances on a click beside the bar.
+//
+// The hook never swallows a message: every one is dispatched normally after
+// it. The exit settings and the two addresses are read live, so a change to
+// them (the presentation's fixed exit rules, F1) counts from the next message.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "gfx/rect.h"
+#include "payload/format.h"
+#include "platform/screen.h"
+#include "show/mode_flags.h"
+
+namespace kestrel {
+
+// The window messages and virtual keys the hook tells apart (the platform's
+// own values).
+inline constexpr uint32_t kMsgActivate = 0x0006;
+inline constexpr uint32_t kMsgActivateApp = 0x001C;
+inline constexpr uint32_t kMsgNcActivate = 0x0086;
+inline constexpr uint32_t kMsgKeyDown = 0x0100;
+inline constexpr uint32_t kMsgKeyUp = 0x0101;
+inline constexpr uint32_t kMsgSysKeyDown = 0x0104;
+inline constexpr uint32_t kMsgSysKeyUp = 0x0105;
+inline constexpr uint32_t kMsgMouseMove = 0x0200;
+inline constexpr uint32_t kMsgLeftButtonDown = 0x0201;
+inline constexpr uint32_t kMsgRightButtonDown = 0x0204;
+inline constexpr uint32_t kMsgMiddleButtonDown = 0x0207;
+
+inline constexpr uintptr_t kVkEscape = 27;
+inline constexpr uintptr_t kVkF1 = 112;
+inline constexpr uintptr_t kVkF2 = 113;
+
+// How far (in pixels, on either axis) the cursor may stray from where it was
+// last stored before the movement counts.
+inline constexpr int kMouseMoveTolerance = 5;
+
+// One queued message as the hook sees it. For key messages wParam is the
+// virtual key.
+struct HookMessage {
+    uint32_t message = 0;
+    uintptr_t wParam = 0;
+    intptr_t lParam = 0;
+};
+
+// What the hook asks of the main window.
+class InputHookWindow {
+public:
+    virtual ~InputHookWindow() = default;
+    // Ends the show (asking for the password where one is set).
+    virtual void FinishScreenSaver(bool exitRequested) = 0;
+    virtual void SetCurrentImageAsWallpaper() = 0;
+    // The presentation bar: show it and restart its hide timer; its rectangle
+    // in screen pixels (whether shown or not); the bar's Next.
+    virtual void ShowPresPanel() = 0;
+    virtual Rect PresPanelBounds() const = 0;
+    virtual void ActNextExecute() = 0;
+};
+
+// What the hook reads and writes; every member is owned elsewhere.
+struct InputHookContext {
+    const PayloadHeader& header;  // ExitMouseMove, ExitMouseButton, ExitKeyboard, ExitESC, WallpaperKey
+    const std::string& F1Link;
+    std::string& ExitLink;  // opened when the main form closes
+    const ShowModeFlags& mode;
+    Screen& screen;
+    CursorVisibility& cursor;
+};
+
+class InputHook {
+public:
+    InputHook(const InputHookContext& context, InputHookWindow& window) : c_(context), window_(window) {}
+
+    // The main form has been shown: mouse movement is measured from here.
+    void SaveCursorPos() { SavedCursorPos_ = c_.screen.cursorPos(); }
+    Point SavedCursorPos() const { return SavedCursorPos_; }
+
+    // The hook itself, for every message taken from the queue.
+    void DeactivateScrSaver(const HookMessage& message);
+
+private:
+    bool mouseMoved();
+    bool exitOnMessage(const HookMessage& message);
+
+    InputHookContext c_;
+    InputHookWindow& window_;
+    Point SavedCursorPos_;
+};
+
+// The configuration box's four exit check boxes.
+enum class ExitBox { MouseMove, MouseButton, Keyboard, Escape };
+using ExitBoxChecks = std::array<bool, 4>;  // indexed by ExitBox
+
+// After a click on exit box `clicked` left the boxes as `checked`: the boxes
+// as they should be. When the click unchecked the last checked one it is
+// checked again, so at least one way to end the show always stays on.
+ExitBoxChecks cbExitKeyboardClick(ExitBoxChecks checked, ExitBox clicked);
+
+}  // namespace kestrel

@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fakes/fake_screen.h"
+#include "show/input_hook.h"
+
+namespace kestrel {
+namespace {
+
+using testing::FakeScreen;
+
+class RecordingWindow : public InputHookWindow {
+public:
+    void FinishScreenSaver(bool exitRequested) override { calls.push_back(exitRequested ? "finish" : "finish?"); }
+    void SetCurrentImageAsWallpaper() override { calls.push_back("wallpaper"); }
+    void ShowPresPanel() override { calls.push_back("show bar"); }
+    Rect PresPanelBounds() const override { return panel; }
+    void ActNextExecute() override { calls.push_back("next"); }
+
+    std::vector<std::string> calls;
+    Rect panel{303, 539, 496, 580};
+};
+
+constexpr uint32_t kMsgTimer = 0x0113;
+constexpr uint32_t kMsgHotKey = 0x0312;
+constexpr uint32_t kMsgPaint = 0x000F;
+constexpr uintptr_t kVkA = 'A';
+
+class InputHookTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        screen.cursor = {400, 300};
+        hook.SaveCursorPos();
+    }
+    void exitSettings(bool mouseMove, bool mouseButton, bool keyboard, bool escape) {
+        header.ExitMouseMove = mouseMove;
+        header.ExitMouseButton = mouseButton;
+        header.ExitKeyboard = keyboard;
+        header.ExitESC = escape;
+    }
+    void moveTo(int x, int y) {
+        screen.cursor = {x, y};
+        // The message's own coordinates are client-relative; the hook must
+        // not use them.
+        hook.DeactivateScrSaver({kMsgMouseMove, 0, 0});
+    }
+    void send(uint32_t message, uintptr_t wParam = 0) { hook.DeactivateScrSaver({message, wParam, 0}); }
+    bool finished() const {
+        for (const auto& call : window.calls)
+            if (call == "finish") return true;
+        return false;
+    }
+
+    PayloadHeader header;
+    std::string F1Link;
+    std::string ExitLink = "http://exit.example/";
+    ShowModeFlags mode{.MainSaverActive = true};
+    FakeScreen screen;
+    CursorVisibility cursor{screen};
+    RecordingWindow window;
+    InputHook hook{{header, F1Link, ExitLink, mode, screen, cursor}, window};
+};
+
+TEST_F(InputHookTest, AMovementEndsTheShowOnlyBeyondFivePixelsOnEitherAxis) {
+    struct Case {
+        int dx;
+        int dy;
+        bool ends;
+    };
+    const Case cases[] = {
+        {5, 5, false}, {-5, -5, false}, {5, -5, false}, {0, 0, false}, {6, 0, true},
+        {0, 6, true},  {-6, 0, true},   {0, -6, true},  {6, 6, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy));
+        window.calls.clear();
+        moveTo(400 + c.dx, 300 + c.dy);
+        EXPECT_EQ(finished(), c.ends);
+        // Ending a show keeps the cursor hidden.
+        EXPECT_EQ(screen.showCursorCalls, 0);
+        EXPECT_EQ(hook.SavedCursorPos(), (Point{400, 300}));
+    }
+}
+
+TEST_F(InputHookTest, SmallMovementsAddUpFromWhereTheShowStarted) {
+    for (int x : {403, 405, 402, 398}) {
+        moveTo(x, 302);
+        EXPECT_FALSE(finished()) << x;
+    }
+    moveTo(406, 297);
+    EXPECT_TRUE(finished());
+}
+
+TEST_F(InputHookTest, WithoutMouseMoveExitAMovementOnlyShowsTheCursor) {
+    exitSettings(false, true, true, true);
+    moveTo(500, 400);
+    moveTo(600, 500);
+    EXPECT_TRUE(window.calls.empty());
+    EXPECT_TRUE(screen.cursorVisible());
+    EXPECT_EQ(screen.showCursorCalls, 1);
+    EXPECT_EQ(hook.SavedCursorPos(), (Point{400, 300}));
+}
+
+TEST_F(InputHookTest, KeysButtonsAndActivationEndTheShowAsTheSettingsSay) {
+    struct Case {
+        const char* name;
+        bool button;
+        bool keyboard;
+        bool escape;
+        uint32_t message;
+        uintptr_t key;
+        bool ends;
+    };
+    const Case cases[] = {
+        // Escape only: only Escape pressed ends the show.
+        {"escape down", false, false, true, kMsgKeyDown, kVkEscape, true},
+        {"escape up", false, false, true, kMsgKeyUp, kVkEscape, false},
+        {"escape as system key", false, false, true, kMsgSysKeyDown, kVkEscape, false},
+        {"other key", false, false, true, kMsgKeyDown, kVkA, false},
+        {"click", false, false, true, kMsgLeftButtonDown, 0, false},
+        {"activation", false, false, true, kMsgActivateApp, 0, false},
+        {"escape, exit off", false, false, false, kMsgKeyDown, kVkEscape, false},
+        // Any key pressed or released, including one held since before the show.
+        {"key down", false, true, false, kMsgKeyDown, kVkA, true},
+        {"key up", false, true, false, kMsgKeyUp, kVkA, true},
+        {"system key down", false, true, false, kMsgSysKeyDown, kVkA, true},
+        {"system key up", false, true, false, kMsgSysKeyUp, kVkA, true},
+        {"key, buttons only", true, false, false, kMsgKeyDown, kVkA, false},
+        // Buttons and activation messages.
+        {"left", true, false, false, kMsgLeftButtonDown, 0, true},
+        {"right", true, false, false, kMsgRightButtonDown, 0, true},
+        {"middle", true, false, false, kMsgMiddleButtonDown, 0, true},
+        {"activate", true, false, false, kMsgActivate, 0, true},
+        {"non-client activate", true, false, false, kMsgNcActivate, 0, true},
+        {"activate application", true, false, false, kMsgActivateApp, 0, true},
+        {"right, keys only", false, true, true, kMsgRightButtonDown, 0, false},
+        // Messages no rule names.
+        {"timer", true, true, true, kMsgTimer, 0, false},
+        {"print screen hot key", true, true, true, kMsgHotKey, 1, false},
+        {"paint", true, true, true, kMsgPaint, 0, false},
+        {"button up", true, true, true, 0x0202, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.calls.clear();
+        exitSettings(true, c.button, c.keyboard, c.escape);
+        send(c.message, c.key);
+        EXPECT_EQ(finished(), c.ends);
+        EXPECT_EQ(ExitLink, "http://exit.example/");
+    }
+}
+
+TEST_F(InputHookTest, F1AndF2ActOnlyOnAKeyPressThatEndsTheShow) {
+    struct Case {
+        const char* name;
+        bool keyboard;
+        bool wallpaperKey;
+        std::string f1Link;
+        uint32_t message;
+        uintptr_t key;
+        std::vector<std::string> calls;
+        std::string exitLink;
+    };
+    const std::string kExit = "http://exit.example/";
+    const std::string kF1 = "http://help.example/";
+    const Case cases[] = {
+        {"F1 with its address", true, false, kF1, kMsgKeyDown, kVkF1, {"finish"}, kF1},
+        {"F1 without one", true, false, "", kMsgKeyDown, kVkF1, {"finish"}, kExit},
+        {"F1 released", true, false, kF1, kMsgKeyUp, kVkF1, {"finish"}, kExit},
+        {"F1 with Alt", true, false, kF1, kMsgSysKeyDown, kVkF1, {"finish"}, kExit},
+        {"F1, keys do not end", false, false, kF1, kMsgKeyDown, kVkF1, {}, kExit},
+        {"F2 sets the wallpaper", true, true, "", kMsgKeyDown, kVkF2, {"wallpaper"}, kExit},
+        {"F2 not allowed", true, false, "", kMsgKeyDown, kVkF2, {"finish"}, kExit},
+        {"F2 released", true, true, "", kMsgKeyUp, kVkF2, {"finish"}, kExit},
+        {"F2, keys do not end", false, true, "", kMsgKeyDown, kVkF2, {}, kExit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.calls.clear();
+        ExitLink = kExit;
+        F1Link = c.f1Link;
+        exitSettings(true, true, c.keyboard, true);
+        header.WallpaperKey = c.wallpaperKey;
+        send(c.message, c.key);
+        EXPECT_EQ(window.calls, c.calls);
+        EXPECT_EQ(ExitLink, c.exitLink);
+    }
+}
+
+TEST_F(InputHookTest, ASuspendedShowIgnoresEverything) {
+    mode.ShowSuspended = true;
+    header.WallpaperKey = true;
+    F1Link = "http://help.example/";
+    moveTo(600, 500);
+    for (uint32_t message : {kMsgKeyDown, kMsgKeyUp, kMsgLeftButtonDown, kMsgActivate})
+        for (uintptr_t key : {kVkEscape, kVkF1, kVkF2}) send(message, key);
+    EXPECT_TRUE(window.calls.empty());
+    EXPECT_EQ(ExitLink, "http://exit.example/");
+    EXPECT_EQ(screen.showCursorCalls, 0);
+
+    // Once the password box has gone, the movement counts from the old place.
+    mode.ShowSuspended = false;
+    moveTo(600, 500);
+    EXPECT_TRUE(finished());
+}
+
+TEST_F(InputHookTest, InAPresentationAMovementShowsTheBarAndMovesTheMeasuringPoint) {
+    mode.PresentationMode = true;
+    exitSettings(false, false, false, true);
+    moveTo(404, 304);
+    EXPECT_TRUE(window.calls.empty());
+    moveTo(406, 300);
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"show bar"}));
+    EXPECT_TRUE(screen.cursorVisible());
+    EXPECT_EQ(hook.SavedCursorPos(), (Point{406, 300}));
+    // Measured from the new place now.
+    moveTo(411, 305);
+    EXPECT_EQ(window.calls.size(), 1u);
+    moveTo(400, 300);
+    EXPECT_EQ(window.calls.size(), 2u);
+    EXPECT_EQ(screen.showCursorCalls, 1);
+}
+
+TEST_F(InputHookTest, InAPresentationALeftClickBesideTheBarAdvances) {
+    mode.PresentationMode = true;
+    exitSettings(false, false, false, true);
+    // The bar is (303, 539)-(496, 580): left and top inside, right and bottom outside.
+    struct Case {
+        int x;
+        int y;
+        bool advances;
+    };
+    const Case cases[] = {
+        {303, 539, false}, {495, 579, false}, {400, 560, false}, {302, 560, true},
+        {496, 560, true},  {400, 538, true},  {400, 580, true},  {10, 10, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        window.calls.clear();
+        screen.cursor = {c.x, c.y};
+        send(kMsgLeftButtonDown);
+        EXPECT_EQ(window.calls, c.advances ? std::vector<std::string>{"next"} : std::vector<std::string>{});
+    }
+    window.calls.clear();
+    screen.cursor = {10, 10};
+    for (uint32_t message : {kMsgRightButtonDown, kMsgMiddleButtonDown}) send(message);
+    send(kMsgKeyDown, kVkEscape);
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"finish"}));
+}
+
+TEST_F(InputHookTest, OutsideAPresentationAClickNeverAdvances) {
+    exitSettings(true, false, true, true);
+    screen.cursor = {10, 10};
+    send(kMsgLeftButtonDown);
+    EXPECT_TRUE(window.calls.empty());
+}
+
+TEST(ExitBoxes, TheLastCheckedBoxCannotBeUnchecked) {
+    using B = ExitBox;
+    struct Case {
+        ExitBoxChecks afterClick;
+        ExitBox clicked;
+        ExitBoxChecks expected;
+    };
+    const Case cases[] = {
+        {{false, false, false, false}, B::MouseMove, {true, false, false, false}},
+        {{false, false, false, false}, B::MouseButton, {false, true, false, false}},
+        {{false, false, false, false}, B::Keyboard, {false, false, true, false}},
+        {{false, false, false, false}, B::Escape, {false, false, false, true}},
+        {{false, false, false, true}, B::Keyboard, {false, false, false, true}},
+        {{true, false, true, false}, B::Escape, {true, false, true, false}},
+        {{true, true, true, true}, B::MouseMove, {true, true, true, true}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(cbExitKeyboardClick(c.afterClick, c.clicked), c.expected);
+}
+
+}  // namespace
+}  // namespace kestrel
