@@ -31,6 +31,8 @@ constexpr uintptr_t kVkA = 'A';
 class InputHookTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The host component has hidden the cursor when the show starts.
+        screen.displayCount = -1;
         screen.cursor = {400, 300};
         hook.SaveCursorPos();
     }
