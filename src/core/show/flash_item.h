@@ -1,0 +1,92 @@
+#pragma once
+// Flash items: a movie that plays in the Flash control inside the media
+// panel, which the item's sizing mode places from the movie's frame size.
+// The painted background and logo stay visible around the panel. The item
+// ends when its period runs out or, checked every 100 ms, when the movie
+// stops playing; a Duration of -1 (or any negative but -2) leaves it to the
+// movie alone, -2 to the period alone, and both arm the period with a day.
+//
+// At most one control exists. Each Flash item gets a fresh one; the show
+// start may make a hidden one first, so that a control class missing on this
+// machine shows while the main window is created.
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "payload/format.h"
+#include "platform/control.h"
+#include "platform/flash_control.h"
+#include "platform/random_source.h"
+#include "platform/screen.h"
+#include "platform/timer.h"
+
+namespace kestrel {
+
+// The end-of-movie check's period.
+inline constexpr int kFlashTimerInterval = 100;
+
+// What the Flash item asks of the main window.
+class FlashItemWindow {
+public:
+    virtual ~FlashItemWindow() = default;
+    // Draws the logo (no caption) onto the frame being loaded and copies it
+    // onto the displays' bitmaps (the second monitor's too), without a
+    // repaint: what shows around the media panel.
+    virtual void ShowMediaFrame() = 0;
+    // Repaints the primary display (and the second monitor's).
+    virtual void RepaintDisplays() = 0;
+};
+
+// The show's state the Flash item works on; every member is owned elsewhere.
+struct FlashItemContext {
+    PayloadHeader& header;           // ExitMouseMove; DesktopStart is switched off
+    std::vector<ItemRecord>& items;  // a loaded item's Duration is rewritten
+    Control& panelDisplay;
+    Screen& screen;
+    RandomSource& random;
+    Timer& timer;       // the slide timer
+    Timer& flashTimer;  // the end-of-movie check; its handler is set here
+    FlashControlFactory& factory;
+    bool& FlashShown;
+    int& ShownItem;
+    int& CurrentItem;
+};
+
+class FlashItem {
+public:
+    // Sets the flash timer's period and makes FlashTimerTimer its handler.
+    FlashItem(const FlashItemContext& context, FlashItemWindow& window);
+    ~FlashItem();
+    FlashItem(const FlashItem&) = delete;
+    FlashItem& operator=(const FlashItem&) = delete;
+
+    // The show start's control when the payload carries the control file:
+    // hidden, without its menu. Throws FlashClassNotRegistered (and lets it
+    // end the main window's creation).
+    void CreateStartupControl();
+
+    // Item `index`, extracted to `memberFile`, in sizing mode `sizeMode`:
+    // replaces the control by a fresh one playing the movie in the placed
+    // panel. Throws when the control or the movie fails; the item loader
+    // then leaves the previous item on screen.
+    void ShowFlashItem(int index, const std::filesystem::path& memberFile, int sizeMode);
+
+    // The end-of-movie check: a movie that has stopped brings the next item
+    // at once through the slide timer.
+    void FlashTimerTimer();
+
+    // Ends the Flash item: stops and hides the movie and the panel, releases
+    // the movie file and stops the end-of-movie check. The caller repaints.
+    void CloseAndStopFlash();
+
+    // The current control, or none.
+    FlashControl* control() { return FlashControl_.get(); }
+
+private:
+    FlashItemContext c_;
+    FlashItemWindow& window_;
+    std::unique_ptr<FlashControl> FlashControl_;
+};
+
+}  // namespace kestrel

@@ -1,0 +1,127 @@
+#include "show/wallpaper.h"
+
+#include <algorithm>
+#include <cctype>
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <system_error>
+
+#include "gfx/bitmap32.h"
+#include "gfx/blend.h"
+#include "gfx/bmp_writer.h"
+#include "payload/extract.h"
+
+namespace kestrel {
+namespace {
+
+struct StyleValues {
+    std::string tile;
+    std::string style;
+    std::string originX;
+    std::string originY;
+};
+
+StyleValues ValuesForStyle(int style, int x, int y) {
+    switch (style) {
+        case kWallpaperTile:
+            return {"1", "0", "0", "0"};
+        case kWallpaperCentre:
+            return {"0", "0", "0", "0"};
+        case kWallpaperStretch:
+            return {"0", "2", "0", "0"};
+        case kWallpaperAtPosition:
+            return {"0", "0", std::to_string(x), std::to_string(y)};
+        default:
+            return {"0", std::to_string(style), "0", "0"};
+    }
+}
+
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    return lower;
+}
+
+// The picture drawn onto an opaque bitmap of its size: what a bitmap file
+// without alpha shows of it.
+Bitmap32 Flattened(const Bitmap32& picture) {
+    Bitmap32 flat(picture.width(), picture.height());
+    flat.clear(MakePixel(0, 0, 0));
+    DrawBlended(flat, 0, 0, picture, picture.bounds());
+    return flat;
+}
+
+}  // namespace
+
+void SetWallpaper(KeyValueStore& store, DesktopWallpaper& desktop, const std::filesystem::path& path, int style, int x,
+                  int y) {
+    {
+        std::unique_ptr<StoreKey> key = store.createKey(kDesktopKeyPath);
+        if (!key) throw StoreError("Cannot open the registry key \"" + std::string(kDesktopKeyPath) + "\"");
+        StyleValues values = ValuesForStyle(style, x, y);
+        key->writeText("Wallpaper", path.string());
+        key->writeText("TileWallpaper", values.tile);
+        key->writeText("WallpaperStyle", values.style);
+        key->writeText("WallpaperOriginX", values.originX);
+        key->writeText("WallpaperOriginY", values.originY);
+    }
+    desktop.setDeskWallpaper(path);
+}
+
+std::filesystem::path Wallpaper::wallpaperFile() { return c_.files.windowsFolder() / std::string(kWallpaperFileName); }
+
+void Wallpaper::SetCurrentImageAsWallpaper() {
+    if (c_.ShownItem < 0) return;
+    try {
+        setWallpaperFromShownItem();
+    } catch (const std::exception& error) {
+        c_.shell.messageBox(error.what(), c_.title, MessageIcon::Error);
+    }
+}
+
+void Wallpaper::setWallpaperFromShownItem() {
+    if (static_cast<size_t>(c_.ShownItem) >= c_.items.size()) return;
+    window_.DrawDisplayText(kWallpaperNoticeX, kWallpaperNoticeY, kWallpaperNotice);
+
+    const ItemRecord& item = c_.items[static_cast<size_t>(c_.ShownItem)];
+    std::optional<std::string> name = WallpaperItemFileName(item.Ext);
+    if (!name) throw std::runtime_error("The picture cannot be made the wallpaper: its file type is not valid");
+    std::filesystem::path extracted = GetTempFolder(c_.tempFolder) / *name;
+    // A file left from an earlier attempt must not stand in for a member
+    // that fails to extract now.
+    c_.files.remove(extracted);
+    ExtractMember(c_.programFile, extracted, item.compressed(), c_.payloadStart + item.Offset, item.PackedSize,
+                  item.Size);
+    struct RemoveExtracted {
+        Files& files;
+        const std::filesystem::path& file;
+        ~RemoveExtracted() { files.remove(file); }
+    } removeExtracted{c_.files, extracted};
+
+    // Extraction reports nothing; a member that did not come out whole would
+    // replace the user's wallpaper with a broken file.
+    std::error_code sizeError;
+    auto extractedSize = std::filesystem::file_size(extracted, sizeError);
+    if (sizeError || extractedSize != static_cast<std::uintmax_t>(item.Size)) {
+        throw std::runtime_error("The picture could not be extracted for \"" + wallpaperFile().string() + "\"");
+    }
+
+    std::filesystem::path target = wallpaperFile();
+    if (Lower(item.Ext) != ".bmp") {
+        Picture picture = c_.loader.load(extracted);
+        WriteBmpFile(target, Flattened(picture.bitmap));
+    } else {
+        std::error_code error;
+        std::filesystem::copy_file(extracted, target, std::filesystem::copy_options::overwrite_existing, error);
+        if (error) {
+            throw std::runtime_error("Cannot copy the picture to \"" + target.string() + "\": " + error.message());
+        }
+    }
+
+    int style = c_.header.Stretch == 1 ? kWallpaperStretch : kWallpaperCentre;
+    SetWallpaper(c_.store, c_.desktop, target, style, 0, 0);
+}
+
+}  // namespace kestrel

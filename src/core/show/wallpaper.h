@@ -1,0 +1,94 @@
+#pragma once
+// The picture on screen as the desktop wallpaper (the F2 key, when the
+// payload allows it). The item's member is extracted again and written as a
+// bitmap file into the Windows folder: the whole picture as stored, without
+// placement, mask, flags, caption or logo. The current user's wallpaper
+// values then name that file, and the system is asked to apply them.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "payload/format.h"
+#include "payload/temp_files.h"
+#include "platform/files.h"
+#include "platform/key_value_store.h"
+#include "platform/picture_loader.h"
+#include "platform/shell.h"
+#include "platform/wallpaper.h"
+
+namespace kestrel {
+
+inline constexpr std::string_view kWallpaperFileName = "Screen Saver Wallpaper.bmp";
+inline constexpr std::string_view kDesktopKeyPath = "Control Panel\\Desktop";
+inline constexpr std::string_view kWallpaperNotice = "Setting this picture as wallpaper";
+// Where the notice is written on the display.
+inline constexpr int kWallpaperNoticeX = 100;
+inline constexpr int kWallpaperNoticeY = 200;
+
+// Wallpaper styles of SetWallpaper; any other value is written as the
+// "WallpaperStyle" itself.
+enum WallpaperStyle : int {
+    kWallpaperTile = 0,
+    kWallpaperCentre = 1,
+    kWallpaperStretch = 2,
+    kWallpaperAtPosition = 3,
+};
+
+// Writes the wallpaper values under "Control Panel\Desktop" ("Wallpaper",
+// "TileWallpaper", "WallpaperStyle", "WallpaperOriginX", "WallpaperOriginY",
+// in that order, all as texts) and asks the system to apply them. Throws
+// StoreError when the key cannot be opened or a value cannot be written.
+void SetWallpaper(KeyValueStore& store, DesktopWallpaper& desktop, const std::filesystem::path& path, int style, int x,
+                  int y);
+
+// What setting the wallpaper asks of the main window.
+class WallpaperWindow {
+public:
+    virtual ~WallpaperWindow() = default;
+    // Writes `text` at (x, y) onto the primary display's bitmap with its
+    // canvas's current font and brush, and repaints the display. It stays
+    // until the next item replaces the picture.
+    virtual void DrawDisplayText(int x, int y, std::string_view text) = 0;
+};
+
+struct WallpaperContext {
+    const PayloadHeader& header;  // Stretch: the global sizing mode
+    const std::vector<ItemRecord>& items;
+    const int& ShownItem;  // the picture item composed last, -1 while a Flash or video item shows
+    std::filesystem::path programFile;
+    int64_t payloadStart = 0;  // item offsets count from here
+    TempFolderHost& tempFolder;
+    Files& files;  // the Windows folder; deleting the extracted member
+    PictureLoader& loader;
+    KeyValueStore& store;
+    DesktopWallpaper& desktop;
+    Shell& shell;
+    const std::string& title;  // the application's title, the message's caption
+};
+
+class Wallpaper {
+public:
+    Wallpaper(const WallpaperContext& context, WallpaperWindow& window) : c_(context), window_(window) {}
+
+    // Makes the picture item on screen the wallpaper; nothing while no
+    // picture item is on screen. Never throws: a failure (the member cannot
+    // be extracted or read, the file or the registry cannot be written) is
+    // shown in a message box with its text, and the show goes on. The
+    // registry is written only once the file is.
+    void SetCurrentImageAsWallpaper();
+
+    // The wallpaper file: in the Windows folder.
+    std::filesystem::path wallpaperFile();
+
+private:
+    // The same, throwing what fails.
+    void setWallpaperFromShownItem();
+
+    WallpaperContext c_;
+    WallpaperWindow& window_;
+};
+
+}  // namespace kestrel

@@ -1,0 +1,214 @@
+// Video items: the panel the video plays in, the player's commands, the end
+// report that moves the show on (or loops a one-item show), muting, and what
+// happens to the member file.
+
+#include "show/video_item.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "display/placement.h"
+#include "fakes/fake_control.h"
+#include "fakes/fake_files.h"
+#include "fakes/fake_screen.h"
+#include "fakes/fake_taskbar.h"
+#include "fakes/fake_video_player.h"
+#include "fakes/scripted_random.h"
+#include "fakes/virtual_timers.h"
+#include "show/slide_timer.h"
+#include "support/test_files.h"
+
+namespace kestrel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FakeControl;
+using testing::FakeFiles;
+using testing::FakeScreen;
+using testing::FakeTaskbar;
+using testing::FakeVideoPlayer;
+using testing::ScriptedRandom;
+using testing::TempDir;
+using testing::VirtualTimers;
+
+class VideoItemTest : public ::testing::Test, public VideoItemWindow {
+protected:
+    VideoItemTest() {
+        header.ItemCount = 3;
+        testing::WriteFile(member, testing::PatternBytes(2000));
+        timer.setInterval(5000);
+        timer.setEnabled(true);
+    }
+
+    void ShowMediaFrame() override { player.media.commands.push_back("frame"); }
+
+    void Show(int index = 1, int mode = kSizeUnchanged) { video.ShowVideoItem(index, member, mode); }
+
+    TempDir dir;
+    fs::path member = dir / "SSIMG.avi";
+    PayloadHeader header;
+    FakeVideoPlayer player;
+    FakeControl panel{Rect{}, false, true};
+    FakeScreen screen;
+    ScriptedRandom random;
+    VirtualTimers timers;
+    Timer& timer = timers.create("Timer");
+    FakeTaskbar taskbar;
+    FakeFiles files{dir.path()};
+    bool VideoPlaying = false;
+    int ShownItem = 0;
+    int CurrentItem = 0;
+    VideoItem video{
+        {header, player, panel, screen, random, timer, taskbar, files, VideoPlaying, ShownItem, CurrentItem}, *this};
+};
+
+TEST_F(VideoItemTest, PlaysInThePlacedPanelWithTheSlideTimerOff) {
+    header.DesktopStart = true;
+    Show(2);
+
+    EXPECT_EQ(player.media.commands,
+              (std::vector<std::string>{"frame", "window none", "close", "file SSIMG.avi", "open", "where source",
+                                        "window panel", "put destination", "play notify"}));
+    // 320 × 240 unchanged on 800 × 600: one pixel more each way, centred.
+    EXPECT_EQ(panel.bounds(), (Rect{240, 180, 561, 421}));
+    EXPECT_EQ(player.displayRect, (Rect{0, 0, 321, 241}));
+    EXPECT_TRUE(player.displayOnPanel);
+    EXPECT_TRUE(panel.visible());
+    EXPECT_FALSE(panel.enabled());
+    EXPECT_FALSE(timer.enabled());
+    EXPECT_TRUE(VideoPlaying);
+    EXPECT_EQ(ShownItem, -1);
+    EXPECT_EQ(CurrentItem, 2);
+    EXPECT_FALSE(header.DesktopStart);
+}
+
+TEST_F(VideoItemTest, PanelByMode) {
+    struct Case {
+        const char* name;
+        int mode;
+        Rect natural;
+        Rect panel;
+    };
+    const Case cases[] = {
+        {"stretch fills the screen", kSizeStretch, Rect::FromSize(320, 240), {0, 0, 800, 600}},
+        {"unchanged, smaller than the screen", kSizeUnchanged, Rect::FromSize(320, 240), {240, 180, 561, 421}},
+        {"reduce, smaller than the screen", kSizeReduce, Rect::FromSize(320, 240), {240, 180, 561, 421}},
+        // Too large: fitted like mode 0, FitRect(800, 600, 1601, 1001) = 800 × 500 from y 50, plus one.
+        {"unchanged, larger than the screen", kSizeUnchanged, Rect::FromSize(1600, 1000), {0, 50, 801, 551}},
+        // FitRect(800, 600, 401, 301) = 799 × 600 from x 0, plus one.
+        {"fit", kSizeFit, Rect::FromSize(400, 300), {0, 0, 800, 601}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        player.natural = c.natural;
+        Show(1, c.mode);
+        EXPECT_EQ(panel.bounds(), c.panel);
+        EXPECT_EQ(player.displayRect, Rect::FromSize(c.panel.width(), c.panel.height()));
+    }
+}
+
+TEST_F(VideoItemTest, MutedOnlyWhenTheShowSaysSo) {
+    for (bool mute : {false, true}) {
+        header.MuteVideo = mute;
+        Show();
+        EXPECT_EQ(player.muted, mute);
+    }
+    // A device that cannot turn its sound off still plays.
+    player.refuseMute = true;
+    Show();
+    EXPECT_FALSE(player.muted);
+    EXPECT_TRUE(VideoPlaying);
+    EXPECT_TRUE(player.media.waitsForEnd());
+}
+
+TEST_F(VideoItemTest, ASuccessfulEndMovesOnAndDeletesTheMember) {
+    std::vector<uint64_t> slideTicks;
+    timer.setOnTimer([&] {
+        slideTicks.push_back(timers.now());
+        timer.setEnabled(false);
+    });
+    Show();
+    timers.advance(60000);
+    EXPECT_TRUE(slideTicks.empty());
+
+    player.media.commands.clear();
+    player.media.end(NotifyResult::Successful);
+    EXPECT_EQ(player.media.commands, std::vector<std::string>{"close"});
+    EXPECT_EQ(taskbar.calls, (std::vector<std::string>{"hide", "show"}));
+    EXPECT_FALSE(panel.visible());
+    EXPECT_FALSE(fs::exists(member));
+    EXPECT_FALSE(VideoPlaying);
+    timers.advance(1);
+    EXPECT_EQ(slideTicks, std::vector<uint64_t>{60001});
+}
+
+TEST_F(VideoItemTest, OtherEndsAreNotActedOn) {
+    for (NotifyResult result : {NotifyResult::Superseded, NotifyResult::Aborted, NotifyResult::Failure}) {
+        Show();
+        player.media.commands.clear();
+        player.media.end(result);
+        EXPECT_TRUE(player.media.commands.empty());
+        EXPECT_TRUE(fs::exists(member));
+        EXPECT_TRUE(panel.visible());
+        EXPECT_TRUE(VideoPlaying);
+        EXPECT_FALSE(timer.enabled());
+        EXPECT_TRUE(taskbar.calls.empty());
+    }
+}
+
+TEST_F(VideoItemTest, AOneItemShowLoopsItsVideoAndKeepsTheFile) {
+    header.ItemCount = 1;
+    Show(0);
+    for (int pass = 0; pass < 3; ++pass) {
+        player.media.commands.clear();
+        player.media.end();
+        EXPECT_EQ(player.media.commands, (std::vector<std::string>{"rewind", "play notify"}));
+    }
+    EXPECT_TRUE(fs::exists(member));
+    EXPECT_TRUE(VideoPlaying);
+    EXPECT_FALSE(timer.enabled());
+}
+
+TEST_F(VideoItemTest, ALateReportOnlyClosesThePlayer) {
+    Show();
+    VideoPlaying = false;  // the show has left the video
+    player.media.commands.clear();
+    player.media.deliver(NotifyResult::Successful);
+    EXPECT_EQ(player.media.commands, std::vector<std::string>{"close"});
+    EXPECT_TRUE(fs::exists(member));
+    EXPECT_FALSE(timer.enabled());
+}
+
+TEST_F(VideoItemTest, FailuresWhileEndingAreSwallowedAndTheTaskbarComesBack) {
+    class FailingClose : public FakeVideoPlayer {
+    public:
+        void close() override { throw MediaError("the device is gone"); }
+    };
+    FailingClose failing;
+    VideoItem other(
+        {header, failing, panel, screen, random, timer, taskbar, files, VideoPlaying, ShownItem, CurrentItem}, *this);
+    VideoPlaying = true;
+    EXPECT_NO_THROW(failing.media.deliver(NotifyResult::Successful));
+    EXPECT_TRUE(taskbar.shown);
+    EXPECT_TRUE(VideoPlaying);
+}
+
+TEST_F(VideoItemTest, AVideoThatCannotOpenFailsTheItem) {
+    player.media.refuse.insert("SSIMG.avi");
+    EXPECT_THROW(Show(), MediaError);
+    EXPECT_FALSE(VideoPlaying);
+    EXPECT_TRUE(timer.enabled());
+    EXPECT_FALSE(panel.visible());
+}
+
+TEST_F(VideoItemTest, StopVideoClosesAndDeletes) {
+    Show();
+    video.StopVideo();
+    EXPECT_FALSE(player.media.isOpen());
+    EXPECT_FALSE(fs::exists(member));
+}
+
+}  // namespace
+}  // namespace kestrel
