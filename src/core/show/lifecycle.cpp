@@ -4,6 +4,8 @@
 #include <exception>
 #include <memory>
 
+#include "show/about_texts.h"
+
 namespace kestrel {
 
 std::string QuoteLinkArgument(std::string_view link) {
@@ -54,7 +56,9 @@ std::string Browser(ExitLinkServices& services) {
 }  // namespace
 
 void OpenExitLink(std::string_view link, ExitLinkServices& services) {
-    if (link.empty()) return;
+    // Only a web or mail address: the shell's default action, or a browser
+    // given a file name, could otherwise start a program from the payload.
+    if (link.empty() || !IsOpenableAddress(link)) return;
     if (services.windowsGeneration < 5) {
         services.shell.openDefault(link, ShowState::Normal);
         return;

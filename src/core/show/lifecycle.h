@@ -39,7 +39,8 @@ struct ExitLinkServices {
 // shell's default action takes it; from Windows 2000 on, Internet Explorer
 // from the Program Files folder (or the Windows folder's explorer.exe when
 // it is missing) is started with the link and waited for until it ends.
-// Nothing for an empty link. Never throws.
+// Nothing for an empty link, or one that is not a web or mail address
+// (http, https, mailto). Never throws.
 void OpenExitLink(std::string_view link, ExitLinkServices& services);
 
 // The configuration start's changes to the box's playlist controls.
