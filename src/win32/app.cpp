@@ -1,43 +1,98 @@
 #include "win32/app.h"
 
-#include <exception>
+#include <windows.h>
+// Shell headers need windows.h first.
+#include <shellapi.h>
 
-#include "win32/module_path.h"
-#include "win32/payload_failure.h"
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "win32/ansi_text.h"
+#include "win32/main_window.h"
+#include "win32/message_loop.h"
+#include "win32/registry_store.h"
+#include "win32/temp_folder_host.h"
+#include "win32/win32_files.h"
 
 namespace kestrel::win32 {
 
-std::optional<Payload> ReadOwnPayload(const std::filesystem::path& path, std::string& title) {
-    title = std::string(kDefaultTitle);
-    // Every error on the way ends in the one failure path, whatever raised it
-    // (a short read, a bad magic, a count that cannot be allocated).
-    try {
-        PayloadFile file(path);
-        Payload payload;
-        payload.header = file.header();
-        payload.fileSize = file.fileSize();
-        payload.strings = file.readStrings();
-        title = payload.strings.SaverName;
-        payload.items = file.readItems();
-        payload.masks = file.readMasks();
-        payload.enterSounds = file.readEnterSounds();
-        payload.melodies = file.readMelodies();
-        return payload;
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+namespace {
+
+constexpr wchar_t kApplicationClass[] = L"KestrelApplication";
+
+// The arguments after the program name. The command line's texts are
+// switches and window handles, so their UTF-8 form is as good as any.
+std::vector<std::string> CommandLineArguments() {
+    int count = 0;
+    LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> result;
+    if (!arguments) return result;
+    for (int i = 1; i < count; ++i) result.push_back(WideToUtf8(arguments[i]));
+    LocalFree(arguments);
+    return result;
 }
 
-int RunApplication() {
-    std::string title(kDefaultTitle);
-    const std::optional<std::filesystem::path> self = ModulePath();
-    const std::optional<Payload> payload = self ? ReadOwnPayload(*self, title) : std::nullopt;
-    if (!payload) {
-        ShowPayloadFailure(title);
-        return kExitPayloadFailure;
+// The hidden top-level window that stands for the application: it carries
+// the application title, and the main window is owned by it.
+class ApplicationWindow {
+public:
+    explicit ApplicationWindow(const std::string& title) {
+        HINSTANCE instance = GetModuleHandleW(nullptr);
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof(windowClass);
+        windowClass.lpfnWndProc = DefWindowProcW;
+        windowClass.hInstance = instance;
+        windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+        windowClass.lpszClassName = kApplicationClass;
+        RegisterClassExW(&windowClass);
+        const std::wstring caption = AnsiToWide(title);
+        window_ = CreateWindowExW(WS_EX_TOOLWINDOW, kApplicationClass, caption.c_str(),
+                                  WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0, nullptr, nullptr,
+                                  instance, nullptr);
     }
-    // The show itself starts here once the run modes exist.
-    return kExitOk;
+    ~ApplicationWindow() {
+        if (window_) DestroyWindow(window_);
+    }
+    ApplicationWindow(const ApplicationWindow&) = delete;
+    ApplicationWindow& operator=(const ApplicationWindow&) = delete;
+    HWND get() const { return window_; }
+
+private:
+    HWND window_ = nullptr;
+};
+
+// An error that escapes the creation handler: its text under the
+// application title.
+void ShowCreationError(const std::string& title, const std::exception& error) {
+    const std::wstring caption = AnsiToWide(title);
+    const std::wstring text = AnsiToWide(error.what());
+    MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+}
+
+}  // namespace
+
+int RunApplication() {
+    const std::vector<std::string> arguments = CommandLineArguments();
+    ApplicationWindow application{std::string(kDefaultTitle)};
+    WinFiles files;
+    RegistryStore userStore;
+    WinTempFolderHost tempHost;
+    MessageLoop loop;
+
+    MainWindow main({application.get(), arguments, files, userStore, tempHost, loop});
+    try {
+        main.FormCreate();
+    } catch (const std::exception& error) {
+        // The rest of the creation is skipped; the program goes on to its loop.
+        ShowCreationError(main.title(), error);
+    }
+    // show: when no show runs, the playlist editor and the About window are
+    // created here for the configuration box.
+    // A quit already on its way ends the loop at once: the window would only
+    // flash.
+    if (!QuitRequested()) main.Show();
+    return loop.run();
 }
 
 }  // namespace kestrel::win32

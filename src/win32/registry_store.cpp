@@ -23,7 +23,7 @@ std::string WideToAnsi(std::wstring_view text) {
 
 std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
-// The registry's path below HKEY_CURRENT_USER. A leading separator only says
+// The registry's path below the store's root. A leading separator only says
 // "from the root" (the registry itself refuses one); one trailing separator
 // is allowed as well. An empty component inside is refused here because the
 // registry functions would otherwise skip it and open another key.
@@ -116,7 +116,7 @@ std::unique_ptr<StoreKey> RegistryStore::openKey(std::string_view path) {
     const std::optional<std::wstring> subKey = SubKeyPath(path);
     if (!subKey) return nullptr;
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, subKey->c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return nullptr;
+    if (RegOpenKeyExW(root_, subKey->c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return nullptr;
     return std::make_unique<RegistryKey>(RegistryKeyHandle(key));
 }
 
@@ -124,7 +124,7 @@ std::unique_ptr<StoreKey> RegistryStore::createKey(std::string_view path) {
     const std::optional<std::wstring> subKey = SubKeyPath(path);
     if (!subKey) return nullptr;
     HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, subKey->c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE,
+    if (RegCreateKeyExW(root_, subKey->c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE,
                         nullptr, &key, nullptr) != ERROR_SUCCESS)
         return nullptr;
     return std::make_unique<RegistryKey>(RegistryKeyHandle(key));

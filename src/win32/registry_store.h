@@ -1,5 +1,6 @@
 #pragma once
-// The key-value store over the registry, rooted at HKEY_CURRENT_USER.
+// The key-value store over the registry, rooted at HKEY_CURRENT_USER unless
+// another root is given (HKEY_LOCAL_MACHINE for the system's own values).
 // Numbers are REG_DWORD; texts are REG_SZ (REG_EXPAND_SZ is read too, as
 // stored, without expanding), converted between the wide registry and our
 // 8-bit texts through the ANSI code page.
@@ -44,8 +45,13 @@ private:
 
 class RegistryStore : public KeyValueStore {
 public:
+    explicit RegistryStore(HKEY root = HKEY_CURRENT_USER) : root_(root) {}
+
     std::unique_ptr<StoreKey> openKey(std::string_view path) override;
     std::unique_ptr<StoreKey> createKey(std::string_view path) override;
+
+private:
+    HKEY root_;
 };
 
 }  // namespace kestrel::win32

@@ -16,9 +16,8 @@ TEST(SwitchLetterTest, KeepsOnlyTheLetterAfterTheSwitchCharacter) {
         Args args;
         std::string letter;
     } cases[] = {
-        {{"/s"}, "S"},           {{"-S"}, "S"},       {{"/S:0"}, "S"},        {{"/c:1234"}, "C"},
-        {{"/p", "1234"}, "P"},   {{"xa"}, "A"},       {{"c"}, ""},            {{""}, ""},
-        {{}, ""},                {{"/é"}, "\xC3"},    {{"/1"}, "1"},
+        {{"/s"}, "S"}, {{"-S"}, "S"}, {{"/S:0"}, "S"}, {{"/c:1234"}, "C"}, {{"/p", "1234"}, "P"}, {{"xa"}, "A"},
+        {{"c"}, ""},   {{""}, ""},    {{}, ""},        {{"/é"}, "\xC3"},   {{"/1"}, "1"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SwitchLetter(c.args), c.letter) << (c.args.empty() ? "(none)" : c.args[0]);

@@ -17,6 +17,8 @@ E2E_STARTED_PIDS=()
 e2e_cleanup() {
     local pid
     for pid in "${E2E_STARTED_PIDS[@]}"; do
+        # The wine process is the child of the shell that records its code.
+        pkill -P "$pid" 2>/dev/null || true
         kill "$pid" 2>/dev/null || true
     done
 }
@@ -45,11 +47,14 @@ poll() {
 }
 
 # start_program OUTVAR PROGRAM [ARGS...] : starts a Windows program under Wine
-# in the background and stores the PID of its wine process in OUTVAR.
+# in the background and stores in OUTVAR the PID of the shell that runs it and
+# writes its exit code to $SCENARIO_DIR/exit.PID (wait_exit reads it: the
+# scenarios call wait_exit in a command substitution, whose subshell cannot
+# collect the code of a process that ends while it polls).
 start_program() {
     local -n pidOut=$1
     shift
-    wine "$@" >"$SCENARIO_DIR/program.out" 2>"$SCENARIO_DIR/program.err" &
+    bash -c 'wine "$@" >"$0/program.out" 2>"$0/program.err"; echo $? >"$0/exit.$$"' "$SCENARIO_DIR" "$@" &
     pidOut=$!
     E2E_STARTED_PIDS+=("$pidOut")
 }
@@ -62,9 +67,9 @@ wait_exit() {
         echo "process $pid still running after ${seconds}s" >&2
         return 1
     fi
-    local code=0
-    wait "$pid" || code=$?
-    echo "$code"
+    local codeFile="$SCENARIO_DIR/exit.$pid"
+    [[ -s $codeFile ]] || { echo "process $pid left no exit code" >&2; return 1; }
+    cat "$codeFile"
 }
 
 # is_running PID : true while the started program runs.

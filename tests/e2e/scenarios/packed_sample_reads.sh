@@ -6,10 +6,13 @@ manifest="$KESTREL_SOURCE/samples/show.toml"
 scr="$SCENARIO_DIR/sample.scr"
 "$KESTREL_PACK" build --runtime "$KESTREL_SCR" -o "$scr" "$manifest" >"$SCENARIO_DIR/pack.log" 2>&1 ||
     fail "kestrel-pack failed: $(tail -5 "$SCENARIO_DIR/pack.log")"
-start_program pid "$scr"
-while is_running "$pid"; do
+start_program pid "$scr" /s
+until window_exists "Kestrel Sample" --exe sample.scr; do
     ! window_exists "Screen Saver" --exe sample.scr || fail "a message box appeared for the packed sample"
-    ((SECONDS < E2E_EXIT_DEADLINE)) || fail "the program did not end"
+    is_running "$pid" || fail "the program ended without showing its window"
+    ((SECONDS < E2E_WINDOW_DEADLINE)) || fail "no show window"
+    sleep 0.2
 done
+send_keys Escape
 code=$(wait_exit "$pid") || fail "the program did not end"
 [[ $code == 0 ]] || fail "exit code $code"

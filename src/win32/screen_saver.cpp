@@ -1,0 +1,314 @@
+#include "win32/screen_saver.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "show/command_line.h"
+#include "win32/message_loop.h"
+
+namespace kestrel::win32 {
+
+namespace {
+
+// The subclass id of the hook on the owner window.
+constexpr UINT_PTR kHookId = 0x4B53;
+
+using PwdChangePasswordProc = DWORD(WINAPI*)(LPCSTR registryKey, HWND parent, DWORD reserved1, DWORD reserved2);
+using VerifyScreenSavePwdProc = BOOL(WINAPI*)(HWND parent);
+
+struct LibraryDeleter {
+    void operator()(HMODULE module) const { FreeLibrary(module); }
+};
+using LibraryHandle = std::unique_ptr<std::remove_pointer_t<HMODULE>, LibraryDeleter>;
+
+// A library from a full path only: a bare name would let the search order
+// pick up a file of that name from the current or the program's folder.
+LibraryHandle LoadSystemLibrary(const std::wstring& fullPath) {
+    if (fullPath.empty()) return nullptr;
+    return LibraryHandle(LoadLibraryExW(fullPath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+}
+
+template <class Proc>
+Proc Export(const LibraryHandle& library, const char* name) {
+    return library ? reinterpret_cast<Proc>(reinterpret_cast<void*>(GetProcAddress(library.get(), name))) : nullptr;
+}
+
+HWND DisplayPropertiesWindow() { return FindWindowW(nullptr, kDisplayPropertiesCaption); }
+
+HWND WindowFromHandleValue(int32_t value) {
+    // Window handles carry 32 significant bits and sign-extend.
+    return reinterpret_cast<HWND>(static_cast<intptr_t>(value));
+}
+
+// The owner's children shrink with the window into the preview.
+struct ScaleChildren {
+    HWND parent;
+    double ratio;
+};
+
+BOOL CALLBACK ScaleChild(HWND child, LPARAM param) {
+    const auto& scale = *reinterpret_cast<ScaleChildren*>(param);
+    if (GetParent(child) != scale.parent) return TRUE;
+    RECT rect{};
+    GetWindowRect(child, &rect);
+    MapWindowPoints(HWND_DESKTOP, scale.parent, reinterpret_cast<POINT*>(&rect), 2);
+    const auto scaled = [&](LONG value) { return static_cast<int>(value * scale.ratio + 0.5); };
+    SetWindowPos(child, nullptr, scaled(rect.left), scaled(rect.top), scaled(rect.right - rect.left),
+                 scaled(rect.bottom - rect.top), SWP_NOZORDER | SWP_NOACTIVATE);
+    return TRUE;
+}
+
+}  // namespace
+
+TScreenSaver::TScreenSaver(ScreenSaverContext context) : context_(std::move(context)) {}
+
+TScreenSaver::~TScreenSaver() {
+    UnhookWindow();
+    if (SwitchLetter() == "C") {
+        if (HWND display = DisplayPropertiesWindow()) EnableWindow(display, TRUE);
+    }
+    if (SystemKeysDisabled) SetScreenSaverRunning(false);
+    if (AutoMouseHide) ShowCursor(TRUE);
+}
+
+std::string TScreenSaver::SwitchLetter() const { return kestrel::SwitchLetter(context_.args); }
+
+void TScreenSaver::Raise(const Event& event) {
+    if (event) event(*this);
+}
+
+void TScreenSaver::HideApplicationWindow() {
+    // The application window is ours; looking it up by its caption could
+    // find another program's window of the same title.
+    if (context_.application) ShowWindow(context_.application, SW_HIDE);
+}
+
+void TScreenSaver::SetScreenSaverRunning(bool running) {
+    BOOL previous = FALSE;
+    SystemParametersInfoW(SPI_SETSCREENSAVERRUNNING, running ? 1 : 0, &previous, 0);
+}
+
+std::wstring TScreenSaver::SystemLibraryPath(const wchar_t* name) const {
+    const std::filesystem::path folder = context_.files.systemFolder();
+    if (folder.empty()) return {};
+    return (folder / name).wstring();
+}
+
+void TScreenSaver::Loaded() {
+    const auto& panels = context_.panels;
+    if (std::find(panels.begin(), panels.end(), ConfigurationBoxPanel) == panels.end() || !ConfigurationBoxPanel) {
+        ConfigurationBoxStyle = TConfigBoxStyle::cbsMessageDlg;
+        ConfigurationBoxPanel = nullptr;
+    } else if (AutoPanelHide) {
+        ShowWindow(ConfigurationBoxPanel, SW_HIDE);
+    }
+    if (AutoEnable) DispatchCommandLine();
+}
+
+void TScreenSaver::DispatchCommandLine() {
+    const std::string letter = SwitchLetter();
+    if (letter == "P")
+        ActivatePreview();
+    else if (letter == "S")
+        ActivateMainSaver();
+    else if (letter == "A")
+        ActivatePasswordSet();
+    else
+        ActivateConfigBox();
+}
+
+void TScreenSaver::ActivatePreview() {
+    Raise(OnBeforePreviewActive);
+    if (PreviewWindow) {
+        HideApplicationWindow();
+        if (context_.application)
+            SetWindowLongPtrW(context_.application, GWL_EXSTYLE, WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
+        const std::optional<int32_t> handle = PreviewParentHandle(context_.args);
+        if (handle) {
+            HWND parent = WindowFromHandleValue(*handle);
+            HWND form = context_.form;
+            const LONG_PTR parentStyle = GetWindowLongPtrW(parent, GWL_STYLE);
+            SetWindowLongPtrW(form, GWL_STYLE, parentStyle | WS_CHILD | WS_DISABLED);
+            SetWindowLongPtrW(form, GWL_EXSTYLE, GetWindowLongPtrW(parent, GWL_EXSTYLE));
+            SetParent(form, parent);
+            RECT rect{};
+            GetWindowRect(form, &rect);
+            int width = rect.right - rect.left;
+            if (AutoMaximize) {
+                width = GetSystemMetrics(SM_CXSCREEN);
+                SetWindowPos(form, nullptr, 0, 0, width, GetSystemMetrics(SM_CYSCREEN),
+                             SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+            }
+            if (width > 0) {
+                ScaleChildren scale{form, static_cast<double>(kPreviewWidth) / width};
+                EnumChildWindows(form, ScaleChild, reinterpret_cast<LPARAM>(&scale));
+            }
+            SetWindowPos(form, nullptr, 0, 0, kPreviewWidth, kPreviewHeight,
+                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        }
+    }
+    Raise(OnPreviewActive);
+}
+
+void TScreenSaver::ActivateMainSaver() {
+    Raise(OnBeforeMainSaverActive);
+    if (MainScreenSaver) {
+        HideApplicationWindow();
+        if (SystemKeysDisabled) SetScreenSaverRunning(true);
+        if (AutoMouseHide) ShowCursor(FALSE);
+        HWND form = context_.form;
+        if (AutoMaximize) context_.windowState = FormWindowState::Maximized;
+        if (AutoBorderLess) {
+            LONG_PTR style = GetWindowLongPtrW(form, GWL_STYLE);
+            style &= ~static_cast<LONG_PTR>(WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX |
+                                            WS_BORDER | WS_DLGFRAME);
+            SetWindowLongPtrW(form, GWL_STYLE, style | WS_POPUP);
+            LONG_PTR exStyle = GetWindowLongPtrW(form, GWL_EXSTYLE);
+            exStyle &= ~static_cast<LONG_PTR>(WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME);
+            SetWindowLongPtrW(form, GWL_EXSTYLE, exStyle);
+            SetWindowPos(form, nullptr, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        }
+        if (AutoMaximize) {
+            // Maximising a borderless window covers its monitor; place it on
+            // the primary one first.
+            SetWindowPos(form, nullptr, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        if (AutoOnTop) SetWindowPos(form, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    HookWindow();
+    Raise(OnMainSaverActive);
+}
+
+void TScreenSaver::ActivateConfigBox() {
+    Raise(OnBeforeConfigBoxActive);
+    const std::string letter = SwitchLetter();
+    HWND form = context_.form;
+    if (ConfigurationBox) {
+        if (ConfigurationBoxStyle == TConfigBoxStyle::cbsPanel && ConfigurationBoxPanel) {
+            for (HWND panel : context_.panels) {
+                if (panel != ConfigurationBoxPanel) ShowWindow(panel, SW_HIDE);
+            }
+            RECT panelRect{};
+            GetWindowRect(ConfigurationBoxPanel, &panelRect);
+            const int width = panelRect.right - panelRect.left;
+            const int height = panelRect.bottom - panelRect.top;
+            SetWindowPos(ConfigurationBoxPanel, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+            context_.windowState = FormWindowState::Normal;
+            // A dialog border: fixed size, caption and system menu.
+            LONG_PTR style = GetWindowLongPtrW(form, GWL_STYLE);
+            style &= ~static_cast<LONG_PTR>(WS_POPUP | WS_THICKFRAME | WS_MAXIMIZEBOX | WS_MINIMIZEBOX);
+            SetWindowLongPtrW(form, GWL_STYLE, style | WS_CAPTION | WS_SYSMENU | WS_DLGFRAME);
+            SetWindowLongPtrW(form, GWL_EXSTYLE, GetWindowLongPtrW(form, GWL_EXSTYLE) | WS_EX_DLGMODALFRAME);
+            RECT frame{0, 0, width, height};
+            AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(form, GWL_STYLE)), FALSE,
+                               static_cast<DWORD>(GetWindowLongPtrW(form, GWL_EXSTYLE)));
+            const int frameWidth = frame.right - frame.left;
+            const int frameHeight = frame.bottom - frame.top;
+            // Centred on the primary monitor's work area.
+            RECT work{};
+            SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+            SetWindowPos(form, nullptr, work.left + (work.right - work.left - frameWidth) / 2,
+                         work.top + (work.bottom - work.top - frameHeight) / 2, frameWidth, frameHeight,
+                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+            if (letter == "C") {
+                if (HWND display = DisplayPropertiesWindow()) {
+                    EnableWindow(display, FALSE);
+                    SetForegroundWindow(display);
+                }
+            }
+        } else {
+            HWND display = letter == "C" ? DisplayPropertiesWindow() : nullptr;
+            if (display) EnableWindow(display, FALSE);
+            context_.windowState = FormWindowState::Normal;
+            RECT rect{};
+            GetWindowRect(form, &rect);
+            SetWindowPos(form, nullptr, -(rect.right - rect.left) - 100, rect.top, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            std::wstring caption(static_cast<size_t>(GetWindowTextLengthW(context_.application)) + 1, L'\0');
+            caption.resize(static_cast<size_t>(
+                GetWindowTextW(context_.application, caption.data(), static_cast<int>(caption.size()))));
+            MessageBoxW(form, ConfigurationBoxMessage.c_str(), caption.c_str(), MB_OK | MB_ICONINFORMATION);
+            Raise(OnConfigBoxActive);
+            if (display) {
+                EnableWindow(display, TRUE);
+                SetForegroundWindow(display);
+            }
+            RequestQuit(0);
+        }
+    }
+    Raise(OnConfigBoxActive);
+}
+
+void TScreenSaver::ActivatePasswordSet() {
+    Raise(OnBeforePasswordSet);
+    if (PasswordSetting) {
+        HideApplicationWindow();
+        context_.windowState = FormWindowState::Minimized;
+        if (context_.application)
+            SetWindowLongPtrW(context_.application, GWL_EXSTYLE, WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
+        HWND parent = WindowFromHandleValue(PasswordParentHandle(context_.args));
+        // Missing on systems that keep no screen-saver password of their own:
+        // then there is nothing to change.
+        const LibraryHandle library = LoadSystemLibrary(SystemLibraryPath(L"MPR.DLL"));
+        if (const auto change = Export<PwdChangePasswordProc>(library, "PwdChangePasswordA"))
+            change("SCRSAVE", parent, 0, 0);
+    }
+    Raise(OnPasswordSet);
+    if (PasswordSetting) RequestQuit(0);
+}
+
+bool TScreenSaver::VerifyPassword() {
+    HWND foreground = GetForegroundWindow();
+    if (AutoMouseHide) ShowCursor(TRUE);
+    if (SwitchLetter() != "S") return true;
+    try {
+        const std::unique_ptr<StoreKey> key = context_.userStore.openKey("Control Panel\\Desktop");
+        if (!key || !key->valueExists("ScreenSaveUsePassword")) return true;
+        if (key->readNumber("ScreenSaveUsePassword") == 0) return true;
+    } catch (const StoreError&) {
+        // Not a number: no password.
+        return true;
+    }
+    const LibraryHandle library = LoadSystemLibrary(SystemLibraryPath(L"PASSWORD.CPL"));
+    const auto verify = Export<VerifyScreenSavePwdProc>(library, "VerifyScreenSavePwd");
+    if (!verify) return true;
+    if (verify(foreground) == 0) {
+        if (AutoMouseHide) ShowCursor(FALSE);
+        return false;
+    }
+    return true;
+}
+
+void TScreenSaver::HookWindow() {
+    if (hooked_ || !context_.form) return;
+    hooked_ = SetWindowSubclass(context_.form, SubclassProc, kHookId, reinterpret_cast<DWORD_PTR>(this)) != FALSE;
+}
+
+void TScreenSaver::UnhookWindow() {
+    if (!hooked_) return;
+    RemoveWindowSubclass(context_.form, SubclassProc, kHookId);
+    hooked_ = false;
+}
+
+LRESULT CALLBACK TScreenSaver::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                            DWORD_PTR self) {
+    return reinterpret_cast<TScreenSaver*>(self)->HookedWndProc(window, message, wParam, lParam);
+}
+
+LRESULT TScreenSaver::HookedWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // The system asks the foreground window before it starts the screen
+    // saver; refusing keeps it from starting another one over this show.
+    // Only the exact command: other values with the same high bits pass.
+    if (message == WM_SYSCOMMAND && wParam == SC_SCREENSAVE) return 0;
+    if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(window, SubclassProc, kHookId);
+        hooked_ = false;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+}  // namespace kestrel::win32

@@ -1,0 +1,32 @@
+# Helpers of the run-mode scenarios; source after lib.sh.
+
+# make_named_show FILE NAME [PRESENTATION] : the runtime with the smallest
+# payload whose SaverName is NAME; PRESENTATION 1 permits running as an .EXE.
+make_named_show() {
+    local file=$1 name=$2 presentation=${3:-0}
+    local strings=$((2 + ${#name} + 34))
+    cp "$KESTREL_SCR" "$file"
+    {
+        le32 $((${#name} & 255)) | head -c 2
+        printf '%s' "$name"
+        head -c 34 /dev/zero # the other 17 strings, empty
+        le32 $((strings + 230))
+        head -c 212 /dev/zero
+        printf "\\x$(printf '%02x' "$presentation")"
+        head -c 3 /dev/zero
+        printf 'Kestrelpak'
+    } >>"$file"
+}
+
+# The Windows program preview_host.exe of the win64 build.
+KESTREL_PREVIEW_HOST="${KESTREL_PREVIEW_HOST:-$(dirname "$KESTREL_WINTEXT")/preview_host.exe}"
+
+# ss_files : the member files (SS*) anywhere in the prefix's user folders.
+ss_files() { find "$WINEPREFIX/drive_c/users" -iname 'SS*' -type f 2>/dev/null; }
+
+# expect_full_screen TITLE EXE : the window covers the whole screen.
+expect_full_screen() {
+    local rect
+    rect=$(window_rect "$1" --exe "$2") || fail "no window '$1'"
+    [[ $rect == "0 0 1024 768" ]] || fail "window '$1' at $rect, not full screen"
+}
