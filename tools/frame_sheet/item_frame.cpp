@@ -1,37 +1,23 @@
 #include "item_frame.h"
 
-#include <algorithm>
-#include <cctype>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
 
 #include "display/background.h"
-#include "display/caption.h"
 #include "display/compose.h"
 #include "display/gif_frames.h"
 #include "display/overlays.h"
 #include "display/placement.h"
-#include "gfx/blend.h"
 #include "gfx/color.h"
 #include "payload/extract.h"
 #include "payload/temp_files.h"
+#include "show/gif_animation.h"
+#include "show/item_loader.h"
 
 namespace kestrel::tools {
 
 namespace {
-
-std::string Upper(std::string_view text) {
-    std::string s(text);
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return s;
-}
-
-bool IsMovie(const std::string& ext) {
-    for (const char* movie : {".SWF", ".FLA", ".ASF", ".WMV", ".AVI", ".MPEG", ".MPG"})
-        if (ext == movie) return true;
-    return false;
-}
 
 // The show deletes a picture's member file once the picture is loaded.
 struct RemoveOnExit {
@@ -42,23 +28,14 @@ struct RemoveOnExit {
     }
 };
 
-// The item's picture as the show holds it: a transparent bitmap of the
-// picture's size with the picture drawn on it; for a GIF the composed first
-// frame with its transparent colour keyed out to BackColor1.
+// The item's picture as the show holds it; for a GIF the first frame as
+// the animation draws it.
 Bitmap32 ItemBitmapOf(Picture& picture, bool isGif, Pixel32 backColor1) {
     if (isGif && picture.gif) {
         GifCompositor compositor(*picture.gif);
-        std::optional<Pixel32> transparent;
-        Bitmap32 bitmap = compositor.frameBitmap(0, transparent);
-        if (picture.gif->isTransparent()) {
-            const auto own = picture.gif->transparentColor(0);
-            MakeGifTransparent(bitmap, own ? *own : transparent.value_or(0), backColor1);
-        }
-        return bitmap;
+        return GifDisplayFrame(compositor, 0, backColor1);
     }
-    Bitmap32 bitmap(picture.bitmap.width(), picture.bitmap.height());
-    DrawBlended(bitmap, 0, 0, picture.bitmap, picture.bitmap.bounds());
-    return bitmap;
+    return StillItemBitmap(picture.bitmap);
 }
 
 }  // namespace
@@ -70,8 +47,7 @@ ItemFrame ComposeItemFrame(const std::filesystem::path& programPath, const Paylo
                                  std::to_string(payload.items.size()) + ", counted from 0)");
     const PayloadHeader& header = payload.header;
     const ItemRecord& item = payload.items[static_cast<size_t>(index)];
-    const std::string ext = Upper(item.Ext);
-    if (IsMovie(ext))
+    if (ItemKindOf(item.Ext) != ItemKind::Picture)
         throw std::runtime_error("item " + std::to_string(index) + " is a movie (" + item.Ext +
                                  "); only pictures are composed");
 
@@ -106,7 +82,7 @@ ItemFrame ComposeItemFrame(const std::filesystem::path& programPath, const Paylo
         throw std::runtime_error("item " + std::to_string(index) + ": " + e.what());
     }
 
-    const bool isGif = ext == ".GIF";
+    const bool isGif = IsGifExtension(item.Ext);
     Bitmap32 itemBitmap = ItemBitmapOf(picture, isGif, backColor1);
     ApplyPictureFlags(itemBitmap, item.PictureFlags);
 
@@ -119,7 +95,7 @@ ItemFrame ComposeItemFrame(const std::filesystem::path& programPath, const Paylo
                                       " cannot be read; the picture is hidden, as the show hides it");
     }
 
-    const int mode = item.SizeMode != -1 ? item.SizeMode : header.Stretch;
+    const int mode = ItemSizeMode(item, header.Stretch);
     try {
         result.pictureRect = PictureRect(mode, width, height, itemBitmap.width(), itemBitmap.height(), services.random);
     } catch (const std::domain_error&) {
@@ -127,8 +103,7 @@ ItemFrame ComposeItemFrame(const std::filesystem::path& programPath, const Paylo
     }
     ComposeOnFrame(itemBitmap, result.frame, result.pictureRect, !isGif, mask ? &*mask : nullptr);
 
-    DrawLogo(result.frame, logo ? &*logo : nullptr, header);
-    DrawItemCaption(result.frame, item, services.text, services.systemColors);
+    DrawItemOverlays(result.frame, item, logo ? &*logo : nullptr, header, services.text, services.systemColors);
     return result;
 }
 

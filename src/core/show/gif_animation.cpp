@@ -24,8 +24,7 @@ Pixel32 GifAnimation::backColor1() const { return ColorToPixel(c_.header.BackCol
 
 Bitmap32 GifAnimation::LoadGif(const std::filesystem::path& gifFile, const GifFrames& frames) {
     StopGif();
-    if (frames.frameCount() == 0)
-        throw PictureLoadError("the GIF " + gifFile.string() + " has no picture");
+    if (frames.frameCount() == 0) throw PictureLoadError("the GIF " + gifFile.string() + " has no picture");
     GifFile = gifFile;
     GifFrame = 0;
     GifAnimator = std::make_unique<GifCompositor>(frames);

@@ -1,0 +1,230 @@
+#include "show/item_loader.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string>
+#include <system_error>
+
+#include "display/caption.h"
+#include "display/compose.h"
+#include "display/placement.h"
+#include "gfx/blend.h"
+#include "gfx/stretch.h"
+#include "payload/extract.h"
+#include "payload/temp_files.h"
+#include "trans/engine.h"
+
+namespace kestrel {
+
+namespace {
+
+std::string Upper(std::string_view text) {
+    std::string s(text);
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return s;
+}
+
+constexpr std::array<std::string_view, 2> kFlashExtensions = {".SWF", ".FLA"};
+constexpr std::array<std::string_view, 5> kVideoExtensions = {".ASF", ".WMV", ".AVI", ".MPEG", ".MPG"};
+
+// A frame onto a display's bitmap; the second screen's display may differ
+// in size from the main window and then gets the frame stretched.
+void CopyFrameInto(DisplaySurface& surface, const Bitmap32& frame) { StretchCopy(surface.bitmap(), frame); }
+
+}  // namespace
+
+ItemKind ItemKindOf(std::string_view ext) {
+    const std::string upper = Upper(ext);
+    if (std::find(kFlashExtensions.begin(), kFlashExtensions.end(), upper) != kFlashExtensions.end())
+        return ItemKind::Flash;
+    if (std::find(kVideoExtensions.begin(), kVideoExtensions.end(), upper) != kVideoExtensions.end())
+        return ItemKind::Video;
+    return ItemKind::Picture;
+}
+
+bool IsGifExtension(std::string_view ext) { return Upper(ext) == ".GIF"; }
+
+int ItemSizeMode(const ItemRecord& item, int globalMode) { return item.SizeMode != -1 ? item.SizeMode : globalMode; }
+
+ItemEffects EffectsOfItem(const ItemRecord& item, std::string_view globalSelection, int globalSpeed) {
+    if (item.EffectSpeed != -1) return {item.Effects, item.EffectSpeed};
+    return {globalSelection, globalSpeed};
+}
+
+Bitmap32 StillItemBitmap(const Bitmap32& picture) {
+    Bitmap32 bitmap(picture.width(), picture.height());
+    DrawBlended(bitmap, 0, 0, picture, picture.bounds());
+    return bitmap;
+}
+
+void DrawItemOverlays(Bitmap32& frame, const ItemRecord& item, const Bitmap32* logo, const PayloadHeader& header,
+                      TextRenderer& text, const SystemColorSource& systemColors) {
+    DrawLogo(frame, logo, header);
+    DrawItemCaption(frame, item, text, systemColors);
+}
+
+void ItemLoader::LoadImage(int index, bool desktopStart) {
+    RepaintBackgroundForItem(c_.header, c_.random, c_.systemColors, c_.background);
+
+    // An index outside the table (a payload whose counts disagree) shows
+    // nothing, as the empty table's -1 does.
+    const ItemRecord* item =
+        index >= 0 && static_cast<size_t>(index) < c_.items.size() ? &c_.items[static_cast<size_t>(index)] : nullptr;
+    s_.ItemIsGif = item != nullptr && IsGifExtension(item->Ext);
+
+    const Bitmap32& background = c_.background.BackgroundBitmap;
+    Bitmap32 frame(window_.ClientWidth(), window_.ClientHeight());
+    frame.copyFrom(background, background.bounds(), 0, 0);
+
+    // Every GIF frame is drawn over this, so the caption and logo stay on top
+    // of the picture while it plays.
+    if (s_.ItemIsGif) {
+        s_.GifBase = background.clone();
+        DrawItemOverlays(s_.GifBase, *item, c_.logo ? &*c_.logo : nullptr, c_.header, c_.text, c_.systemColors);
+    }
+
+    if (desktopStart) {
+        c_.desktop.CaptureDesktop(frame);
+        DisplayUpdate update(c_.Image32);
+        CopyFrameInto(c_.Image32, frame);
+    }
+
+    if (item == nullptr) return;
+
+    try {
+        w_.FlashShown = false;
+        window_.StopGif();
+
+        const int mode = ItemSizeMode(*item, c_.header.Stretch);
+        // An extension that would make a path of its own is a damaged member.
+        const std::optional<std::string> name = ItemFileName(item->Ext);
+        if (!name) throw PictureLoadError("item " + std::to_string(index) + " has an unusable extension");
+        const std::filesystem::path memberFile = c_.files.tempFolder / *name;
+        ExtractMember(c_.files.sourcePath, memberFile, item->compressed(),
+                      PayloadStart(c_.header, c_.files.fileSize) + item->Offset, item->PackedSize, item->Size);
+
+        if (ItemKindOf(item->Ext) != ItemKind::Picture) {
+            showMedia(index, *item, mode, memberFile, frame);
+            return;
+        }
+
+        TransitionTarget* transitionCanvas = &c_.Image32.canvas();
+        if (!desktopStart) showPicture(index, *item, mode, memberFile, frame, transitionCanvas);
+
+        // Still and GIF pictures only: movies have no enter sound. An index
+        // past the table is a damaged record and plays nothing.
+        if (item->EnterSound >= 0 && static_cast<size_t>(item->EnterSound) < c_.enterSounds.size() && !c_.header.Mute)
+            window_.LoadEnterSound(item->EnterSound);
+
+        handOff(*item, frame, *transitionCanvas);
+
+        std::error_code ignored;
+        std::filesystem::remove(memberFile, ignored);
+        w_.FirstPicture = false;
+    } catch (...) {
+        // The item is skipped: the previous one stays on screen, its member
+        // file stays in the temporary folder (the next extraction of that
+        // name overwrites it), and the next tick goes on with the show.
+    }
+}
+
+void ItemLoader::showPicture(int index, const ItemRecord& item, int mode, const std::filesystem::path& memberFile,
+                             Bitmap32& frame, TransitionTarget*& transitionCanvas) {
+    if (s_.PictureHeld) {
+        s_.ItemBitmap = Bitmap32();
+        s_.ItemMask.reset();
+        s_.PictureHeld = false;
+    }
+
+    {
+        Picture picture = c_.loader.load(memberFile);
+        if (s_.ItemIsGif) {
+            if (!picture.gif) throw PictureLoadError("no frames in " + memberFile.string());
+            s_.ItemBitmap = window_.LoadGif(memberFile, *picture.gif);
+        } else {
+            s_.ItemBitmap = StillItemBitmap(picture.bitmap);
+        }
+    }
+    ApplyPictureFlags(s_.ItemBitmap, item.PictureFlags);
+    s_.PictureHeld = true;
+
+    // A mask index past the table is a damaged record: the picture shows
+    // without a mask rather than not at all.
+    if (item.MaskIndex >= 0 && static_cast<size_t>(item.MaskIndex) < c_.masks.size()) {
+        s_.ItemMask.emplace();
+        LoadMask(c_.files, c_.header, c_.masks, item.MaskIndex, c_.loader, *s_.ItemMask);
+    }
+
+    const Rect rect =
+        PictureRect(mode, frame.width(), frame.height(), s_.ItemBitmap.width(), s_.ItemBitmap.height(), c_.random);
+    ComposeOnFrame(s_.ItemBitmap, frame, rect, !s_.ItemIsGif, s_.ItemMask ? &*s_.ItemMask : nullptr);
+    s_.ItemRect = rect;
+
+    w_.ShownItem = index;
+    w_.CurrentItem = index;
+
+    DrawItemOverlays(frame, item, c_.logo ? &*c_.logo : nullptr, c_.header, c_.text, c_.systemColors);
+
+    // With two monitors pictures alternate between them, the first going to
+    // the primary one.
+    const bool dual = c_.DualMonitor && c_.SecondImage != nullptr;
+    s_.UsePrimary = dual ? !s_.UsePrimary : true;
+    DisplaySurface& display = s_.UsePrimary ? c_.Image32 : *c_.SecondImage;
+    {
+        // The window must go on showing the previous picture until the
+        // transition has taken its snapshot of it.
+        DisplayUpdate update(display);
+        CopyFrameInto(display, frame);
+    }
+    transitionCanvas = &display.canvas();
+    s_.TargetBitmap = &display;
+}
+
+void ItemLoader::showMedia(int index, const ItemRecord& item, int mode, const std::filesystem::path& memberFile,
+                           Bitmap32& frame) {
+    // Around the movie's panel the displays show the background with the
+    // logo; movies get no caption.
+    DrawLogo(frame, c_.logo ? &*c_.logo : nullptr, c_.header);
+    if (c_.DualMonitor && c_.SecondImage != nullptr) {
+        CopyFrameInto(*c_.SecondImage, frame);
+        c_.SecondImage->repaint();
+    }
+    CopyFrameInto(c_.Image32, frame);
+    c_.Image32.repaint();
+
+    if (ItemKindOf(item.Ext) == ItemKind::Flash) {
+        media_.ShowFlashItem(index, memberFile, mode);
+        w_.FlashShown = true;
+    } else {
+        media_.ShowVideoItem(index, memberFile, mode);
+    }
+    w_.ShownItem = -1;
+    w_.CurrentItem = index;
+    // A movie first ends a desktop start: the show goes on as without it.
+    c_.header.DesktopStart = false;
+    w_.FirstPicture = false;
+}
+
+void ItemLoader::handOff(const ItemRecord& item, const Bitmap32& frame, TransitionTarget& transitionCanvas) {
+    if (w_.FirstPicture) {
+        CopyPicture(c_.Image32.canvas(), frame);
+        if (c_.DualMonitor && c_.SecondImage != nullptr) {
+            CopyPicture(c_.SecondImage->canvas(), frame);
+            CopyFrameInto(*c_.SecondImage, frame);
+        }
+        window_.AnimateGif();
+        return;
+    }
+
+    const ItemEffects effects = EffectsOfItem(item, c_.effect, c_.header.EffectSpeed);
+    const int steps = StepCount(window_.ClientWidth(), effects.speed);
+    const int effectNo = RandomEffect(effects.selection, c_.random);
+    ItemLoaderWindow& window = window_;
+    window_.StartTransition(transitionCanvas, frame, effectNo, kShowFrameTime, steps,
+                            [&window] { window.RestartTimer(); });
+    // Without a worker no completion follows: the GIF starts here.
+    if (effectNo == 0) window_.AnimateGif();
+}
+
+}  // namespace kestrel
