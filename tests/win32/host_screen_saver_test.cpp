@@ -1,0 +1,231 @@
+// TScreenSaver and the main window's modes, in-process under Wine: the
+// screen-saver command swallowed only while hooked, the password check's
+// registry rules, and the /p embedding with the preview picture's pixels.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fakes/fake_files.h"
+#include "fakes/memory_registry.h"
+#include "gfx/bitmap32.h"
+#include "gfx/bmp_writer.h"
+#include "payload/writer.h"
+#include "support/test_files.h"
+#include "win32/main_window.h"
+#include "win32/screen_saver.h"
+#include "win32/temp_folder_host.h"
+
+namespace kestrel::win32 {
+namespace {
+
+using kestrel::testing::FakeFiles;
+using kestrel::testing::MemoryRegistry;
+using kestrel::testing::TempDir;
+
+void Pump() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+// A plain window that counts the system commands that reach it.
+class CountingWindow {
+public:
+    CountingWindow() {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof(windowClass);
+        windowClass.lpfnWndProc = Proc;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+        windowClass.lpszClassName = L"KestrelCountingWindow";
+        RegisterClassExW(&windowClass);
+        window = CreateWindowExW(0, L"KestrelCountingWindow", L"counting", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
+                                 nullptr, windowClass.hInstance, nullptr);
+        sysCommands = 0;
+    }
+    ~CountingWindow() { DestroyWindow(window); }
+
+    HWND window;
+    static inline int sysCommands = 0;
+
+private:
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_SYSCOMMAND) {
+            ++sysCommands;
+            return 0;
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+};
+
+struct ScreenSaverFixture : ::testing::Test {
+    TempDir dir;
+    FakeFiles files{dir.path()};
+    MemoryRegistry registry;
+    FormWindowState state = FormWindowState::Normal;
+    CountingWindow form;
+
+    std::unique_ptr<TScreenSaver> make(const std::vector<std::string>& args) {
+        arguments = args;
+        return std::make_unique<TScreenSaver>(
+            ScreenSaverContext{form.window, nullptr, state, {}, arguments, registry, files});
+    }
+    std::vector<std::string> arguments;
+};
+
+TEST_F(ScreenSaverFixture, MainSaverSwallowsOnlyTheExactScreenSaveCommandWhileItLives) {
+    auto saver = make({"/s"});
+    // Keep the system's state alone: only the hook is under test here.
+    saver->SystemKeysDisabled = false;
+    saver->AutoMouseHide = false;
+    std::vector<std::string> events;
+    saver->OnBeforeMainSaverActive = [&](TScreenSaver&) { events.push_back("before"); };
+    saver->OnMainSaverActive = [&](TScreenSaver& sender) {
+        EXPECT_EQ(&sender, saver.get());
+        events.push_back("after");
+    };
+    saver->DispatchCommandLine();
+    EXPECT_EQ(events, (std::vector<std::string>{"before", "after"}));
+    EXPECT_EQ(state, FormWindowState::Maximized);
+    EXPECT_TRUE(GetWindowLongPtrW(form.window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_FALSE(GetWindowLongPtrW(form.window, GWL_STYLE) & WS_CAPTION);
+
+    EXPECT_EQ(SendMessageW(form.window, WM_SYSCOMMAND, SC_SCREENSAVE, 0), 0);
+    EXPECT_EQ(CountingWindow::sysCommands, 0);
+    SendMessageW(form.window, WM_SYSCOMMAND, SC_SCREENSAVE | 1, 0);
+    SendMessageW(form.window, WM_SYSCOMMAND, SC_MONITORPOWER, 2);
+    EXPECT_EQ(CountingWindow::sysCommands, 2);
+
+    saver.reset();
+    SendMessageW(form.window, WM_SYSCOMMAND, SC_SCREENSAVE, 0);
+    EXPECT_EQ(CountingWindow::sysCommands, 3) << "the hook stays after the component is gone";
+}
+
+TEST_F(ScreenSaverFixture, VerifyPasswordLetsTheShowEndUnlessAPasswordIsSetAndRefused) {
+    const std::string key = "\\Control Panel\\Desktop";
+    // No PASSWORD.CPL in the (fake) system folder: a set password cannot be
+    // checked, which is no reason to keep the show running.
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::optional<MemoryRegistry::Value> value;
+    } cases[] = {
+        {"no value", {"/s"}, std::nullopt},   {"zero", {"/s"}, int32_t{0}},
+        {"a text", {"/s"}, std::string("1")}, {"set, no checker", {"/s"}, int32_t{1}},
+        {"presentation", {}, int32_t{1}},     {"configuration", {"/c"}, int32_t{1}},
+    };
+    for (const auto& c : cases) {
+        registry = MemoryRegistry();
+        if (c.value) registry.set(key, "ScreenSaveUsePassword", *c.value);
+        auto saver = make(c.args);
+        saver->AutoMouseHide = false;
+        saver->SystemKeysDisabled = false;
+        EXPECT_TRUE(saver->VerifyPassword()) << c.what;
+    }
+}
+
+// A runtime-like file: some bytes, then a payload carrying `preview`.
+std::filesystem::path WriteShow(const TempDir& dir, const std::vector<uint8_t>& preview, bool withFlash) {
+    PayloadContent content;
+    content.strings.SaverName = "Preview Test";
+    content.previewPicture = preview;
+    // A Flash section in front moves the picture; it must still be found.
+    if (withFlash) content.flashControl = std::vector<uint8_t>(333, 0x5A);
+    std::vector<uint8_t> file(1000, 0x90);
+    const std::vector<uint8_t> payload = BuildPayload(content);
+    file.insert(file.end(), payload.begin(), payload.end());
+    const std::filesystem::path path = dir / "show.scr";
+    kestrel::testing::WriteFile(path, file);
+    return path;
+}
+
+// The host window the preview is embedded into, in this process so its
+// pixels can be read.
+struct PreviewFixture : ::testing::Test {
+    TempDir dir;
+    FakeFiles files{dir.path()};
+    MemoryRegistry registry;
+    WinTempFolderHost tempHost;
+    MessageLoop loop;
+    CountingWindow host;
+    std::vector<std::string> arguments;
+
+    std::unique_ptr<MainWindow> start(std::vector<std::string> args) {
+        arguments = std::move(args);
+        auto main =
+            std::make_unique<MainWindow>(MainWindowContext{nullptr, arguments, files, registry, tempHost, loop});
+        main->FormCreate();
+        return main;
+    }
+    std::string handleText() const {
+        return std::to_string(static_cast<long long>(reinterpret_cast<INT_PTR>(host.window)));
+    }
+};
+
+TEST_F(PreviewFixture, EmbedsIntoTheGivenWindowAndStretchesThePicture) {
+    for (const bool withFlash : {false, true}) {
+        Bitmap32 picture(2, 1);
+        picture.at(0, 0) = MakePixel(255, 0, 0);
+        picture.at(1, 0) = MakePixel(0, 0, 255);
+        files.own = WriteShow(dir, EncodeBmp(picture), withFlash);
+        ShowWindow(host.window, SW_SHOW);
+        auto main = start({"/p", handleText()});
+        HWND preview = main->window();
+        EXPECT_TRUE(main->flags().PreviewActive);
+        EXPECT_TRUE(main->flags().MainSaverActive);
+        EXPECT_EQ(GetParent(preview), host.window);
+        const LONG_PTR style = GetWindowLongPtrW(preview, GWL_STYLE);
+        EXPECT_EQ(style & (WS_CHILD | WS_DISABLED), WS_CHILD | WS_DISABLED);
+        RECT rect{};
+        GetWindowRect(preview, &rect);
+        MapWindowPoints(HWND_DESKTOP, host.window, reinterpret_cast<POINT*>(&rect), 2);
+        EXPECT_EQ(rect.left, 0);
+        EXPECT_EQ(rect.top, 0);
+        EXPECT_EQ(rect.right - rect.left, 152);
+        EXPECT_EQ(rect.bottom - rect.top, 112);
+        // The extracted picture is gone once read.
+        EXPECT_FALSE(std::filesystem::exists(GetTempFolder(tempHost) / kPreviewFileName));
+
+        main->Show();
+        Pump();
+        HDC dc = GetDC(preview);
+        const COLORREF left = GetPixel(dc, 10, 56);
+        const COLORREF right = GetPixel(dc, 141, 56);
+        ReleaseDC(preview, dc);
+        EXPECT_GT(GetRValue(left), 200) << withFlash;
+        EXPECT_LT(GetBValue(left), 60) << withFlash;
+        EXPECT_GT(GetBValue(right), 200) << withFlash;
+        EXPECT_LT(GetRValue(right), 60) << withFlash;
+    }
+}
+
+TEST_F(PreviewFixture, WithoutAPictureThePreviewIsBlack) {
+    files.own = WriteShow(dir, {}, false);
+    ShowWindow(host.window, SW_SHOW);
+    auto main = start({"/p", handleText()});
+    main->Show();
+    Pump();
+    HDC dc = GetDC(main->window());
+    EXPECT_EQ(GetPixel(dc, 76, 56) & 0xFFFFFF, 0u);
+    ReleaseDC(main->window(), dc);
+}
+
+TEST_F(PreviewFixture, WithoutAHandleThePreviewIsNotEmbedded) {
+    files.own = WriteShow(dir, {}, false);
+    for (const auto& args : {std::vector<std::string>{"/p"}, std::vector<std::string>{"/p", "window"}}) {
+        auto main = start(args);
+        EXPECT_TRUE(main->flags().PreviewActive);
+        EXPECT_TRUE(main->flags().MainSaverActive);
+        EXPECT_EQ(GetParent(main->window()), nullptr);
+        EXPECT_FALSE(GetWindowLongPtrW(main->window(), GWL_STYLE) & WS_CHILD);
+        RECT rect{};
+        GetWindowRect(main->window(), &rect);
+        EXPECT_NE(rect.right - rect.left, 152);
+    }
+}
+
+}  // namespace
+}  // namespace kestrel::win32

@@ -1,0 +1,158 @@
+// The show's seams over the system, under Wine: window timers, files,
+// shell, screen, child controls and the machine-wide registry.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+
+#include "support/test_files.h"
+#include "win32/child_control.h"
+#include "win32/registry_store.h"
+#include "win32/win32_files.h"
+#include "win32/win32_screen.h"
+#include "win32/win32_shell.h"
+#include "win32/window_timer.h"
+
+namespace kestrel::win32 {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Runs the message loop for `milliseconds`.
+void PumpFor(int milliseconds) {
+    const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+    while (Clock::now() < end) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+}
+
+struct TimerCase {
+    WindowTimer timer{100};
+    int ticks = 0;
+    TimerCase() {
+        timer.setOnTimer([this] { ++ticks; });
+    }
+};
+
+TEST(WindowTimerTest, TicksOnlyWhileEnabledWithAPositiveInterval) {
+    TimerCase zero, negative, disabled, dropped, running;
+    zero.timer.setInterval(0);
+    zero.timer.setEnabled(true);
+    negative.timer.setInterval(-5);
+    negative.timer.setEnabled(true);
+    dropped.timer.setEnabled(true);
+    dropped.timer.setEnabled(false);  // the period in progress is dropped
+    running.timer.setEnabled(true);
+    PumpFor(450);
+    EXPECT_EQ(zero.ticks, 0);
+    EXPECT_EQ(negative.ticks, 0);
+    EXPECT_EQ(disabled.ticks, 0);
+    EXPECT_EQ(dropped.ticks, 0);
+    EXPECT_GE(running.ticks, 2);
+    EXPECT_EQ(dropped.timer.interval(), 100) << "disabling keeps the interval";
+    EXPECT_TRUE(zero.timer.enabled());
+}
+
+TEST(WindowTimerTest, LateTicksComeOnce) {
+    TimerCase late;
+    late.timer.setInterval(20);
+    late.timer.setEnabled(true);
+    Sleep(300);  // the main thread is busy for many periods
+    PumpFor(10);
+    EXPECT_EQ(late.ticks, 1);
+}
+
+TEST(WindowTimerTest, SameIntervalOrEnableAgainKeepsThePeriodANewIntervalRestartsIt) {
+    // A timer of 300 ms touched at 200 ms: left alone it ticks at 300 ms, a
+    // restart would move the tick to 500 ms. At 400 ms only the untouched
+    // period has ended.
+    TimerCase same, again, changed;
+    for (TimerCase* c : {&same, &again, &changed}) {
+        c->timer.setInterval(300);
+        c->timer.setEnabled(true);
+    }
+    PumpFor(200);
+    same.timer.setInterval(300);
+    again.timer.setEnabled(true);
+    changed.timer.setInterval(301);
+    PumpFor(200);
+    EXPECT_EQ(same.ticks, 1);
+    EXPECT_EQ(again.ticks, 1);
+    EXPECT_EQ(changed.ticks, 0);
+}
+
+TEST(WindowTimerTest, AHandlerMayDisableOrChangeItsOwnTimer) {
+    TimerCase once;
+    once.timer.setOnTimer([&] {
+        ++once.ticks;
+        once.timer.setEnabled(false);
+    });
+    once.timer.setInterval(10);
+    once.timer.setEnabled(true);
+    PumpFor(200);
+    EXPECT_EQ(once.ticks, 1);
+}
+
+TEST(WinFilesTest, FoldersExistAndFilesComeAndGo) {
+    WinFiles files;
+    EXPECT_TRUE(std::filesystem::is_directory(files.windowsFolder()));
+    EXPECT_TRUE(std::filesystem::is_directory(files.systemFolder()));
+    EXPECT_NE(files.systemFolder().wstring().back(), L'\\');
+    EXPECT_TRUE(files.exists(files.ownPath()));
+
+    kestrel::testing::TempDir dir;
+    const auto file = dir / "SSDATA.DAT";
+    kestrel::testing::WriteFile(file, {1, 2, 3});
+    EXPECT_TRUE(files.exists(file));
+    EXPECT_FALSE(files.exists(dir.path())) << "a folder is not a file";
+    EXPECT_TRUE(files.remove(file));
+    EXPECT_FALSE(files.exists(file));
+    EXPECT_FALSE(files.remove(file));
+}
+
+TEST(WinShellTest, RunsAndWaitsForTheExitCode) {
+    WinShell shell;
+    EXPECT_EQ(shell.runAndWait("cmd.exe /c exit 7"), 7ul);
+    EXPECT_EQ(shell.runAndWait("\"C:\\no such folder\\nothing.exe\" x"), std::nullopt);
+    EXPECT_FALSE(shell.openDefault("", ShowState::Normal));
+}
+
+TEST(WinScreenTest, PrimaryMonitorFirstAndTheCursorWhereItWasPut) {
+    WinScreen screen;
+    const Rect primary = screen.primaryBounds();
+    EXPECT_EQ(primary, Rect::FromSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+    const auto monitors = screen.monitors();
+    ASSERT_FALSE(monitors.empty());
+    EXPECT_EQ(monitors.front(), primary);
+    ASSERT_TRUE(SetCursorPos(37, 41));
+    EXPECT_EQ(screen.cursorPos(), (Point{37, 41}));
+}
+
+TEST(ChildControlTest, BoundsInTheParentAndItsOwnFlags) {
+    HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 100, 50, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    HWND child = CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 10, 20, 30, 40, parent, nullptr, nullptr, nullptr);
+    ChildControl control(child);
+    EXPECT_EQ(control.bounds(), (Rect{10, 20, 40, 60}));
+    control.setBounds({5, 6, 55, 16});
+    EXPECT_EQ(control.bounds(), (Rect{5, 6, 55, 16}));
+    EXPECT_FALSE(control.visible());
+    control.setVisible(true);
+    EXPECT_TRUE(control.visible()) << "shown, though its parent is hidden";
+    EXPECT_TRUE(control.enabled());
+    control.setEnabled(false);
+    EXPECT_FALSE(control.enabled());
+    DestroyWindow(parent);
+}
+
+TEST(MachineStoreTest, ReadsTheProgramFilesFolder) {
+    RegistryStore machine(HKEY_LOCAL_MACHINE);
+    const auto key = machine.openKey("SOFTWARE\\Microsoft\\Windows\\CurrentVersion");
+    ASSERT_NE(key, nullptr);
+    EXPECT_FALSE(key->readText("ProgramFilesDir").empty());
+    EXPECT_EQ(machine.openKey("SOFTWARE\\Kestrel No Such Key"), nullptr);
+}
+
+}  // namespace
+}  // namespace kestrel::win32
