@@ -126,8 +126,10 @@ void TScreenSaver::ActivatePreview() {
         if (context_.application)
             SetWindowLongPtrW(context_.application, GWL_EXSTYLE, WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
         const std::optional<int32_t> handle = PreviewParentHandle(context_.args);
-        if (handle) {
-            HWND parent = WindowFromHandleValue(*handle);
+        HWND parent = handle ? WindowFromHandleValue(*handle) : nullptr;
+        // A number that names no window is treated like no number: a child
+        // of nothing could never be seen or closed.
+        if (parent && IsWindow(parent)) {
             HWND form = context_.form;
             const LONG_PTR parentStyle = GetWindowLongPtrW(parent, GWL_STYLE);
             SetWindowLongPtrW(form, GWL_STYLE, parentStyle | WS_CHILD | WS_DISABLED);

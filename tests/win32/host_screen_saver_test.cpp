@@ -213,9 +213,10 @@ TEST_F(PreviewFixture, WithoutAPictureThePreviewIsBlack) {
     ReleaseDC(main->window(), dc);
 }
 
-TEST_F(PreviewFixture, WithoutAHandleThePreviewIsNotEmbedded) {
+TEST_F(PreviewFixture, WithoutAWindowHandleThePreviewIsNotEmbedded) {
     files.own = WriteShow(dir, {}, false);
-    for (const auto& args : {std::vector<std::string>{"/p"}, std::vector<std::string>{"/p", "window"}}) {
+    for (const auto& args : {std::vector<std::string>{"/p"}, std::vector<std::string>{"/p", "window"},
+                             std::vector<std::string>{"/p", "0"}, std::vector<std::string>{"/p", "12345"}}) {
         auto main = start(args);
         EXPECT_TRUE(main->flags().PreviewActive);
         EXPECT_TRUE(main->flags().MainSaverActive);
