@@ -12,12 +12,6 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"KestrelMciNotify";
 
-std::string ErrorText(MCIERROR error) {
-    wchar_t text[MAXERRORLENGTH] = {};
-    if (!mciGetErrorStringW(error, text, MAXERRORLENGTH)) return "media error " + std::to_string(error);
-    return WideToUtf8(text);
-}
-
 // Registering twice is harmless: every player shares the class.
 void RegisterWindowClass(HINSTANCE instance, WNDPROC proc) {
     WNDCLASSEXW windowClass{};
@@ -29,6 +23,12 @@ void RegisterWindowClass(HINSTANCE instance, WNDPROC proc) {
 }
 
 }  // namespace
+
+std::string MciErrorText(DWORD error) {
+    wchar_t text[MAXERRORLENGTH] = {};
+    if (!mciGetErrorStringW(error, text, MAXERRORLENGTH)) return "media error " + std::to_string(error);
+    return WideToUtf8(text);
+}
 
 MciMediaPlayer::MciMediaPlayer() {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -84,7 +84,7 @@ void MciMediaPlayer::open() {
     parms.lpstrElementName = file.c_str();
     const MCIERROR error =
         mciSendCommandW(0, MCI_OPEN, MCI_OPEN_ELEMENT | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&parms));
-    if (error) throw MediaError("cannot open " + WideToUtf8(file) + ": " + ErrorText(error));
+    if (error) throw MediaError("cannot open " + WideToUtf8(file) + ": " + MciErrorText(error));
     device_ = parms.wDeviceID;
 }
 
@@ -102,7 +102,7 @@ void MciMediaPlayer::play(bool notify) {
     parms.dwCallback = reinterpret_cast<DWORD_PTR>(hwnd_);
     const MCIERROR error =
         mciSendCommandW(device_, MCI_PLAY, notify ? MCI_NOTIFY : 0, reinterpret_cast<DWORD_PTR>(&parms));
-    if (error) throw MediaError("cannot play " + WideToUtf8(fileName_.wstring()) + ": " + ErrorText(error));
+    if (error) throw MediaError("cannot play " + WideToUtf8(fileName_.wstring()) + ": " + MciErrorText(error));
 }
 
 void MciMediaPlayer::rewind() {
@@ -110,7 +110,7 @@ void MciMediaPlayer::rewind() {
     MCI_SEEK_PARMS parms{};
     const MCIERROR error =
         mciSendCommandW(device_, MCI_SEEK, MCI_SEEK_TO_START | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&parms));
-    if (error) throw MediaError("cannot rewind " + WideToUtf8(fileName_.wstring()) + ": " + ErrorText(error));
+    if (error) throw MediaError("cannot rewind " + WideToUtf8(fileName_.wstring()) + ": " + MciErrorText(error));
 }
 
 }  // namespace kestrel::win32

@@ -12,10 +12,14 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include "platform/media_player.h"
 
 namespace kestrel::win32 {
+
+// The system's text for an MCI error code (MCIERROR).
+std::string MciErrorText(DWORD error);
 
 class MciMediaPlayer : public MediaPlayer {
 public:
@@ -36,6 +40,9 @@ public:
     void setOnNotify(std::function<void(NotifyResult)> onNotify) override { onNotify_ = std::move(onNotify); }
 
     bool isOpen() const { return device_ != 0; }
+    // The open device (MCIDEVICEID), 0 when closed: players of one kind of
+    // media send their own commands to it.
+    UINT deviceId() const { return device_; }
 
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

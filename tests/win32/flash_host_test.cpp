@@ -1,0 +1,210 @@
+#include "win32/flash_host.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "pump_messages.h"
+#include "support/test_files.h"
+#include "win32/win32_control_library.h"
+
+namespace kestrel::win32 {
+namespace {
+
+namespace fs = std::filesystem;
+using kestrel::testing::TempDir;
+
+constexpr wchar_t kClassKey[] = L"CLSID\\{D27CDB6E-AE6D-11CF-96B8-444553540000}";
+
+// The stand-in control's library, built next to this program.
+fs::path StubPath() {
+    wchar_t path[MAX_PATH];
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return fs::path(path).parent_path() / "kestrel_flash_stub.dll";
+}
+
+// An export of `module` as the function type it has.
+template <class Function>
+Function Export(HMODULE module, const char* name) {
+    // Through the generic function type, which converts to any other.
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+void WriteText(const fs::path& file, const std::string& text) {
+    kestrel::testing::WriteFile(file, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+// The stand-in control loaded into this process, with its class registered
+// for the test (as the registration tool would) and removed afterwards.
+class FlashHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+        stub = LoadLibraryW(StubPath().c_str());
+        ASSERT_NE(stub, nullptr) << "cannot load " << StubPath().string();
+        registerServer = Export<ServerFunction>(stub, "DllRegisterServer");
+        unregisterServer = Export<ServerFunction>(stub, "DllUnregisterServer");
+        rightButtonMessages = Export<long (*)()>(stub, "StubRightButtonMessages");
+        auto reset = Export<void (*)()>(stub, "StubResetCounters");
+        ASSERT_TRUE(registerServer && unregisterServer && rightButtonMessages && reset);
+        reset();
+        ASSERT_EQ(registerServer(), S_OK);
+    }
+    void TearDown() override {
+        if (unregisterServer) unregisterServer();
+        if (stub) FreeLibrary(stub);
+        OleUninitialize();
+    }
+
+    using ServerFunction = HRESULT(STDAPICALLTYPE*)();
+    HMODULE stub = nullptr;
+    ServerFunction registerServer = nullptr;
+    ServerFunction unregisterServer = nullptr;
+    long (*rightButtonMessages)() = nullptr;
+    PanelWindow window{320, 240};
+    TempDir dir;
+};
+
+Rect ClientRect(HWND window) {
+    RECT r{};
+    GetClientRect(window, &r);
+    return Rect{r.left, r.top, r.right, r.bottom};
+}
+
+TEST_F(FlashHostTest, TheControlFillsThePanelAndItsMovieStopsByItself) {
+    FlashHostFactory factory(window.panel());
+    std::unique_ptr<FlashControl> created = factory.createFlashControl();
+    auto& host = dynamic_cast<FlashHost&>(*created);
+
+    EXPECT_EQ(GetParent(host.siteWindow()), window.panel());
+    EXPECT_EQ(host.bounds(), Rect::FromSize(320, 240));
+    EXPECT_TRUE(host.visible());
+    ASSERT_NE(host.controlWindow(), nullptr) << "the control has no window of its own";
+    EXPECT_EQ(GetParent(host.controlWindow()), host.siteWindow());
+    EXPECT_EQ(ClientRect(host.controlWindow()), Rect::FromSize(320, 240));
+
+    const fs::path movie = dir / "movie.swf";
+    WriteText(movie, "300");
+    host.setMovie(movie);
+    EXPECT_EQ(host.Movie(), movie);
+    host.Play();
+    EXPECT_TRUE(host.IsPlaying());
+    EXPECT_TRUE(host.Playing());
+    EXPECT_TRUE(PumpUntil([&] { return !host.IsPlaying(); }, std::chrono::seconds(20)))
+        << "the movie did not stop by itself";
+    EXPECT_FALSE(host.Playing());
+
+    // Stop and the Playing property, as the end of an item uses them.
+    host.Play();
+    ASSERT_TRUE(host.IsPlaying());
+    host.Stop();
+    EXPECT_FALSE(host.IsPlaying());
+    host.setPlaying(true);
+    EXPECT_TRUE(host.IsPlaying());
+    host.setPlaying(false);
+    EXPECT_FALSE(host.IsPlaying());
+
+    // "none" releases the movie.
+    host.setMovie(fs::path(std::string(kNoMovie)));
+    EXPECT_EQ(host.Movie(), fs::path("none"));
+
+    // The next item's control replaces this one: nothing of it stays in the panel.
+    created.reset();
+    EXPECT_EQ(GetWindow(window.panel(), GW_CHILD), nullptr);
+    std::unique_ptr<FlashControl> next = factory.createFlashControl();
+    EXPECT_EQ(next->bounds(), Rect::FromSize(320, 240));
+}
+
+TEST_F(FlashHostTest, MovedHiddenAndDisabledTheControlFollowsItsWindow) {
+    FlashHost host(window.panel());
+    host.setBounds(Rect{10, 20, 110, 70});
+    EXPECT_EQ(host.bounds(), (Rect{10, 20, 110, 70}));
+    ASSERT_NE(host.controlWindow(), nullptr);
+    EXPECT_EQ(ClientRect(host.controlWindow()), Rect::FromSize(100, 50)) << "the control was not told its new size";
+
+    host.setVisible(false);
+    EXPECT_FALSE(host.visible());
+    EXPECT_FALSE(IsWindowVisible(host.controlWindow()));
+    host.setVisible(true);
+    EXPECT_TRUE(host.visible());
+
+    host.setEnabled(false);
+    EXPECT_FALSE(host.enabled());
+    host.setEnabled(true);
+    EXPECT_TRUE(host.enabled());
+}
+
+TEST_F(FlashHostTest, TheRightButtonReachesTheControlOnlyWhenItsMenuIsOn) {
+    struct Case {
+        bool menu;
+        long expected;
+    };
+    for (const Case& c : {Case{false, 0}, Case{true, 3}}) {
+        SCOPED_TRACE(c.menu ? "menu on" : "menu off");
+        FlashHost host(window.panel());
+        host.setMenu(c.menu);
+        EXPECT_EQ(host.Menu(), c.menu);
+        ASSERT_NE(host.controlWindow(), nullptr);
+        const long before = rightButtonMessages();
+        const LPARAM at = MAKELPARAM(10, 10);
+        SendMessageW(host.controlWindow(), WM_RBUTTONDOWN, MK_RBUTTON, at);
+        SendMessageW(host.controlWindow(), WM_RBUTTONUP, 0, at);
+        SendMessageW(host.controlWindow(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(host.controlWindow()), at);
+        EXPECT_EQ(rightButtonMessages() - before, c.expected);
+    }
+}
+
+TEST_F(FlashHostTest, AMissingClassOrControlFileIsClassNotRegistered) {
+    struct Case {
+        const char* name;
+        bool registerMissingFile;
+    };
+    for (const Case& c : {Case{"class not registered", false}, Case{"control file missing", true}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(unregisterServer(), S_OK);
+        if (c.registerMissingFile) {
+            const std::wstring server = std::wstring(kClassKey) + L"\\InprocServer32";
+            const std::wstring missing = (dir / "missing.ocx").wstring();
+            ASSERT_EQ(RegSetKeyValueW(HKEY_CLASSES_ROOT, server.c_str(), nullptr, REG_SZ, missing.c_str(),
+                                      static_cast<DWORD>((missing.size() + 1) * sizeof(wchar_t))),
+                      ERROR_SUCCESS);
+        }
+        EXPECT_THROW(FlashHost host(window.panel()), FlashClassNotRegistered);
+        // The failed attempt leaves no window behind in the panel.
+        EXPECT_EQ(GetWindow(window.panel(), GW_CHILD), nullptr);
+    }
+}
+
+TEST(ControlLibraryTest, OnlyALibraryThatRegistersItselfQualifies) {
+    WinControlLibrary library;
+    TempDir dir;
+    wchar_t system[MAX_PATH];
+    GetSystemDirectoryW(system, MAX_PATH);
+    const fs::path notALibrary = dir / "notes.ocx";
+    WriteText(notALibrary, "not a library");
+
+    EXPECT_TRUE(library.exportsRegisterServer(StubPath()));
+    EXPECT_FALSE(library.exportsRegisterServer(fs::path(system) / "kernel32.dll"));
+    EXPECT_FALSE(library.exportsRegisterServer(notALibrary));
+    EXPECT_FALSE(library.exportsRegisterServer(dir / "missing.ocx"));
+}
+
+TEST(ControlLibraryTest, TheShortPathNamesTheSameFileWithoutSpaces) {
+    WinControlLibrary library;
+    TempDir dir;
+    fs::create_directory(dir / "a folder with a long name");
+    const fs::path file = dir / "a folder with a long name" / "flash control.ocx";
+    WriteText(file, "x");
+
+    const std::string shortPath = library.shortPath(file);
+    EXPECT_EQ(shortPath.find(' '), std::string::npos) << shortPath;
+    EXPECT_TRUE(fs::equivalent(fs::path(shortPath), file)) << shortPath;
+
+    // A file that is not there keeps its path.
+    const fs::path missing = dir / "missing.ocx";
+    EXPECT_EQ(library.shortPath(missing), missing.string());
+}
+
+}  // namespace
+}  // namespace kestrel::win32
