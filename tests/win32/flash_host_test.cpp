@@ -5,9 +5,13 @@
 #include <chrono>
 #include <string>
 
+#include "payload/writer.h"
 #include "pump_messages.h"
+#include "show/flash_install.h"
 #include "support/test_files.h"
 #include "win32/win32_control_library.h"
+#include "win32/win32_files.h"
+#include "win32/win32_shell.h"
 
 namespace kestrel::win32 {
 namespace {
@@ -39,6 +43,8 @@ void WriteText(const fs::path& file, const std::string& text) {
 // for the test (as the registration tool would) and removed afterwards.
 class FlashHostTest : public ::testing::Test {
 protected:
+    using ServerFunction = HRESULT(STDAPICALLTYPE*)();
+
     void SetUp() override {
         ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
         stub = LoadLibraryW(StubPath().c_str());
@@ -57,7 +63,6 @@ protected:
         OleUninitialize();
     }
 
-    using ServerFunction = HRESULT(STDAPICALLTYPE*)();
     HMODULE stub = nullptr;
     ServerFunction registerServer = nullptr;
     ServerFunction unregisterServer = nullptr;
@@ -174,6 +179,74 @@ TEST_F(FlashHostTest, AMissingClassOrControlFileIsClassNotRegistered) {
         // The failed attempt leaves no window behind in the panel.
         EXPECT_EQ(GetWindow(window.panel(), GW_CHILD), nullptr);
     }
+}
+
+// Runs programs for real; message boxes are recorded, not shown.
+class RecordingShell final : public Shell {
+public:
+    bool openDefault(std::string_view, ShowState) override { return false; }
+    std::optional<unsigned long> runAndWait(std::string_view commandLine) override {
+        ran.emplace_back(commandLine);
+        return system.runAndWait(commandLine);
+    }
+    void messageBox(std::string_view text, std::string_view, MessageIcon) override { messages.emplace_back(text); }
+
+    WinShell system;
+    std::vector<std::string> ran;
+    std::vector<std::string> messages;
+};
+
+TEST_F(FlashHostTest, ACarriedControlIsInstalledAndTheSecondCreationHasIt) {
+    // A screen saver whose payload carries the control, on a machine
+    // without it.
+    ASSERT_EQ(unregisterServer(), S_OK);
+    PayloadContent content;
+    content.flashControl = kestrel::testing::ReadFile(StubPath());
+    std::vector<uint8_t> saver = {'M', 'Z'};
+    const std::vector<uint8_t> payload = BuildPayload(content);
+    saver.insert(saver.end(), payload.begin(), payload.end());
+    const fs::path saverFile = dir / "saver with spaces.scr";
+    kestrel::testing::WriteFile(saverFile, saver);
+
+    WinFiles files;
+    WinControlLibrary library;
+    RecordingShell shell;
+    const FlashInstallContext context{files, shell, library, "Screen Saver"};
+    const fs::path installed = files.systemFolder() / "FLASH.OCX";
+
+    std::unique_ptr<FlashHost> host;
+    int attempts = 0;
+    bool installedOk = false;
+    const bool created = CreateWithFlashRecovery(
+        [&] {
+            ++attempts;
+            host = std::make_unique<FlashHost>(window.panel());
+        },
+        [&] { installedOk = InstallFlashControl(saverFile, true, context); }, shell);
+
+    EXPECT_TRUE(created);
+    EXPECT_EQ(attempts, 2);
+    EXPECT_TRUE(installedOk);
+    EXPECT_TRUE(shell.messages.empty()) << shell.messages.front();
+    ASSERT_EQ(shell.ran.size(), 1u);
+    EXPECT_NE(shell.ran[0].find("regsvr32.exe\" /s \""), std::string::npos) << shell.ran[0];
+    EXPECT_EQ(kestrel::testing::ReadFile(installed), content.flashControl);
+    ASSERT_TRUE(host);
+    const fs::path movie = dir / "movie.swf";
+    WriteText(movie, "5000");
+    host->setMovie(movie);
+    host->Play();
+    EXPECT_TRUE(host->IsPlaying());
+
+    // Leave the machine as it was.
+    host.reset();
+    CoFreeUnusedLibraries();
+    if (HMODULE copy = LoadLibraryW(installed.c_str())) {
+        if (auto unregister = Export<ServerFunction>(copy, "DllUnregisterServer")) unregister();
+        FreeLibrary(copy);
+    }
+    std::error_code ignored;
+    fs::remove(installed, ignored);
 }
 
 TEST(ControlLibraryTest, OnlyALibraryThatRegistersItselfQualifies) {
