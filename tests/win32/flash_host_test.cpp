@@ -233,7 +233,7 @@ TEST_F(FlashHostTest, ACarriedControlIsInstalledAndTheSecondCreationHasIt) {
     EXPECT_EQ(kestrel::testing::ReadFile(installed), content.flashControl);
     ASSERT_TRUE(host);
     const fs::path movie = dir / "movie.swf";
-    WriteText(movie, "5000");
+    WriteText(movie, "FWS header, then ms=5000");
     host->setMovie(movie);
     host->Play();
     EXPECT_TRUE(host->IsPlaying());

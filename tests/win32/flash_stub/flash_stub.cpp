@@ -4,8 +4,9 @@
 // uses: the properties Movie (102), Playing (125) and Menu (135) and the
 // methods Play, Stop and IsPlaying (found by name).
 //
-// A "movie" is a text file holding a number of milliseconds: played, the
-// movie stops by itself once that much time has passed. Right-button
+// A "movie" is a file holding a number of milliseconds as text, either alone
+// or after "ms=": played, the movie stops by itself once that much time has
+// passed. Right-button
 // messages that reach the control's window are counted, so a test can tell
 // whether the host let them through (StubRightButtonMessages).
 
@@ -15,9 +16,8 @@
 #include <olectl.h>
 
 #include <atomic>
-#include <cstdint>
-#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -60,11 +60,16 @@ LRESULT CALLBACK StubWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     }
 }
 
-// The movie's length: the number its file holds; 0 when unreadable.
+// The movie's length: the number after "ms=" anywhere in its file (so a real
+// movie header can come first, for whoever reads the frame size), or the
+// number the file starts with; 0 when there is none.
 DWORD MovieLength(const std::wstring& path) {
-    std::ifstream file(path.c_str());
+    std::ifstream file(path.c_str(), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const size_t marker = text.find("ms=");
+    std::istringstream number(marker == std::string::npos ? text : text.substr(marker + 3));
     long long milliseconds = 0;
-    if (!(file >> milliseconds) || milliseconds < 0) return 0;
+    if (!(number >> milliseconds) || milliseconds < 0) return 0;
     return static_cast<DWORD>(milliseconds);
 }
 
