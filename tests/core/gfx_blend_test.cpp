@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -71,6 +72,64 @@ TEST(Blend, FastRowMatchesReference) {
         ASSERT_EQ(bg, want) << "round " << round;
     }
     BaselineVectorsOnly() = false;
+}
+
+TEST(Blend, RowOverOneColourMatchesReference) {
+    std::mt19937 rng(9);
+    for (int round = 0; round < 800; ++round) {
+        BaselineVectorsOnly() = round % 2 == 1;
+        const int n = static_cast<int>(rng() % 150);
+        const auto master = static_cast<uint8_t>(round % 5 == 0 ? 255 : round % 5 == 1 ? 0 : rng() & 0xFF);
+        const Pixel32 background = round % 3 == 0 ? MakePixel(0, 0, 0) : static_cast<Pixel32>(rng());
+        auto fg = RandomRow(rng, n);
+        std::vector<Pixel32> want(fg.size()), got(fg.size());
+        BlendRowOverColorReference(background, fg.data(), want.data(), n, master);
+        BlendRowOverColor(background, fg.data(), got.data(), n, master);
+        ASSERT_EQ(got, want) << "round " << round;
+        BlendRowOverColor(background, fg.data(), fg.data(), n, master);  // in place
+        ASSERT_EQ(fg, want) << "round " << round;
+    }
+    BaselineVectorsOnly() = false;
+}
+
+// Whole pictures, from tiny ones to frames large enough that the result is
+// streamed past the cache, and rectangles that start off the 32-byte grid.
+TEST(Blend, PicturesMatchReferenceAtEverySize) {
+    struct Case {
+        int w, h;
+        Rect rect;
+    } cases[] = {
+        {1, 1, {0, 0, 1, 1}},
+        {7, 3, {0, 0, 7, 3}},
+        {1, 300, {0, 0, 1, 300}},
+        {300, 1, {0, 0, 300, 1}},
+        {31, 17, {3, 2, 30, 17}},
+        {3840, 2160, {0, 0, 3840, 2160}},
+        {3841, 2161, {1, 0, 3840, 2161}},
+    };
+    std::mt19937 rng(3);
+    for (const Case& c : cases) {
+        Bitmap32 bg(c.w, c.h), fg(c.w, c.h);
+        for (int y = 0; y < c.h; ++y) {
+            auto b = RandomRow(rng, c.w), f = RandomRow(rng, c.w);
+            std::copy(b.begin(), b.end(), bg.row(y));
+            std::copy(f.begin(), f.end(), fg.row(y));
+        }
+        for (uint8_t master : {uint8_t{0}, uint8_t{77}, uint8_t{255}}) {
+            Bitmap32 want = bg.clone(), got = bg.clone(), inPlace = bg.clone();
+            const Rect r = Intersect(c.rect, bg.bounds());
+            for (int y = r.top; y < r.bottom; ++y)
+                BlendRowReference(bg.row(y) + r.left, fg.row(y) + r.left, want.row(y) + r.left, r.width(), master);
+            BlendPictures(bg, fg, master, got, c.rect);
+            BlendPictures(inPlace, fg, master, inPlace, c.rect);
+            for (int y = 0; y < c.h; ++y) {
+                ASSERT_TRUE(std::equal(got.row(y), got.row(y) + c.w, want.row(y)))
+                    << c.w << "x" << c.h << " master " << int(master) << " row " << y;
+                ASSERT_TRUE(std::equal(inPlace.row(y), inPlace.row(y) + c.w, want.row(y)))
+                    << c.w << "x" << c.h << " master " << int(master) << " in place, row " << y;
+            }
+        }
+    }
 }
 
 TEST(Blend, PicturesMustMatchInSizeAndRectsClip) {

@@ -2,6 +2,7 @@
 
 #include "gfx/cpu_features.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -13,6 +14,13 @@
 #endif
 
 namespace kestrel {
+
+namespace {
+
+// Results from this size on are streamed past the cache.
+constexpr uint64_t kStreamedBlendBytes = uint64_t(16) << 20;
+
+}  // namespace
 
 void BlendRowReference(const Pixel32* background, const Pixel32* foreground, Pixel32* out, int count, uint8_t master) {
     for (int i = 0; i < count; ++i) {
@@ -72,20 +80,42 @@ void BlendRowSse2(const Pixel32* background, const Pixel32* foreground, Pixel32*
 }
 
 #if defined(KESTREL_GFX_AVX2)
+// b + (f - b) * a / 255 for one uniform alpha, in 16-bit lanes. Modulo 2^16,
+// t = (b * 256 + 128) - b + (f - b) * a is b * (255 - a) + f * a + 128,
+// which lies in [0, 65153]: the wrapped arithmetic gives it exactly, with
+// one multiply instead of two. `bHigh` holds b * 256 + 128.
+__attribute__((target("avx2"))) inline __m256i MixUniformAvx2(__m256i fw, __m256i bw, __m256i bHigh, __m256i a) {
+    const __m256i v257 = _mm256_set1_epi16(257);
+    const __m256i t = _mm256_add_epi16(bHigh, _mm256_mullo_epi16(_mm256_sub_epi16(fw, bw), a));
+    return _mm256_mulhi_epu16(_mm256_sub_epi16(t, bw), v257);
+}
+
 __attribute__((target("avx2"))) inline __m256i MixAvx2(__m256i fw, __m256i bw, __m256i aw) {
     const __m256i v128 = _mm256_set1_epi16(128), v255 = _mm256_set1_epi16(255), v257 = _mm256_set1_epi16(257);
     __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(fw, aw), _mm256_mullo_epi16(bw, _mm256_sub_epi16(v255, aw)));
     return _mm256_mulhi_epu16(_mm256_add_epi16(t, v128), v257);
 }
 
+// Stores eight pixels; streaming stores go around the cache, for frames too
+// large to stay in it (they need a 32-byte aligned address).
+template <bool Stream>
+__attribute__((target("avx2"))) inline void StoreAvx2(Pixel32* out, __m256i v) {
+    if constexpr (Stream)
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(out), v);
+    else
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
+}
+
 // The same as the SSE2 loop, eight pixels at a time. The 256-bit unpacks and
 // packs work within each 128-bit half, so pixel order is kept.
+template <bool Stream>
 __attribute__((target("avx2"))) void BlendRowAvx2(const Pixel32* background, const Pixel32* foreground, Pixel32* out,
                                                   int count, uint8_t master) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i masterV = _mm256_set1_epi32(master);
     const __m256i all255 = _mm256_set1_epi32(255);
+    const __m256i half = _mm256_set1_epi8(static_cast<char>(128));
     const bool fullMaster = master == 255;
     // An opaque foreground group scaled by the master alpha: the alpha is
     // the same for all eight pixels, so it is worked out once (a fade over
@@ -93,14 +123,21 @@ __attribute__((target("avx2"))) void BlendRowAvx2(const Pixel32* background, con
     const int opaqueA = MasterAlpha(255, master);
     const __m256i opaqueA2 = _mm256_set1_epi16(static_cast<short>(opaqueA));
     int i = 0;
+    if constexpr (Stream) {
+        // Up to the first 32-byte boundary of `out` the plain way.
+        const int head = static_cast<int>((32 - (reinterpret_cast<uintptr_t>(out) & 31)) & 31) / 4;
+        i = std::min(head, count);
+        BlendRowSse2(background, foreground, out, i, master);
+    }
     for (; i + 8 <= count; i += 8) {
         __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(foreground + i));
-        if (!fullMaster && opaqueA != 0 &&
-            _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(f, alphaMask), alphaMask)) == -1) {
+        if (!fullMaster && opaqueA != 0 && _mm256_testc_si256(f, alphaMask)) {
             const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(background + i));
-            const __m256i lo = MixAvx2(_mm256_unpacklo_epi8(f, zero), _mm256_unpacklo_epi8(b, zero), opaqueA2);
-            const __m256i hi = MixAvx2(_mm256_unpackhi_epi8(f, zero), _mm256_unpackhi_epi8(b, zero), opaqueA2);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
+            const __m256i lo = MixUniformAvx2(_mm256_unpacklo_epi8(f, zero), _mm256_unpacklo_epi8(b, zero),
+                                              _mm256_unpacklo_epi8(half, b), opaqueA2);
+            const __m256i hi = MixUniformAvx2(_mm256_unpackhi_epi8(f, zero), _mm256_unpackhi_epi8(b, zero),
+                                              _mm256_unpackhi_epi8(half, b), opaqueA2);
+            StoreAvx2<Stream>(out + i, _mm256_packus_epi16(lo, hi));
             continue;
         }
         __m256i fa = _mm256_srli_epi32(f, 24);
@@ -109,12 +146,12 @@ __attribute__((target("avx2"))) void BlendRowAvx2(const Pixel32* background, con
             fa = _mm256_srli_epi32(_mm256_add_epi32(t, _mm256_srli_epi32(t, 8)), 8);
         }
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(fa, all255)) == -1) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_or_si256(f, alphaMask));
+            StoreAvx2<Stream>(out + i, _mm256_or_si256(f, alphaMask));
             continue;
         }
         __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(background + i));
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(fa, zero)) == -1) {
-            if (out != background) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), b);
+            if (out != background) StoreAvx2<Stream>(out + i, b);
             continue;
         }
         f = _mm256_or_si256(f, alphaMask);
@@ -123,9 +160,44 @@ __attribute__((target("avx2"))) void BlendRowAvx2(const Pixel32* background, con
         __m256i aHi = _mm256_unpackhi_epi32(a2, a2);
         __m256i lo = MixAvx2(_mm256_unpacklo_epi8(f, zero), _mm256_unpacklo_epi8(b, zero), aLo);
         __m256i hi = MixAvx2(_mm256_unpackhi_epi8(f, zero), _mm256_unpackhi_epi8(b, zero), aHi);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
+        StoreAvx2<Stream>(out + i, _mm256_packus_epi16(lo, hi));
     }
     BlendRowSse2(background + i, foreground + i, out + i, count - i, master);
+}
+
+// An opaque foreground over one background colour: per channel
+// (f * a + bg * (255 - a) + 128) * 257 >> 16, the background's share a
+// constant of the row. Groups that are not opaque take the general loop
+// over a block of the colour.
+__attribute__((target("avx2"))) void BlendRowOverColorAvx2(Pixel32 background, const Pixel32* foreground, Pixel32* out,
+                                                           int count, uint8_t master) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i v257 = _mm256_set1_epi16(257);
+    const uint32_t a = MasterAlpha(255, master);
+    const __m256i aw = _mm256_set1_epi16(static_cast<short>(a));
+    auto share = [&](uint8_t channel) { return static_cast<short>(channel * (255 - a) + 128); };
+    const __m256i backgroundShare = _mm256_setr_epi16(
+        share(PixelB(background)), share(PixelG(background)), share(PixelR(background)), share(PixelA(background)),
+        share(PixelB(background)), share(PixelG(background)), share(PixelR(background)), share(PixelA(background)),
+        share(PixelB(background)), share(PixelG(background)), share(PixelR(background)), share(PixelA(background)),
+        share(PixelB(background)), share(PixelG(background)), share(PixelR(background)), share(PixelA(background)));
+    const Pixel32 block[8] = {background, background, background, background,
+                              background, background, background, background};
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(foreground + i));
+        if (!_mm256_testc_si256(f, alphaMask)) {
+            BlendRowSse2(block, foreground + i, out + i, 8, master);
+            continue;
+        }
+        const __m256i lo = _mm256_mulhi_epu16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(f, zero), aw), backgroundShare), v257);
+        const __m256i hi = _mm256_mulhi_epu16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(f, zero), aw), backgroundShare), v257);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
+    }
+    BlendRowSse2(block, foreground + i, out + i, count - i, master);
 }
 #endif
 
@@ -134,7 +206,7 @@ __attribute__((target("avx2"))) void BlendRowAvx2(const Pixel32* background, con
 
 void BlendRow(const Pixel32* background, const Pixel32* foreground, Pixel32* out, int count, uint8_t master) {
 #if defined(KESTREL_GFX_AVX2)
-    if (HasAvx2()) return BlendRowAvx2(background, foreground, out, count, master);
+    if (HasAvx2()) return BlendRowAvx2<false>(background, foreground, out, count, master);
 #endif
 #if defined(__SSE2__)
     BlendRowSse2(background, foreground, out, count, master);
@@ -150,9 +222,39 @@ void BlendPictures(const Bitmap32& background, const Bitmap32& foreground, uint8
     BlendPictures(background, foreground, master, out, background.bounds());
 }
 
+void BlendRowOverColor(Pixel32 background, const Pixel32* foreground, Pixel32* out, int count, uint8_t master) {
+#if defined(KESTREL_GFX_AVX2)
+    if (HasAvx2()) return BlendRowOverColorAvx2(background, foreground, out, count, master);
+#endif
+    // A block of the colour stands in for a background row.
+    constexpr int kBlock = 64;
+    Pixel32 block[kBlock];
+    std::fill_n(block, kBlock, background);
+    for (int i = 0; i < count; i += kBlock)
+        BlendRow(block, foreground + i, out + i, std::min(kBlock, count - i), master);
+}
+
+void BlendRowOverColorReference(Pixel32 background, const Pixel32* foreground, Pixel32* out, int count,
+                                uint8_t master) {
+    for (int i = 0; i < count; ++i) BlendRowReference(&background, foreground + i, out + i, 1, master);
+}
+
 void BlendPictures(const Bitmap32& background, const Bitmap32& foreground, uint8_t master, Bitmap32& out,
                    const Rect& rect) {
     Rect r = Intersect(Intersect(rect, background.bounds()), Intersect(foreground.bounds(), out.bounds()));
+    if (r.isEmpty()) return;
+#if defined(KESTREL_GFX_AVX2)
+    // A result larger than a typical last-level cache would only push the
+    // pictures out of it on its way to memory: it is streamed past the cache.
+    const uint64_t bytes = uint64_t(r.width()) * uint64_t(r.height()) * sizeof(Pixel32);
+    if (HasAvx2() && bytes >= kStreamedBlendBytes) {
+        for (int y = r.top; y < r.bottom; ++y)
+            BlendRowAvx2<true>(background.row(y) + r.left, foreground.row(y) + r.left, out.row(y) + r.left, r.width(),
+                               master);
+        _mm_sfence();
+        return;
+    }
+#endif
     for (int y = r.top; y < r.bottom; ++y)
         BlendRow(background.row(y) + r.left, foreground.row(y) + r.left, out.row(y) + r.left, r.width(), master);
 }

@@ -37,6 +37,11 @@ void BlendRow(const Pixel32* background, const Pixel32* foreground, Pixel32* out
 // The plain per-pixel version the fast one is checked against.
 void BlendRowReference(const Pixel32* background, const Pixel32* foreground, Pixel32* out, int count, uint8_t master);
 
+// The same over a background of one colour: out[i] = `background` blended
+// with foreground[i]. `out` may be `foreground`.
+void BlendRowOverColor(Pixel32 background, const Pixel32* foreground, Pixel32* out, int count, uint8_t master);
+void BlendRowOverColorReference(Pixel32 background, const Pixel32* foreground, Pixel32* out, int count, uint8_t master);
+
 // out := background blended with foreground, all three of one size
 // (std::invalid_argument otherwise); `out` may be `background`.
 void BlendPictures(const Bitmap32& background, const Bitmap32& foreground, uint8_t master, Bitmap32& out);

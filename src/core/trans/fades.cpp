@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "gfx/blend.h"
 #include "trans/engine.h"
@@ -58,12 +57,10 @@ void TTransThread::RunFade(int variant) {
     // changes none of its colours but keeps every frame opaque.
     NewPicture.setAllAlpha(255);
     OldPicture.setAllAlpha(255);
-    // Fading to black blends over a black background: one row of it serves
-    // every row. It is opaque black rather than transparent so that the
-    // frame is opaque like every other frame painted on the screen; the
-    // colours are the same either way.
+    // Fading to black blends over a black background. It is opaque black
+    // rather than transparent so that the frame is opaque like every other
+    // frame painted on the screen; the colours are the same either way.
     const Pixel32 kBlack = MakePixel(0, 0, 0, 255);
-    std::vector<Pixel32> black(variant == 2 ? static_cast<size_t>(std::max(W, 0)) : 0, kBlack);
 
     for (int v = d; v < 255 && !Interrupted(); v += d) {
         BeginFrame();
@@ -81,7 +78,7 @@ void TTransThread::RunFade(int variant) {
             }
             for (int y = 0; y < H; ++y) {
                 if (picture)
-                    BlendRow(black.data(), picture->row(y), Scratch.row(y), W, static_cast<uint8_t>(master));
+                    BlendRowOverColor(kBlack, picture->row(y), Scratch.row(y), W, static_cast<uint8_t>(master));
                 else
                     std::fill_n(Scratch.row(y), W, kBlack);
             }
