@@ -92,13 +92,50 @@ TEST(StretchCopy, ShortcutsMatchThePlainRule) {
         } else {
             for (int y = std::max(destRect.top, 0); y < std::min(destRect.bottom, 24); ++y) {
                 for (int x = std::max(destRect.left, 0); x < std::min(destRect.right, 24); ++x) {
-                    int sx = sourceRect.left + NearestSourceOffset(x - destRect.left, destRect.width(), sourceRect.width());
-                    int sy = sourceRect.top + NearestSourceOffset(y - destRect.top, destRect.height(), sourceRect.height());
-                    if (sx >= 0 && sx < source.width() && sy >= 0 && sy < source.height()) want.at(x, y) = source.at(sx, sy);
+                    int sx =
+                        sourceRect.left + NearestSourceOffset(x - destRect.left, destRect.width(), sourceRect.width());
+                    int sy =
+                        sourceRect.top + NearestSourceOffset(y - destRect.top, destRect.height(), sourceRect.height());
+                    if (sx >= 0 && sx < source.width() && sy >= 0 && sy < source.height())
+                        want.at(x, y) = source.at(sx, sy);
                 }
             }
         }
         for (int y = 0; y < 24; ++y) ASSERT_EQ(Row(got, y), Row(want, y)) << "round " << round << " row " << y;
+    }
+}
+
+// Shrinking by a little copies runs of columns; every width and height
+// change, down to single rows and columns, against the rule pixel by pixel.
+TEST(StretchCopy, RunCopiesMatchThePlainRuleAtEverySize) {
+    struct Case {
+        int sourceW, sourceH, destW, destH;
+    } cases[] = {
+        {2, 1, 1, 1},
+        {9, 1, 8, 1},
+        {1, 9, 1, 8},
+        {300, 1, 299, 1},
+        {1, 300, 1, 299},
+        {101, 37, 97, 40},
+        {640, 3, 600, 5},
+        {3840, 2160, 3839, 2159},
+        {3840, 2160, 3600, 2100},
+        {3840, 2160, 2900, 2160},
+    };
+    for (const Case& c : cases) {
+        Bitmap32 source(c.sourceW, c.sourceH);
+        for (int y = 0; y < c.sourceH; ++y)
+            for (int x = 0; x < c.sourceW; ++x) source.at(x, y) = static_cast<Pixel32>(y * 65536 + x);
+        Bitmap32 got(c.destW, c.destH);
+        StretchCopy(got, source);
+        for (int y = 0; y < c.destH; ++y) {
+            const int sy = NearestSourceOffset(y, c.destH, c.sourceH);
+            for (int x = 0; x < c.destW; ++x) {
+                const int sx = NearestSourceOffset(x, c.destW, c.sourceW);
+                ASSERT_EQ(got.at(x, y), source.at(sx, sy))
+                    << c.sourceW << "x" << c.sourceH << " -> " << c.destW << "x" << c.destH << " at " << x << "," << y;
+            }
+        }
     }
 }
 

@@ -13,6 +13,20 @@ namespace kestrel {
 
 namespace {
 
+// The average run length from which rows are copied run by run.
+constexpr size_t kShortestCopiedRun = 8;
+
+// Copies a short run of pixels in place: eight at a time, the last eight
+// overlapping the ones before, which a call to memcpy per run would not beat.
+inline void CopyRun(Pixel32* d, const Pixel32* s, int length) {
+    if (length < 8) {
+        for (int i = 0; i < length; ++i) d[i] = s[i];
+        return;
+    }
+    for (int i = 0; i + 8 < length; i += 8) std::memcpy(d + i, s + i, 8 * sizeof(Pixel32));
+    std::memcpy(d + length - 8, s + length - 8, 8 * sizeof(Pixel32));
+}
+
 // d[i] = s[columns[i]] for every i; every column lies inside the row.
 void GatherRowPlain(Pixel32* d, const Pixel32* s, const int* columns, size_t count) {
     for (size_t i = 0; i < count; ++i) d[i] = s[columns[i]];
@@ -63,6 +77,23 @@ void StretchCopy(Bitmap32& dest, const Rect& destRect, const Bitmap32& source, c
     // Equal widths inside the source: the columns run on one by one, so every
     // row is a straight copy.
     const bool sameColumns = allInside && dw == sw;
+    // Shrinking by a little leaves long runs of consecutive source columns
+    // (one column is dropped every sw / (sw - dw) pixels): such rows are
+    // copied run by run, which beats gathering pixel by pixel once runs
+    // average a few dozen pixels.
+    struct Run {
+        int start, length;  // in the clip's columns
+    };
+    std::vector<Run> runs;
+    if (allInside && !sameColumns && dw < sw && &dest != &source) {
+        for (size_t i = 0; i < columns.size();) {
+            size_t end = i + 1;
+            while (end < columns.size() && columns[end] == columns[end - 1] + 1) ++end;
+            runs.push_back(Run{static_cast<int>(i), static_cast<int>(end - i)});
+            i = end;
+        }
+        if (runs.size() * kShortestCopiedRun > columns.size()) runs.clear();
+    }
     const size_t rowBytes = columns.size() * sizeof(Pixel32);
     // When enlarging, consecutive rows often read the same source row: the
     // row already written is copied instead of being gathered again (not when
@@ -81,6 +112,8 @@ void StretchCopy(Bitmap32& dest, const Rect& destRect, const Bitmap32& source, c
         const Pixel32* s = source.row(sy);
         if (sameColumns) {
             std::memcpy(d, s + columns[0], rowBytes);
+        } else if (!runs.empty()) {
+            for (const Run& run : runs) CopyRun(d + run.start, s + columns[static_cast<size_t>(run.start)], run.length);
         } else if (allInside) {
             GatherRow(d, s, columns.data(), columns.size());
         } else {
