@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "display/gradient.h"
 #include "fakes/scripted_random.h"
+#include "gfx/fill_shapes.h"
 #include "gfx/region.h"
 #include "payload/writer.h"
 #include "platform/desktop_capture.h"
@@ -202,7 +205,7 @@ TEST(PaintGradientTest, MatchesShapeByShapePaintingOnOddSizesAndOtherCanvases) {
     const Color c1 = MakeColor(12, 200, 7), c2 = MakeColor(240, 3, 99);
     struct Case {
         int fillW, fillH, canvasW, canvasH;
-    } cases[] = {{1, 2, 1, 2},     {2, 1, 2, 1},   {3, 3, 3, 3},       {5, 4, 5, 4},      {17, 3, 17, 3},
+    } cases[] = {{1, 2, 1, 2},     {2, 1, 2, 1},     {3, 3, 3, 3},         {5, 4, 5, 4},   {17, 3, 17, 3},
                  {4, 255, 4, 255}, {257, 5, 257, 5}, {511, 289, 511, 289}, {9, 7, 20, 15}, {40, 30, 13, 11}};
     for (int style : {2, 3, 10, 12}) {
         for (const Case& c : cases) {
@@ -218,6 +221,63 @@ TEST(PaintGradientTest, MatchesShapeByShapePaintingOnOddSizesAndOtherCanvases) {
                         << c.canvasH << " at (" << x << ", " << y << ")";
         }
     }
+}
+
+// Single rows and columns, and a full 4K frame, where the painter's bands
+// and the two-edge walkers run over many rows.
+TEST(PaintGradientTest, MatchesShapeByShapePaintingOnLinesAndA4KFrame) {
+    const Color c1 = MakeColor(90, 200, 17), c2 = MakeColor(4, 31, 250);
+    for (auto [w, h] : {std::pair{1, 300}, std::pair{300, 1}, std::pair{3840, 2160}}) {
+        for (int style : {0, 1, 2, 3, 4, 5, 10, 12}) {
+            Bitmap32 fast(w, h), reference(w, h);
+            PaintGradient(fast, style, c1, Rect::FromSize(w, h), c2, kNoSystemColors);
+            PaintGradientReference(reference, style, c1, Rect::FromSize(w, h), c2, kNoSystemColors);
+            int differing = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) differing += fast.at(x, y) != reference.at(x, y);
+            EXPECT_EQ(differing, 0) << "style " << style << " " << w << "x" << h;
+        }
+    }
+}
+
+// The two-edge walker against the polygon's region, over random triangles
+// and quadrilaterals (many degenerate: repeated points, collinear ones,
+// bow ties, which the walker must refuse), walked in pieces that start
+// anywhere, as the painter's bands do.
+TEST(TwoEdgePolygonRowsTest, RowsAreThoseOfThePolygonRegion) {
+    std::mt19937 rng(5);
+    auto coordinate = [&] { return static_cast<int>(rng() % 50) - 5; };
+    int accepted = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<Point> points(3 + rng() % 2);
+        for (Point& p : points) p = {coordinate(), round % 4 == 0 ? coordinate() / 8 * 8 : coordinate()};
+        auto rows = TwoEdgePolygonRows::Make(points);
+        if (!rows) continue;
+        ++accepted;
+        Bitmap32 want(40, 40), got(40, 40);
+        FillPolygon(want, points, PolygonFill::Alternate, 1);
+        FillPolygon(want, points, PolygonFill::Winding, 2);  // either rule, the same pixels
+        auto walkPieces = [&](int from, int end) {
+            for (int y = from; y < end;) {
+                const int to = std::min(end, y + 1 + static_cast<int>(rng() % 9));
+                rows->walk(y, to, [&](int row, int left, int right) {
+                    ASSERT_LT(left, right);
+                    if (row < 0 || row >= 40) return;
+                    for (int x = std::max(left, 0); x < std::min(right, 40); ++x) got.at(x, row) = 2;
+                });
+                y = to;
+            }
+        };
+        // The lower part first, then the upper: the second walk starts
+        // above where the first ended.
+        const int middle =
+            rows->top() + static_cast<int>(rng() % static_cast<unsigned>(rows->bottom() - rows->top() + 1));
+        walkPieces(middle, rows->bottom() + 2);
+        walkPieces(rows->top() - static_cast<int>(rng() % 3), middle);
+        for (int r = 0; r < 40; ++r)
+            ASSERT_TRUE(std::equal(got.row(r), got.row(r) + 40, want.row(r))) << "round " << round << " row " << r;
+    }
+    EXPECT_GT(accepted, 1500);
 }
 
 TEST(PaintGradientTest, CanvasOutsideTheFillIsKeptAndSystemColoursResolve) {

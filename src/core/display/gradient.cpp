@@ -7,6 +7,10 @@
 #include <optional>
 #include <span>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "display/arithmetic.h"
 #include "gfx/fill_shapes.h"
 #include "gfx/region_builder.h"
@@ -145,16 +149,31 @@ Rect NormalisedRect(const GradientShape& s) {
             std::max(s.points[0].x, s.points[1].x), std::max(s.points[0].y, s.points[1].y)};
 }
 
-// Fills n pixels with one colour. Eight at a time through a block, which
-// compiles to vector stores where the plain loop stays one pixel per store.
+// Fills [pixels, end) with one colour in vector stores of four pixels; the
+// last store overlaps the one before instead of finishing pixel by pixel,
+// since most spans of a fill are a few pixels. The colour is broadcast in a
+// register: an array of it built on the stack on every call costs a stalled
+// load each time.
 inline void FillPixels(Pixel32* pixels, Pixel32* end, Pixel32 color) {
-    const Pixel32 block[8] = {color, color, color, color, color, color, color, color};
-    for (; end - pixels >= 8; pixels += 8) std::memcpy(pixels, block, sizeof block);
+#if defined(__SSE2__)
+    if (end - pixels >= 4) {
+        const __m128i v = _mm_set1_epi32(static_cast<int>(color));
+        for (; end - pixels > 8; pixels += 8) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), v);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + 4), v);
+        }
+        if (end - pixels > 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(end - 4), v);
+        return;
+    }
+#endif
     for (; pixels < end; ++pixels) *pixels = color;
 }
 
 // One shape's pixels row by row, the rows of its region: rectangles and
-// ellipses answer any row, polygons are walked down one row at a time.
+// ellipses answer any row; polygons that every row crosses at two edges
+// (all of the fills' triangles and quadrilaterals at any useful size) step
+// two edges, other polygons are walked by the general row walker.
 class ShapeRows {
 public:
     explicit ShapeRows(const GradientShape& s) : color_(s.color) {
@@ -174,12 +193,19 @@ public:
                 top_ = ellipse_->top();
                 bottom_ = ellipse_->bottom();
                 break;
-            case GradientShape::Kind::Polygon:
-                polygon_.emplace(std::span(s.points.data(), static_cast<size_t>(s.pointCount)),
-                                 PolygonFill::Alternate);
+            case GradientShape::Kind::Polygon: {
+                const std::span points(s.points.data(), static_cast<size_t>(s.pointCount));
+                twoEdges_ = TwoEdgePolygonRows::Make(points);
+                if (twoEdges_) {
+                    top_ = twoEdges_->top();
+                    bottom_ = twoEdges_->bottom();
+                    break;
+                }
+                polygon_.emplace(points, PolygonFill::Alternate);
                 top_ = polygon_->y();
                 bottom_ = polygon_->done() ? top_ : polygon_->bottom();
                 break;
+            }
         }
     }
 
@@ -187,24 +213,33 @@ public:
     int bottom() const { return bottom_; }
     Pixel32 color() const { return color_; }
 
-    // The spans of row y. Polygons must be asked for their rows in order,
-    // each once, starting at any row of theirs.
-    std::span<const Span> row(int y) {
-        if (ellipse_) {
-            rect_ = ellipse_->row(y);
-            return {&rect_, 1};
+    // Calls emit(y, left, right) for the spans of rows [from, to), which
+    // lie inside the shape's rows. Polygons must be walked downwards, each
+    // row once.
+    template <typename Emit>
+    void walk(int from, int to, Emit&& emit) {
+        if (twoEdges_) {
+            twoEdges_->walk(from, to, emit);
+        } else if (ellipse_) {
+            for (int y = from; y < to; ++y) {
+                const Span span = ellipse_->row(y);
+                if (span.left < span.right) emit(y, span.left, span.right);
+            }
+        } else if (polygon_) {
+            for (int y = from; y < to; ++y) {
+                while (polygon_->y() < y) polygon_->next();
+                for (const Span& span : polygon_->spans()) emit(y, span.left, span.right);
+            }
+        } else if (rect_.left < rect_.right) {
+            for (int y = from; y < to; ++y) emit(y, rect_.left, rect_.right);
         }
-        if (polygon_) {
-            while (polygon_->y() < y) polygon_->next();
-            return polygon_->spans();
-        }
-        return {&rect_, 1};
     }
 
 private:
     Pixel32 color_;
     int top_ = 0, bottom_ = 0;
     Span rect_;
+    std::optional<TwoEdgePolygonRows> twoEdges_;
     std::optional<RoundRectRows> ellipse_;
     std::optional<PolygonRows> polygon_;
 };
@@ -222,7 +257,10 @@ private:
 class LastShapeWinsPainter {
 public:
     LastShapeWinsPainter(Bitmap32& dest, std::vector<ShapeRows> shapes, Pixel32 background)
-        : dest_(dest), shapes_(std::move(shapes)), background_(background) {}
+        : dest_(dest),
+          shapes_(std::move(shapes)),
+          background_(background),
+          band_(static_cast<size_t>(kBandRows) * static_cast<size_t>(dest.width())) {}
 
     void paint() {
         const int h = dest_.height(), w = dest_.width();
@@ -250,24 +288,24 @@ public:
                 ShapeRows& shape = shapes_[k];
                 const Pixel32 color = shape.color();
                 const int last = std::min(shape.bottom(), bandBottom);
-                for (int y = std::max(shape.top(), bandTop); y < last; ++y) {
-                    Row& row = rows_[static_cast<size_t>(y - bandTop)];
-                    Pixel32* pixels = dest_.row(y);
-                    for (const Span& s : shape.row(y)) {
-                        const int left = std::max(s.left, 0), right = std::min(s.right, w);
-                        if (left < right) paintSpan(row, pixels, left, right, color);
-                    }
-                }
+                shape.walk(std::max(shape.top(), bandTop), last, [&](int y, int spanLeft, int spanRight) {
+                    const int left = std::max(spanLeft, 0), right = std::min(spanRight, w);
+                    if (left < right)
+                        paintSpan(rows_[static_cast<size_t>(y - bandTop)], bandRow(y - bandTop), left, right, color);
+                });
             }
-            for (int y = bandTop; y < bandBottom; ++y) paintBackground(rows_[static_cast<size_t>(y - bandTop)], y);
+            for (int y = bandTop; y < bandBottom; ++y) {
+                paintBackground(rows_[static_cast<size_t>(y - bandTop)], bandRow(y - bandTop));
+                std::memcpy(dest_.row(y), bandRow(y - bandTop), static_cast<size_t>(w) * sizeof(Pixel32));
+            }
             std::erase_if(active, [&](size_t k) { return shapes_[k].bottom() <= bandBottom; });
         }
     }
 
 private:
-    // 32 rows of a 3840-pixel picture are 480 KB: they stay in the cache
-    // while every shape of the band paints them.
-    static constexpr int kBandRows = 32;
+    // Sixteen rows of a 3840-pixel picture are 240 KB: they stay in the
+    // cache while every shape of the band paints them.
+    static constexpr int kBandRows = 16;
 
     struct Interval {
         int begin;
@@ -278,26 +316,30 @@ private:
         std::vector<Interval> split;  // the row's painted intervals once they split
     };
 
+    // The common case inline: the row's painted pixels are one interval
+    // and the span extends it.
     static void paintSpan(Row& row, Pixel32* pixels, int left, int right, Pixel32 color) {
-        std::vector<Interval>& spans_ = row.split;
-        int& begin_ = row.begin;
-        int& end_ = row.end;
-        if (spans_.empty()) {
-            if (begin_ == end_) {
+        if (row.split.empty()) {
+            if (row.begin == row.end) {
                 FillPixels(pixels + left, pixels + right, color);
-                begin_ = left;
-                end_ = right;
+                row.begin = left;
+                row.end = right;
                 return;
             }
-            if (left <= end_ && right >= begin_) {
-                if (left < begin_) FillPixels(pixels + left, pixels + begin_, color);
-                if (right > end_) FillPixels(pixels + end_, pixels + right, color);
-                begin_ = std::min(begin_, left);
-                end_ = std::max(end_, right);
+            if (left <= row.end && right >= row.begin) {
+                if (left < row.begin) FillPixels(pixels + left, pixels + row.begin, color);
+                if (right > row.end) FillPixels(pixels + row.end, pixels + right, color);
+                row.begin = std::min(row.begin, left);
+                row.end = std::max(row.end, right);
                 return;
             }
-            spans_.push_back({begin_, end_});
+            row.split.push_back({row.begin, row.end});
         }
+        paintSplit(row.split, pixels, left, right, color);
+    }
+
+    // A row whose painted pixels have split into several intervals.
+    static void paintSplit(std::vector<Interval>& spans_, Pixel32* pixels, int left, int right, Pixel32 color) {
         // The first interval that [left, right) overlaps or touches, or the
         // one after it.
         auto first =
@@ -324,10 +366,9 @@ private:
     }
 
     // What no shape covered on the row.
-    void paintBackground(const Row& row, int y) {
+    void paintBackground(const Row& row, Pixel32* pixels) {
         const std::vector<Interval>& spans_ = row.split;
         const int begin_ = row.begin, end_ = row.end;
-        Pixel32* pixels = dest_.row(y);
         int x = 0;
         auto gapTo = [&](int end) {
             if (end > x) FillPixels(pixels + x, pixels + end, background_);
@@ -346,9 +387,14 @@ private:
         gapTo(dest_.width());
     }
 
+    Pixel32* bandRow(int k) { return band_.data() + static_cast<size_t>(k) * static_cast<size_t>(dest_.width()); }
+
     Bitmap32& dest_;
     std::vector<ShapeRows> shapes_;
     Pixel32 background_;
+    // The band's rows are painted here, where the shapes' scattered small
+    // writes stay in the cache, and then copied to the picture in order.
+    std::vector<Pixel32> band_;
     std::array<Row, kBandRows> rows_;
 };
 
@@ -379,14 +425,16 @@ void PaintShapesFast(Bitmap32& dest, Pixel32 background, const std::vector<Gradi
         return;
     }
     if (allRects && std::all_of(shapes.begin(), shapes.end(), fullWidth)) {
-        // Every rectangle spans all columns: one colour per row.
-        dest.clear(background);
+        // Every rectangle spans all columns: one colour per row, the last
+        // rectangle's that covers it, and every row written once.
+        std::vector<Pixel32> rowColors(static_cast<size_t>(h), background);
         for (const GradientShape& s : shapes) {
             Rect r = NormalisedRect(s);
             if (r.left >= r.right) continue;
             for (int y = std::max(r.top, 0); y < std::min(r.bottom, h); ++y)
-                std::fill(dest.row(y), dest.row(y) + w, s.color);
+                rowColors[static_cast<size_t>(y)] = s.color;
         }
+        for (int y = 0; y < h; ++y) FillPixels(dest.row(y), dest.row(y) + w, rowColors[static_cast<size_t>(y)]);
         return;
     }
     std::vector<ShapeRows> rows;
