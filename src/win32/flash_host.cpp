@@ -90,8 +90,9 @@ void FlashHost::activate(HWND panel) {
     RegisterSiteWindowClass(instance);
     RECT client{};
     GetClientRect(panel, &client);
-    siteWindow_ = CreateWindowExW(0, kSiteWindowClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
-                                  0, 0, client.right, client.bottom, panel, nullptr, instance, nullptr);
+    siteWindow_.reset(CreateWindowExW(0, kSiteWindowClass, L"",
+                                      WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, client.right,
+                                      client.bottom, panel, nullptr, instance, nullptr));
     if (!siteWindow_) throw FlashError("cannot create the window for the Flash control");
 
     HRESULT hr = CoCreateInstance(kFlashClassId, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject, object_.putVoid());
@@ -103,8 +104,8 @@ void FlashHost::activate(HWND panel) {
 
     // The control learns its site before it initialises, so that it can ask
     // for the ambient properties from the start.
-    site_ = OleSite::Create(siteWindow_);
-    hr = object_->SetClientSite(site_);
+    OleSite::Create(siteWindow(), site_.put());
+    hr = object_->SetClientSite(site_.get());
     if (FAILED(hr)) throw FlashError("the Flash control refused its site (" + Hex(hr) + ")");
     ComPtr<IPersistStreamInit> persist;
     if (SUCCEEDED(object_->QueryInterface(IID_IPersistStreamInit, persist.putVoid()))) persist->InitNew();
@@ -114,7 +115,7 @@ void FlashHost::activate(HWND panel) {
     if (FAILED(hr)) throw FlashError("the Flash control has no automation interface (" + Hex(hr) + ")");
 
     RECT area{0, 0, client.right, client.bottom};
-    hr = object_->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, site_, 0, siteWindow_, &area);
+    hr = object_->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, site_.get(), 0, siteWindow(), &area);
     if (FAILED(hr)) throw FlashError("cannot activate the Flash control (" + Hex(hr) + ")");
     if (SUCCEEDED(object_->QueryInterface(IID_IOleInPlaceObject, inPlace_.putVoid()))) {
         inPlace_->SetObjectRects(&area, &area);
@@ -144,15 +145,9 @@ void FlashHost::teardown() {
     dispatch_.reset();
     inPlace_.reset();
     object_.reset();
-    if (site_) {
-        site_->detach();
-        site_->Release();
-        site_ = nullptr;
-    }
-    if (siteWindow_) {
-        DestroyWindow(siteWindow_);
-        siteWindow_ = nullptr;
-    }
+    if (site_) site_->detach();
+    site_.reset();
+    siteWindow_.reset();
 }
 
 LRESULT CALLBACK FlashHost::ControlWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
@@ -176,24 +171,24 @@ LRESULT CALLBACK FlashHost::ControlWindowProc(HWND window, UINT message, WPARAM 
 
 Rect FlashHost::bounds() const {
     RECT r{};
-    GetWindowRect(siteWindow_, &r);
-    MapWindowPoints(HWND_DESKTOP, GetParent(siteWindow_), reinterpret_cast<POINT*>(&r), 2);
+    GetWindowRect(siteWindow(), &r);
+    MapWindowPoints(HWND_DESKTOP, GetParent(siteWindow()), reinterpret_cast<POINT*>(&r), 2);
     return Rect{r.left, r.top, r.right, r.bottom};
 }
 
 void FlashHost::setBounds(const Rect& bounds) {
-    MoveWindow(siteWindow_, bounds.left, bounds.top, bounds.width(), bounds.height(), TRUE);
+    MoveWindow(siteWindow(), bounds.left, bounds.top, bounds.width(), bounds.height(), TRUE);
     RECT area{0, 0, bounds.width(), bounds.height()};
     if (inPlace_) inPlace_->SetObjectRects(&area, &area);
 }
 
-bool FlashHost::visible() const { return (GetWindowLongPtrW(siteWindow_, GWL_STYLE) & WS_VISIBLE) != 0; }
+bool FlashHost::visible() const { return (GetWindowLongPtrW(siteWindow(), GWL_STYLE) & WS_VISIBLE) != 0; }
 
-void FlashHost::setVisible(bool visible) { ShowWindow(siteWindow_, visible ? SW_SHOWNA : SW_HIDE); }
+void FlashHost::setVisible(bool visible) { ShowWindow(siteWindow(), visible ? SW_SHOWNA : SW_HIDE); }
 
-bool FlashHost::enabled() const { return IsWindowEnabled(siteWindow_) != FALSE; }
+bool FlashHost::enabled() const { return IsWindowEnabled(siteWindow()) != FALSE; }
 
-void FlashHost::setEnabled(bool enabled) { EnableWindow(siteWindow_, enabled ? TRUE : FALSE); }
+void FlashHost::setEnabled(bool enabled) { EnableWindow(siteWindow(), enabled ? TRUE : FALSE); }
 
 DISPID FlashHost::methodId(const wchar_t* name) const {
     DISPID id = DISPID_UNKNOWN;

@@ -19,12 +19,19 @@
 #include <ole2.h>
 
 #include <memory>
+#include <type_traits>
 
 #include "platform/flash_control.h"
 #include "win32/com_ptr.h"
 #include "win32/ole_site.h"
 
 namespace kestrel::win32 {
+
+// A window of ours, destroyed with its owner.
+struct WindowDestroyer {
+    void operator()(HWND window) const { DestroyWindow(window); }
+};
+using OwnedWindow = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDestroyer>;
 
 class FlashHost final : public FlashControl {
 public:
@@ -58,7 +65,7 @@ public:
 
     // The window we made for the control and the control's own window
     // (null if it has none).
-    HWND siteWindow() const { return siteWindow_; }
+    HWND siteWindow() const { return siteWindow_.get(); }
     HWND controlWindow() const { return controlWindow_; }
 
 private:
@@ -71,9 +78,11 @@ private:
     void putProperty(DISPID id, VARIANT& value);
     void call(DISPID id, VARIANT* result);
 
-    HWND siteWindow_ = nullptr;
-    HWND controlWindow_ = nullptr;
-    OleSite* site_ = nullptr;  // one reference, ours
+    // Released in this order by teardown(): the control lets go of the site
+    // before the site's window goes.
+    OwnedWindow siteWindow_;
+    HWND controlWindow_ = nullptr;  // the control's, subclassed while we know it
+    ComPtr<OleSite> site_;
     ComPtr<IOleObject> object_;
     ComPtr<IOleInPlaceObject> inPlace_;
     ComPtr<IDispatch> dispatch_;

@@ -4,7 +4,7 @@
 
 namespace kestrel::win32 {
 
-OleSite* OleSite::Create(HWND window) { return new OleSite(window); }
+void OleSite::Create(HWND window, OleSite** site) { *site = new OleSite(window); }
 
 STDMETHODIMP OleSite::QueryInterface(REFIID iid, void** object) {
     if (!object) return E_POINTER;

@@ -17,8 +17,8 @@ namespace kestrel::win32 {
 
 class OleSite final : public IOleClientSite, public IOleInPlaceSite, public IOleInPlaceFrame, public IDispatch {
 public:
-    // A new site over `window` with one reference, the caller's.
-    static OleSite* Create(HWND window);
+    // A new site over `window`; its one reference goes to `site`.
+    static void Create(HWND window, OleSite** site);
 
     // The window is going: the site answers no more window requests.
     void detach() { window_ = nullptr; }
