@@ -170,6 +170,22 @@ inline void FillPixels(Pixel32* pixels, Pixel32* end, Pixel32 color) {
     for (; pixels < end; ++pixels) *pixels = color;
 }
 
+// Copies a finished row into the picture with stores that go around the
+// cache: the picture is written once and not read again here, so a
+// full-screen fill need not first read every line it overwrites.
+inline void CopyRowPastCache(Pixel32* dest, const Pixel32* source, int count) {
+#if defined(__SSE2__)
+    int i = 0;
+    for (; i < count && (reinterpret_cast<uintptr_t>(dest + i) & 15) != 0; ++i) dest[i] = source[i];
+    for (; i + 4 <= count; i += 4)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dest + i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i)));
+    for (; i < count; ++i) dest[i] = source[i];
+#else
+    std::memcpy(dest, source, static_cast<size_t>(count) * sizeof(Pixel32));
+#endif
+}
+
 // One shape's pixels row by row, the rows of its region: rectangles and
 // ellipses answer any row; polygons that every row crosses at two edges
 // (all of the fills' triangles and quadrilaterals at any useful size) step
@@ -296,10 +312,13 @@ public:
             }
             for (int y = bandTop; y < bandBottom; ++y) {
                 paintBackground(rows_[static_cast<size_t>(y - bandTop)], bandRow(y - bandTop));
-                std::memcpy(dest_.row(y), bandRow(y - bandTop), static_cast<size_t>(w) * sizeof(Pixel32));
+                CopyRowPastCache(dest_.row(y), bandRow(y - bandTop), w);
             }
             std::erase_if(active, [&](size_t k) { return shapes_[k].bottom() <= bandBottom; });
         }
+#if defined(__SSE2__)
+        _mm_sfence();  // the streamed rows are in place before anyone reads them
+#endif
     }
 
 private:
