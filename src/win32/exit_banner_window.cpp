@@ -2,9 +2,9 @@
 
 #include <commctrl.h>
 
+#include <memory>
 #include <stdexcept>
 
-#include <memory>
 #include "win32/dialog_template.h"
 #include "win32/gdi_handles.h"
 #include "win32/temp_folder_host.h"
