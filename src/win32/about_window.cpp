@@ -16,6 +16,8 @@ namespace kestrel::win32 {
 namespace {
 
 constexpr int kBevelId = 105;
+// Posted after a change of DPI, once the dialog has rescaled its fonts.
+constexpr UINT kRefreshTitleFont = WM_APP + 1;
 
 // The window's state, owned by the window from WM_INITDIALOG to WM_NCDESTROY.
 struct AboutState {
@@ -70,6 +72,15 @@ HFONT TitleFont(HWND dialog) {
     return CreateFontIndirectW(&font);
 }
 
+// The title's font follows the dialog's, which changes with the monitor's DPI.
+void SetTitleFont(HWND dialog, AboutState& state) {
+    HFONT font = TitleFont(dialog);
+    if (!font) return;
+    SendDlgItemMessageW(dialog, kAboutTitleId, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    if (state.titleFont) DeleteObject(state.titleFont);
+    state.titleFont = font;
+}
+
 void InitAbout(HWND dialog, AboutState& state) {
     // The program's own first icon; a file without one leaves the picture empty.
     if (const std::optional<std::filesystem::path> self = ModulePath()) {
@@ -79,9 +90,7 @@ void InitAbout(HWND dialog, AboutState& state) {
             SendDlgItemMessageW(dialog, kAboutIconId, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
         }
     }
-    state.titleFont = TitleFont(dialog);
-    if (state.titleFont)
-        SendDlgItemMessageW(dialog, kAboutTitleId, WM_SETFONT, reinterpret_cast<WPARAM>(state.titleFont), FALSE);
+    SetTitleFont(dialog, state);
 
     const AboutTexts& texts = state.texts;
     SetWindowTextW(dialog, AnsiToWide(texts.caption).c_str());
@@ -131,6 +140,17 @@ INT_PTR CALLBACK AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
             }
             break;
         }
+        case WM_DPICHANGED:
+            // The dialog rescales itself and its controls' fonts; the title's
+            // own font is made again afterwards.
+            PostMessageW(dialog, kRefreshTitleFont, 0, 0);
+            return FALSE;
+        case kRefreshTitleFont:
+            if (state) {
+                SetTitleFont(dialog, *state);
+                FitTextScrollBar(GetDlgItem(dialog, kAboutTextId));
+            }
+            return TRUE;
         case WM_NCDESTROY:
             SetWindowLongPtrW(dialog, DWLP_USER, 0);
             delete state;

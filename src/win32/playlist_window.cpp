@@ -186,6 +186,7 @@ private:
             SendMessageW(list, LB_RESETCONTENT, 0, 0);
             for (const std::string& line : editor_.lines())
                 SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(AnsiToWide(line).c_str()));
+            fitHorizontalExtent(list);
             SendMessageW(list, WM_SETREDRAW, TRUE, 0);
             InvalidateRect(list, nullptr, TRUE);
         }
@@ -203,6 +204,23 @@ private:
         // A button that has just been disabled cannot keep the keyboard.
         if (focus && GetParent(focus) == dialog_ && !IsWindowEnabled(focus))
             SendMessageW(dialog_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog_, kPlaylistAddId)), TRUE);
+    }
+
+    // Full paths are long: the list scrolls sideways to its widest line.
+    void fitHorizontalExtent(HWND list) {
+        HDC dc = GetDC(list);
+        if (!dc) return;
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0)));
+        LONG widest = 0;
+        for (const std::string& line : editor_.lines()) {
+            const std::wstring wide = AnsiToWide(line);
+            SIZE size{};
+            if (GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size))
+                widest = std::max(widest, size.cx);
+        }
+        SelectObject(dc, old);
+        ReleaseDC(list, dc);
+        SendMessageW(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest + 8), 0);
     }
 
     std::optional<std::vector<std::string>> systemDialog(const std::string& folder) {

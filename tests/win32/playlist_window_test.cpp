@@ -183,6 +183,20 @@ TEST_F(PlaylistWindowTest, AnEmptyListStartsWithTheButtonsDisabledAndACancelledA
     EXPECT_EQ(stored("item0"), std::nullopt);
 }
 
+TEST_F(PlaylistWindowTest, ALongPathScrollsSideways) {
+    const std::string longPath = "C:\\" + std::string(40, 'a') + "\\" + std::string(60, 'b') + "\\song.wav";
+    store({{"item0", longPath}});
+    WindowScript::OnWindow(L"My Playlist", [](HWND dialog) {
+        HWND list = GetDlgItem(dialog, kPlaylistListId);
+        RECT client;
+        GetClientRect(list, &client);
+        EXPECT_GT(SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0), client.right);
+        Click(dialog, kPlaylistCloseId);
+    });
+    run();
+    EXPECT_EQ(stored("item0"), longPath);
+}
+
 TEST_F(PlaylistWindowTest, PlayingAMissingFileSaysSo) {
     store({{"item0", "C:\\no such folder\\gone.wav"}});
     std::wstring message;
