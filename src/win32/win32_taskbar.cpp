@@ -1,22 +1,19 @@
 #include "win32/win32_taskbar.h"
 
-#include <windows.h>
-
 namespace kestrel::win32 {
 
-namespace {
-
-// Looked up on every call: the shell may have restarted and made a new one.
-HWND TaskbarWindow() { return FindWindowW(L"Shell_TrayWnd", nullptr); }
-
-}  // namespace
-
 void WinTaskbar::hide() {
-    if (HWND taskbar = TaskbarWindow()) ShowWindow(taskbar, SW_HIDE);
+    // Looked up on every call: the shell may have restarted and made a new one.
+    HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
+    if (!taskbar || !IsWindowVisible(taskbar)) return;
+    ShowWindow(taskbar, SW_HIDE);
+    hidden_ = taskbar;
 }
 
 void WinTaskbar::showWithoutActivating() {
-    if (HWND taskbar = TaskbarWindow()) ShowWindow(taskbar, SW_SHOWNA);
+    HWND taskbar = hidden_;
+    hidden_ = nullptr;
+    if (taskbar && IsWindow(taskbar)) ShowWindow(taskbar, SW_SHOWNA);
 }
 
 }  // namespace kestrel::win32

@@ -92,6 +92,19 @@ TEST_F(MciVideoPlayerTest, ThePanelChosenBeforeOpeningIsUsedOnOpen) {
     EXPECT_NO_THROW(player.setDisplayOnPanel(false));
 }
 
+TEST_F(MciVideoPlayerTest, ClosingAPlayingVideoEndsItAtOnce) {
+    // As the end of the show does while a video plays on the panel.
+    player.setDisplayOnPanel(true);
+    player.setFileName(video);
+    player.open();
+    player.setDisplayRect(Rect::FromSize(320, 240));
+    player.play(true);
+    PumpUntil([] { return false; }, std::chrono::seconds(0));
+    player.close();
+    EXPECT_FALSE(player.isOpen());
+    EXPECT_TRUE(fs::remove(video)) << "the closed device still holds the file";
+}
+
 TEST_F(MciVideoPlayerTest, WithoutAnOpenVideoTheVideoCommandsFail) {
     EXPECT_THROW(player.naturalRect(), MediaError);
     EXPECT_THROW(player.setDisplayRect(Rect::FromSize(10, 10)), MediaError);

@@ -19,7 +19,7 @@ LRESULT CALLBACK PlainWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-TEST(WinTaskbarTest, HidesAndShowsTheTaskbarWithoutTakingTheFocus) {
+TEST(WinTaskbarTest, ShowingAgainRestoresWhatHidingChanged) {
     // The system's taskbar, or one of ours where the desktop has none.
     HWND own = nullptr;
     HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
@@ -30,23 +30,29 @@ TEST(WinTaskbarTest, HidesAndShowsTheTaskbarWithoutTakingTheFocus) {
         windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.lpszClassName = L"Shell_TrayWnd";
         RegisterClassExW(&windowClass);
-        own = CreateWindowExW(WS_EX_TOOLWINDOW, L"Shell_TrayWnd", L"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 30, nullptr,
-                              nullptr, windowClass.hInstance, nullptr);
+        own = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, L"Shell_TrayWnd", L"", WS_POPUP, 0, 0, 100, 30,
+                              nullptr, nullptr, windowClass.hInstance, nullptr);
         taskbar = own;
     }
     ASSERT_NE(taskbar, nullptr);
+    const bool wasVisible = IsWindowVisible(taskbar);
     HWND show = CreateWindowExW(0, L"STATIC", L"show", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr,
                                 GetModuleHandleW(nullptr), nullptr);
     SetForegroundWindow(show);
     HWND foreground = GetForegroundWindow();
 
-    WinTaskbar bar;
-    bar.hide();
-    EXPECT_FALSE(IsWindowVisible(taskbar));
-    bar.showWithoutActivating();
-    EXPECT_TRUE(IsWindowVisible(taskbar));
-    EXPECT_EQ(GetForegroundWindow(), foreground);
+    for (bool visible : {true, false}) {
+        SCOPED_TRACE(visible ? "a visible taskbar" : "a hidden taskbar");
+        ShowWindow(taskbar, visible ? SW_SHOWNA : SW_HIDE);
+        WinTaskbar bar;
+        bar.hide();
+        EXPECT_FALSE(IsWindowVisible(taskbar));
+        bar.showWithoutActivating();
+        EXPECT_EQ(IsWindowVisible(taskbar) != FALSE, visible);
+        EXPECT_EQ(GetForegroundWindow(), foreground);
+    }
 
+    ShowWindow(taskbar, wasVisible ? SW_SHOWNA : SW_HIDE);
     DestroyWindow(show);
     if (own) DestroyWindow(own);
 }
