@@ -1,0 +1,412 @@
+#pragma once
+// Everything a TSSWindow needs from the platform, as fakes in one object:
+// virtual timers, recording players, an in-memory current-user and
+// local-machine store, a folder under a test directory as the temporary
+// folder, and a main window that records what the logic asked of it.
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fakes/fake_control.h"
+#include "fakes/fake_desktop_wallpaper.h"
+#include "fakes/fake_display_surface.h"
+#include "fakes/fake_files.h"
+#include "fakes/fake_flash_control.h"
+#include "fakes/fake_media_player.h"
+#include "fakes/fake_picture_loader.h"
+#include "fakes/fake_screen.h"
+#include "fakes/fake_shell.h"
+#include "fakes/fake_taskbar.h"
+#include "fakes/fake_video_player.h"
+#include "fakes/fixed_text_renderer.h"
+#include "fakes/invokers.h"
+#include "fakes/memory_registry.h"
+#include "fakes/scripted_random.h"
+#include "fakes/virtual_clock.h"
+#include "fakes/virtual_timers.h"
+#include "payload/writer.h"
+#include "platform/desktop_capture.h"
+#include "platform/system_colors.h"
+#include "show/ss_window.h"
+#include "support/test_files.h"
+
+namespace kestrel::testing {
+
+// The scripted random source, or, once seeded, a uniform one.
+class TestRandom : public ScriptedRandom {
+public:
+    void seed(uint32_t value) { engine_.emplace(value); }
+    int Random(int n) override {
+        if (!engine_) return ScriptedRandom::Random(n);
+        if (n <= 0) return 0;
+        return std::uniform_int_distribution<int>(0, n - 1)(*engine_);
+    }
+
+private:
+    std::optional<std::mt19937> engine_;
+};
+
+// An uncompressed Flash movie whose frame is 550 x 400 pixels.
+inline std::vector<uint8_t> FlashMovie() {
+    const unsigned bits = 15;
+    const unsigned fields[] = {0, 11000, 0, 8000};  // Xmin, Xmax, Ymin, Ymax in twips
+    std::vector<bool> stream;
+    for (int i = 4; i >= 0; --i) stream.push_back((bits >> i) & 1);
+    for (unsigned field : fields)
+        for (int i = static_cast<int>(bits) - 1; i >= 0; --i) stream.push_back((field >> i) & 1);
+    std::vector<uint8_t> movie{'F', 'W', 'S', 6, 0, 0, 0, 0};
+    for (size_t i = 0; i < stream.size(); i += 8) {
+        uint8_t byte = 0;
+        for (size_t j = 0; j < 8; ++j)
+            byte = static_cast<uint8_t>(byte << 1 | (i + j < stream.size() && stream[i + j]));
+        movie.push_back(byte);
+    }
+    movie.resize(64, 0x40);
+    movie[4] = static_cast<uint8_t>(movie.size());
+    return movie;
+}
+
+// A runtime file: some program bytes, then the payload.
+inline void WriteProgramFile(const std::filesystem::path& path, const PayloadContent& content) {
+    std::vector<uint8_t> file = PatternBytes(512, 9);
+    std::vector<uint8_t> payload = BuildPayload(content);
+    file.insert(file.end(), payload.begin(), payload.end());
+    WriteFile(path, file);
+}
+
+inline std::vector<uint8_t> TextBytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+// The temporary folder is a fixed folder; the Windows generation is set by
+// the test.
+class FakeTempFolder : public TempFolderHost {
+public:
+    explicit FakeTempFolder(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    int windowsGeneration() override { return generation; }
+    std::optional<std::filesystem::path> historyFolder() override { return std::nullopt; }
+    bool directoryExists(const std::filesystem::path&) override { return false; }
+    std::filesystem::path systemTempFolder() override { return folder_; }
+
+    int generation = 6;
+
+private:
+    std::filesystem::path folder_;
+};
+
+// A desktop of one colour.
+class FakeDesktopCapture : public DesktopCapture {
+public:
+    void CaptureDesktop(Bitmap32& canvas) override {
+        ++captures;
+        canvas.clear(color);
+    }
+    Pixel32 color = MakePixel(10, 20, 30);
+    int captures = 0;
+};
+
+class FakeSecondForm : public SecondMonitorForm {
+public:
+    FakeSecondForm(Rect bounds, int& alive) : bounds(bounds), display(bounds.width(), bounds.height()), alive_(alive) {
+        ++alive_;
+    }
+    ~FakeSecondForm() override { --alive_; }
+    DisplaySurface& image() override { return display; }
+    Rect bounds;
+    FakeDisplaySurface display;
+
+private:
+    int& alive_;
+};
+
+class FakeConfigBox : public ConfigBoxView {
+public:
+    void LoadBanner(const ShowData&) override { events.push_back("banner"); }
+    void RenameControls(const TextTable&) override { events.push_back("rename"); }
+    void ShowSettings(const ShowData&) override { events.push_back("show settings"); }
+    void StartConfiguration(const ConfigBoxAdjustments& a) override {
+        events.push_back("start");
+        adjustments = a;
+    }
+    void CollectSettings(ShowData& data) override {
+        events.push_back("collect");
+        if (collect) collect(data);
+    }
+    bool PlayMyOwnChecked() const override { return playMyOwn; }
+
+    std::vector<std::string> events;
+    std::optional<ConfigBoxAdjustments> adjustments;
+    std::function<void(ShowData&)> collect;
+    bool playMyOwn = false;
+};
+
+// The window and the host component. `log` keeps every request in order,
+// with other fakes able to add their own entries to it.
+class FakeMainWindow : public MainWindow {
+public:
+    void SetColor(Color c) override { color = c; }
+    void SetTitle(std::string_view t) override { title = std::string(t); }
+    void HideWindow() override {
+        log.push_back("hide");
+        visible = false;
+    }
+    void CloseWindow() override { log.push_back("close window"); }
+    void RequestQuit() override {
+        log.push_back("quit");
+        ++quitRequests;
+    }
+    void InstallInputHook() override {
+        log.push_back("install hook");
+        hook = true;
+    }
+    void RemoveInputHook() override {
+        log.push_back("remove hook");
+        hook = false;
+    }
+    void RegisterHotKeys() override { log.push_back("register hot keys"); }
+    void UnregisterHotKeys() override { log.push_back("unregister hot keys"); }
+    void ShowPreviewPicture(const Bitmap32* picture) override {
+        log.push_back(picture ? "preview picture" : "preview black");
+        if (picture) previewSize = picture->bounds();
+    }
+    bool HasScreenSaverComponent() const override { return component; }
+    bool VerifyPassword() override {
+        log.push_back("password");
+        ++passwordQuestions;
+        if (onPassword) onPassword();
+        return passwordAccepted;
+    }
+    void DestroyScreenSaverComponent() override {
+        log.push_back("destroy component");
+        component = false;
+    }
+    std::unique_ptr<SecondMonitorForm> CreateSecondForm(const Rect& monitor) override {
+        log.push_back("second form");
+        return std::make_unique<FakeSecondForm>(monitor, secondFormsAlive);
+    }
+    ConfigBoxView* ConfigBox() override { return configBox; }
+
+    std::vector<std::string> log;
+    Color color = -1;
+    std::string title;
+    bool visible = true;
+    bool hook = false;
+    bool component = true;
+    bool passwordAccepted = true;
+    int passwordQuestions = 0;
+    int quitRequests = 0;
+    int secondFormsAlive = 0;
+    Rect previewSize;
+    std::function<void()> onPassword;
+    ConfigBoxView* configBox = nullptr;
+};
+
+// The exit banner's window: records and closes at once.
+class FakeExitBannerWindow : public ExitBannerWindow {
+public:
+    explicit FakeExitBannerWindow(std::vector<std::string>& log) : log_(log) {}
+    ExitBannerClose showModal(const Bitmap32& picture, const Rect&, bool) override {
+        log_.push_back("exit banner");
+        ++shown;
+        size = picture.bounds();
+        return ExitBannerClose::Closed;
+    }
+    int shown = 0;
+    Rect size;
+
+private:
+    std::vector<std::string>& log_;
+};
+
+// The main thread's queue, counting the posted work it has run: a
+// transition's worker posts exactly one completion as its last act.
+class CountingInvoker : public QueueInvoker {
+public:
+    void post(std::function<void()> work) override {
+        QueueInvoker::post([this, work = std::move(work)] {
+            work();
+            ++postedRun;
+        });
+    }
+    std::atomic<int> postedRun{0};
+};
+
+// The primary display, counting the transitions that started on it: each
+// worker snapshots the window once, on the main thread, before it starts.
+class CountingDisplay : public FakeDisplaySurface {
+public:
+    using FakeDisplaySurface::FakeDisplaySurface;
+    TransitionTarget& canvas() override { return counting_; }
+    int transitionsStarted() const { return counting_.snapshots; }
+
+private:
+    class Counting : public TransitionTarget {
+    public:
+        explicit Counting(CountingDisplay& owner) : owner_(owner) {}
+        void snapshot(Bitmap32& into) override {
+            ++snapshots;
+            owner_.FakeDisplaySurface::canvas().snapshot(into);
+        }
+        void paint(const Bitmap32& source, const Rect& sourceRect, const Rect& destRect) override {
+            owner_.FakeDisplaySurface::canvas().paint(source, sourceRect, destRect);
+        }
+        int snapshots = 0;
+
+    private:
+        CountingDisplay& owner_;
+    };
+    Counting counting_{*this};
+};
+
+// All of it, wired into one ShowPlatform. `root` holds the program file
+// (files.own), the temporary folder and the Windows folder.
+struct FakeShowPlatform {
+    explicit FakeShowPlatform(const std::filesystem::path& root) : files(root), tempFolder(root / "temp" / "") {
+        std::filesystem::create_directories(root / "temp");
+        std::filesystem::create_directories(files.windows);
+        // The screen is the display's size, as the full-screen window is.
+        screen.monitorList = {Rect::FromSize(64, 48)};
+        screen.cursor = {32, 24};
+    }
+
+    std::filesystem::path temp() { return GetTempFolder(tempFolder); }
+
+    // Runs the main thread's side of every transition started so far, up to
+    // and including its completion handler.
+    void settle() {
+        invoker.pump([&] { return invoker.postedRun.load() == image32.transitionsStarted(); });
+    }
+
+    VirtualTimers timers;
+    VirtualTimers::VirtualTimer& slideTimer = timers.create("Timer");
+    VirtualTimers::VirtualTimer& gifTimer = timers.create("GifTimer");
+    VirtualTimers::VirtualTimer& flashTimer = timers.create("FlashTimer");
+    VirtualTimers::VirtualTimer& presPanelHideTimer = timers.create("PresPanelHideTimer");
+    FakeVideoPlayer mplay;
+    FakeMediaPlayer sndPlay, enterSndPlay;
+    CountingDisplay image32{64, 48};
+    FakeControl panelDisplay, presPanel, actPlay, actPause, actBack, actNext, actClose;
+    FakeFlashFactory flash;
+    FakeTaskbar taskbar;
+    FakeDesktopWallpaper wallpaper;
+    FakeScreen screen;
+    CursorVisibility cursor{screen};
+    FakeFiles files;
+    FakeShell shell;
+    MemoryRegistry currentUser, localMachine;
+    FakeTempFolder tempFolder;
+    FakePictureLoader pictures{Bitmap32(4, 3)};
+    FixedTextRenderer text;
+    FakeDesktopCapture desktop;
+    SystemColorTable systemColors;
+    TestRandom random;
+    // The transitions' clock: their frame pacing takes no time of the timers.
+    VirtualClock clock;
+    CountingInvoker invoker;
+    FakeMainWindow window;
+    FakeExitBannerWindow exitBanner{window.log};
+
+    ShowPlatform platform{slideTimer,   gifTimer,
+                          flashTimer,   presPanelHideTimer,
+                          mplay,        sndPlay,
+                          enterSndPlay, image32,
+                          panelDisplay, {presPanel, actPlay, actPause, actBack, actNext, actClose},
+                          flash,        taskbar,
+                          wallpaper,    exitBanner,
+                          screen,       cursor,
+                          files,        shell,
+                          currentUser,  localMachine,
+                          tempFolder,   pictures,
+                          text,         desktop,
+                          systemColors, clock,
+                          random,       invoker,
+                          window};
+};
+
+// A show ready to run: a payload of three still pictures (item 1 shown for
+// 3 seconds, the others for the global 5), two built-in melodies, an exit
+// link and an exit banner; effect 1 between pictures.
+inline PayloadContent ShowContent() {
+    PayloadContent content;
+    content.header.Seconds = 5;
+    content.header.DisplayOrder = 0;
+    content.header.EffectSpeed = 5;
+    content.strings.SaverName = "Tulips";
+    content.strings.ExitLink = "http://example.com/bye";
+    content.strings.Effect = std::string(1, '\x01');
+    for (int i = 0; i < 3; ++i) {
+        ItemRecord item;
+        item.Ext = ".BMP";
+        item.Duration = i == 1 ? 3 : 0;
+        content.items.push_back({item, StoreMember(PatternBytes(64, static_cast<uint32_t>(10 + i)))});
+    }
+    for (const char* tune : {"m0", "m1"}) {
+        MelodyRecord melody;
+        melody.Ext = ".wav";
+        content.melodies.push_back({melody, StoreMember(TextBytes(tune))});
+    }
+    content.header.ExitBannerExt = ".BMP";
+    content.exitBanner = CompressMember(PatternBytes(32, 7));
+    return content;
+}
+
+// A TSSWindow on the fake platform, with the input the hook sees.
+class ShowRig {
+public:
+    ShowRig() { WriteProgramFile(p.files.own, ShowContent()); }
+    explicit ShowRig(const PayloadContent& content) { WriteProgramFile(p.files.own, content); }
+    ~ShowRig() {
+        // A worker still waiting for the main thread would keep the engine
+        // from ending.
+        if (window) {
+            window->engine().TransitionStop = true;
+            p.settle();
+        }
+    }
+
+    // Creates the window in the mode the flags name and shows it, as the
+    // entry point and the message loop do.
+    TSSWindow& Start() {
+        window = std::make_unique<TSSWindow>(p.platform, mode);
+        if (!mode.MainSaverActive && !mode.PreviewActive) window->ScreenSaverConfigBoxActive();
+        window->FormCreate();
+        window->FormShow();
+        return *window;
+    }
+    TSSWindow& StartShow() {
+        mode.MainSaverActive = true;
+        return Start();
+    }
+
+    // Moves virtual time on tick by tick, letting every transition that a
+    // tick starts run to its end before the next tick.
+    void Advance(uint64_t milliseconds) {
+        uint64_t end = p.timers.now() + milliseconds;
+        while (p.timers.now() < end) {
+            int ticks = p.timers.advance(end - p.timers.now(), 1);
+            p.settle();
+            if (ticks == 0) break;
+        }
+    }
+
+    void Send(uint32_t message, uintptr_t wParam = 0) {
+        window->DeactivateScrSaver(HookMessage{message, wParam, 0});
+        p.settle();
+    }
+    void MoveMouseTo(int x, int y) {
+        p.screen.cursor = {x, y};
+        Send(kMsgMouseMove);
+    }
+    void Key(uintptr_t key) { Send(kMsgKeyDown, key); }
+
+    TempDir dir;
+    FakeShowPlatform p{dir.path()};
+    ShowModeFlags mode;
+    std::unique_ptr<TSSWindow> window;
+};
+
+}  // namespace kestrel::testing
