@@ -176,8 +176,9 @@ std::unique_ptr<AboutState> MakeState(const PayloadStrings& strings, const TextT
 }  // namespace
 
 void OpenAuthorAddress(HWND owner, const std::string& address) {
-    if (!IsOpenableAddress(address)) return;
-    WinShell(owner).openDefault(address, ShowState::Normal);
+    const std::optional<std::string> openable = OpenableAddress(address);
+    if (!openable) return;
+    WinShell(owner).openDefault(*openable, ShowState::Normal);
 }
 
 void ShowAboutWindow(HWND owner, const PayloadStrings& strings, const TextTable& texts) {

@@ -36,22 +36,30 @@ TEST(AboutTextsTest, CaptionsAreTranslatedButThePayloadTextsAreNot) {
 }
 
 TEST(AboutTextsTest, OnlyWebAndMailAddressesMayBeOpened) {
-    const std::pair<const char*, bool> cases[] = {
-        {"http://example.com", true},
-        {"https://example.com/a?b=c", true},
-        {"HTTP://EXAMPLE.COM", true},
-        {"mailto:someone@example.com", true},
-        {"", false},
-        {"www.example.com", false},
-        {"http:/example.com", false},
-        {" http://example.com", false},
-        {"file:///C:/Windows/notepad.exe", false},
-        {"C:\\Windows\\notepad.exe", false},
-        {"notepad", false},
-        {"javascript:alert(1)", false},
-        {"\\\\server\\share\\run.bat", false},
+    // What the shell is given for each address from the payload; "" when nothing.
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://example.com", "http://example.com"},
+        {"https://example.com/a?b=c", "https://example.com/a?b=c"},
+        {"HTTP://EXAMPLE.COM", "HTTP://EXAMPLE.COM"},
+        {"mailto:someone@example.com", "mailto:someone@example.com"},
+        // Authors write web addresses without a scheme: they open as web pages.
+        {"www.example.com", "http://www.example.com"},
+        {"example.com/gallery", "http://example.com/gallery"},
+        {"notepad", "http://notepad"},
+        {"", ""},
+        {"http:/example.com", ""},
+        {" http://example.com", ""},
+        {"www.example.com /c calc", ""},
+        {"file:///C:/Windows/notepad.exe", ""},
+        {"C:\\Windows\\notepad.exe", ""},
+        {"javascript:alert(1)", ""},
+        {"\\\\server\\share\\run.bat", ""},
+        {"/usr/bin/xterm", ""},
     };
-    for (const auto& [address, openable] : cases) EXPECT_EQ(IsOpenableAddress(address), openable) << address;
+    for (const auto& [address, opened] : cases) {
+        EXPECT_EQ(OpenableAddress(address).value_or(""), opened) << address;
+        EXPECT_EQ(IsOpenableAddress(address), *opened != 0) << address;
+    }
 }
 
 }  // namespace

@@ -143,18 +143,18 @@ TEST_F(ExitBannerTest, AClickOnThePictureOpensOnlyAnAddressTheShellMayOpen) {
         const char* link;
         ExitBannerClose closeBy;
         bool handCursor;
-        bool opens;
+        const char* opens;  // what the shell is given; nullptr: nothing
     };
     const Case cases[] = {
-        {"http://example.com/thanks", ExitBannerClose::PictureClicked, true, true},
-        {"HTTPS://example.com", ExitBannerClose::PictureClicked, true, true},
-        {"mailto:author@example.com", ExitBannerClose::PictureClicked, true, true},
-        {"http://example.com/thanks", ExitBannerClose::Closed, true, false},
-        {"", ExitBannerClose::PictureClicked, false, false},
+        {"http://example.com/thanks", ExitBannerClose::PictureClicked, true, "http://example.com/thanks"},
+        {"HTTPS://example.com", ExitBannerClose::PictureClicked, true, "HTTPS://example.com"},
+        {"mailto:author@example.com", ExitBannerClose::PictureClicked, true, "mailto:author@example.com"},
+        {"www.example.com", ExitBannerClose::PictureClicked, true, "http://www.example.com"},
+        {"http://example.com/thanks", ExitBannerClose::Closed, true, nullptr},
+        {"", ExitBannerClose::PictureClicked, false, nullptr},
         // Texts the shell would run or open locally are no links.
-        {"C:\\Windows\\System32\\calc.exe", ExitBannerClose::PictureClicked, false, false},
-        {"file:///C:/setup.exe", ExitBannerClose::PictureClicked, false, false},
-        {"www.example.com", ExitBannerClose::PictureClicked, false, false},
+        {"C:\\Windows\\System32\\calc.exe", ExitBannerClose::PictureClicked, false, nullptr},
+        {"file:///C:/setup.exe", ExitBannerClose::PictureClicked, false, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.link);
@@ -169,7 +169,7 @@ TEST_F(ExitBannerTest, AClickOnThePictureOpensOnlyAnAddressTheShellMayOpen) {
         EXPECT_EQ(window.shown[0].handCursor, c.handCursor);
         if (c.opens) {
             ASSERT_EQ(shell.opened.size(), 1u);
-            EXPECT_EQ(shell.opened[0].target, c.link);
+            EXPECT_EQ(shell.opened[0].target, c.opens);
             EXPECT_EQ(shell.opened[0].show, ShowState::Normal);
         } else {
             EXPECT_TRUE(shell.opened.empty());

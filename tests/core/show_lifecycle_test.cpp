@@ -200,12 +200,14 @@ TEST(Lifecycle, TheExitLinkOpensAfterTheWindowIsHidden) {
         std::string link;
         bool iexplore;
         bool opened, ran;
+        std::string address = link;  // what the shell or the browser is given
     };
     const Case cases[] = {
         {"Windows 98: the shell", 1, "http://example.com/bye", true, true, false},
         {"unknown version: the shell", -1, "http://example.com/bye", true, true, false},
         {"Windows XP: Internet Explorer", 6, "http://example.com/bye", true, false, true},
         {"Windows XP without it: explorer", 6, "http://example.com/bye", false, false, true},
+        {"no scheme: a web page", 6, "www.example.com/bye", true, false, true, "http://www.example.com/bye"},
         {"no link", 6, "", true, false, false},
         {"not a web address", 6, "C:\\Windows\\notepad.exe", true, false, false},
     };
@@ -228,12 +230,12 @@ TEST(Lifecycle, TheExitLinkOpensAfterTheWindowIsHidden) {
         ASSERT_EQ(rig.p.shell.opened.size(), c.opened ? 1u : 0u);
         ASSERT_EQ(rig.p.shell.ran.size(), c.ran ? 1u : 0u);
         if (c.opened) {
-            EXPECT_EQ(rig.p.shell.opened[0].target, c.link);
+            EXPECT_EQ(rig.p.shell.opened[0].target, c.address);
             EXPECT_EQ(rig.p.shell.opened[0].show, ShowState::Normal);
         }
         if (c.ran) {
             std::string browser = c.iexplore ? iexplore : (rig.p.files.windows / "explorer.exe").string();
-            EXPECT_EQ(rig.p.shell.ran[0], "\"" + browser + "\" \"" + c.link + "\"");
+            EXPECT_EQ(rig.p.shell.ran[0], "\"" + browser + "\" \"" + c.address + "\"");
             // Hidden first; the banner only once the browser has closed.
             EXPECT_LT(IndexOf(log, "hide"), IndexOf(log, "browser"));
             EXPECT_LT(IndexOf(log, "remove hook"), IndexOf(log, "browser"));

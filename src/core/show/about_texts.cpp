@@ -25,12 +25,30 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
            });
 }
 
+// "name:" at the start, a letter followed by letters, digits, '+', '-' or
+// '.': any scheme, and also a drive letter ("C:").
+bool HasScheme(std::string_view address) {
+    const size_t colon = address.find(':');
+    if (colon == std::string_view::npos || colon == 0) return false;
+    if (!std::isalpha(static_cast<unsigned char>(address[0]))) return false;
+    return std::all_of(address.begin(), address.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+    });
+}
+
 }  // namespace
 
-bool IsOpenableAddress(std::string_view address) {
+std::optional<std::string> OpenableAddress(std::string_view address) {
     static constexpr std::array<std::string_view, 3> kSchemes{"http://", "https://", "mailto:"};
-    return std::any_of(kSchemes.begin(), kSchemes.end(),
-                       [&](std::string_view scheme) { return StartsWithNoCase(address, scheme); });
+    if (std::any_of(kSchemes.begin(), kSchemes.end(),
+                    [&](std::string_view scheme) { return StartsWithNoCase(address, scheme); }))
+        return std::string(address);
+    if (address.empty() || HasScheme(address) || address.front() == '\\' || address.front() == '/') return std::nullopt;
+    if (std::any_of(address.begin(), address.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; }))
+        return std::nullopt;
+    return "http://" + std::string(address);
 }
+
+bool IsOpenableAddress(std::string_view address) { return OpenableAddress(address).has_value(); }
 
 }  // namespace kestrel

@@ -6,6 +6,7 @@
 // "Version 1.0"; each is replaced by the payload's SaverName and AboutText
 // when those are not empty. The link shows Website and is hidden without one.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,10 +30,14 @@ struct AboutTexts {
 
 AboutTexts MakeAboutTexts(const PayloadStrings& strings, const TextTable& table);
 
-// Whether an address from the payload may be handed to the shell: only web
-// pages (http://, https://) and mail (mailto:), in any letter case. The
-// shell's default action on any other text may start a program or open a
-// local file, which a screen saver's data must never be able to do.
+// The address to hand to the shell for one from the payload: web pages
+// (http://, https://) and mail (mailto:), in any letter case, as they are;
+// an address without a scheme ("www.example.com", "example.com/page") as a
+// web page, with "http://" in front, the way authors usually write them.
+// Nothing for anything else (another scheme, a drive or a UNC path): the
+// shell's default action on it may start a program or open a local file,
+// which a screen saver's data must never be able to do.
+std::optional<std::string> OpenableAddress(std::string_view address);
 bool IsOpenableAddress(std::string_view address);
 
 }  // namespace kestrel

@@ -44,9 +44,9 @@ void ExitBanner::show() {
     const Rect bounds = ExitBannerBounds(picture.bitmap.width(), picture.bitmap.height(), c_.screen.primaryBounds());
     // An address the shell may not open makes the picture no link at all:
     // no hand over it, and a click only closes the window.
-    const bool isLink = IsOpenableAddress(c_.strings.ExitBannerLink);
-    if (window_.showModal(picture.bitmap, bounds, isLink) == ExitBannerClose::PictureClicked && isLink)
-        c_.shell.openDefault(c_.strings.ExitBannerLink, ShowState::Normal);
+    const std::optional<std::string> link = OpenableAddress(c_.strings.ExitBannerLink);
+    if (window_.showModal(picture.bitmap, bounds, link.has_value()) == ExitBannerClose::PictureClicked && link)
+        c_.shell.openDefault(*link, ShowState::Normal);
 }
 
 }  // namespace kestrel

@@ -58,12 +58,13 @@ std::string Browser(ExitLinkServices& services) {
 void OpenExitLink(std::string_view link, ExitLinkServices& services) {
     // Only a web or mail address: the shell's default action, or a browser
     // given a file name, could otherwise start a program from the payload.
-    if (link.empty() || !IsOpenableAddress(link)) return;
+    const std::optional<std::string> address = OpenableAddress(link);
+    if (!address) return;
     if (services.windowsGeneration < 5) {
-        services.shell.openDefault(link, ShowState::Normal);
+        services.shell.openDefault(*address, ShowState::Normal);
         return;
     }
-    services.shell.runAndWait(ExitLinkCommandLine(Browser(services), link));
+    services.shell.runAndWait(ExitLinkCommandLine(Browser(services), *address));
 }
 
 ConfigBoxAdjustments ConfigurationStartAdjustments(const PayloadHeader& header) {
