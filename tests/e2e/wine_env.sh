@@ -7,7 +7,8 @@
 # starts an Xvfb on a free display and a persistent wineserver, and exports
 # WINEPREFIX, WINEDEBUG, HOME, DISPLAY and KESTREL_WINE_TMP. Everything is
 # stopped and removed by an EXIT trap; call kestrel_wine_env_stop yourself if
-# you replace that trap.
+# you replace that trap. The screen is 1024x768x24 unless KESTREL_XVFB_SCREEN
+# names another (WIDTHxHEIGHTxDEPTH).
 
 kestrel_wine_env_log() { echo "wine_env: $*" >&2; }
 
@@ -60,7 +61,7 @@ kestrel_wine_env_start() {
 
     # Xvfb picks a free display itself and writes its number to the fd.
     local displayFile="$KESTREL_WINE_TMP/display"
-    Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 \
+    Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "${KESTREL_XVFB_SCREEN:-1024x768x24}" \
         3>"$displayFile" >"$KESTREL_WINE_TMP/xvfb.log" 2>&1 &
     KESTREL_XVFB_PID=$!
     export KESTREL_XVFB_PID

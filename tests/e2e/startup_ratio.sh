@@ -1,0 +1,219 @@
+#!/usr/bin/env bash
+# Start-up time under Wine: kestrel.scr /s on a show of 500 JPEG pictures of
+# 1920x1080, from launch to its first picture on screen, against
+# minimal_fill.exe, which only covers the screen with one colour.
+#
+#   tests/e2e/startup_ratio.sh [--runs K] [--keep] WIN64_BUILD_DIR NATIVE_BUILD_DIR
+#
+# A measurement, not a test: it prints each run, the medians and their
+# ratio (the goal is at most 1.3), and exits 0 whatever the ratio is; it
+# fails only when a program never shows its colour. Both programs run K
+# times (default 9), taking turns, after two warm-up runs each, on a 1920x1080
+# Xvfb with a warm wineserver. A run's time is from the moment wine is
+# started until the screen's centre shows the picture's colour; the screen
+# is sampled through Xlib every 5 ms (the resolution is printed). --keep
+# leaves the generated show and pictures in ./startup-ratio/.
+set -uo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+usage() { sed -n '2,16s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; }
+
+runs=9 keep=0 args=()
+while [[ $# -gt 0 ]]; do
+    case $1 in
+        -h | --help) usage; exit 0 ;;
+        --runs)
+            [[ ${2:-} =~ ^[1-9][0-9]*$ ]] || { echo "--runs takes a positive number" >&2; exit 2; }
+            runs=$2
+            shift 2
+            ;;
+        --keep) keep=1; shift ;;
+        -*) echo "unknown option $1" >&2; usage >&2; exit 2 ;;
+        *) args+=("$1"); shift ;;
+    esac
+done
+if [[ ${#args[@]} -ne 2 ]]; then
+    usage >&2
+    exit 2
+fi
+win64=$(cd "${args[0]}" && pwd) || exit 2
+native=$(cd "${args[1]}" && pwd) || exit 2
+
+scr="$win64/src/win32/kestrel.scr"
+fill="$win64/tests/e2e/minimal_fill.exe"
+pack="$native/src/pack/kestrel-pack"
+for required in "$scr" "$fill" "$pack"; do
+    [[ -f $required ]] || { echo "missing $required: build the win64 and native presets first" >&2; exit 2; }
+done
+for tool in convert python3 xdotool; do
+    command -v "$tool" >/dev/null || { echo "missing $tool (run scripts/setup)" >&2; exit 2; }
+done
+
+# The picture's colour: the first item is this colour with a little grain,
+# so that it still costs a real JPEG's decoding; the other 499 are a
+# photograph-like plasma.
+colour=2080C0
+
+export KESTREL_XVFB_SCREEN=1920x1080x24
+source "$here/wine_env.sh" || { echo "could not set up Wine" >&2; exit 2; }
+
+work="$KESTREL_WINE_TMP/startup"
+if ((keep)); then
+    work="$PWD/startup-ratio"
+    rm -rf "$work"
+fi
+mkdir -p "$work"
+
+echo "making the pictures and the 500-item show in $work"
+convert -size 1920x1080 "xc:#$colour" -seed 7 -attenuate 0.15 +noise Gaussian -quality 90 "$work/first.jpg" ||
+    exit 1
+convert -size 1920x1080 -seed 11 plasma:fractal -blur 0x1 -quality 90 "$work/other.jpg" || exit 1
+{
+    cat <<'EOF'
+[show]
+name = "Startup Ratio"
+
+[settings]
+seconds = 600
+display_order = "sequential"
+sizing = "fit"
+effects = ["Crossfade"]
+exit_mouse_move = false
+exit_mouse_button = false
+exit_keyboard = false
+exit_esc = true
+
+[[items]]
+file = "first.jpg"
+EOF
+    for ((i = 1; i < 500; ++i)); do printf '\n[[items]]\nfile = "other.jpg"\n'; done
+} >"$work/show.toml"
+"$pack" build --runtime "$scr" -o "$work/startup.scr" --quiet "$work/show.toml" >"$work/pack.log" 2>&1 || {
+    echo "kestrel-pack failed:" >&2
+    tail -5 "$work/pack.log" >&2
+    exit 1
+}
+echo "show: $(stat -c %s "$work/startup.scr") bytes"
+
+cat >"$work/measure.py" <<'EOF'
+# Launches each command in turn and times it until the screen's centre
+# shows the colour; prints one line per run and a summary.
+import ctypes, ctypes.util, json, os, statistics, subprocess, sys, time
+
+config = json.loads(sys.argv[1])
+colour = int(config["colour"], 16)
+want = ((colour >> 16) & 255, (colour >> 8) & 255, colour & 255)
+tolerance = 24
+poll_interval = 0.005
+
+x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XDefaultRootWindow.restype = ctypes.c_ulong
+x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x11.XGetImage.restype = ctypes.c_void_p
+x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                          ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+x11.XGetPixel.restype = ctypes.c_ulong
+x11.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+x11.XDestroyImage.argtypes = [ctypes.c_void_p]
+x11.XDisplayWidth.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x11.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
+display = x11.XOpenDisplay(None)
+if not display:
+    sys.exit("cannot open the X display")
+root = x11.XDefaultRootWindow(display)
+cx = x11.XDisplayWidth(display, 0) // 2
+cy = x11.XDisplayHeight(display, 0) // 2
+ALL_PLANES, Z_PIXMAP = 0xFFFFFFFF, 2
+polls = 0
+poll_time = 0.0
+# The gaps between samples while a launch is timed: the real resolution.
+gaps = []
+
+def shows_colour():
+    """The mean of a 4x4 block at the centre is within tolerance of the colour."""
+    global polls, poll_time
+    started = time.monotonic()
+    image = x11.XGetImage(display, root, cx - 2, cy - 2, 4, 4, ALL_PLANES, Z_PIXMAP)
+    if not image:
+        return False
+    sums = [0, 0, 0]
+    for y in range(4):
+        for x in range(4):
+            pixel = x11.XGetPixel(image, x, y)
+            sums[0] += (pixel >> 16) & 255
+            sums[1] += (pixel >> 8) & 255
+            sums[2] += pixel & 255
+    x11.XDestroyImage(image)
+    polls += 1
+    poll_time += time.monotonic() - started
+    return all(abs(s / 16 - w) <= tolerance for s, w in zip(sums, want))
+
+def wait(condition, seconds, gap_record=None):
+    deadline = time.monotonic() + seconds
+    last = time.monotonic()
+    while not condition():
+        now = time.monotonic()
+        if gap_record is not None:
+            gap_record.append(now - last)
+        last = now
+        if now > deadline:
+            return False
+        time.sleep(poll_interval)
+    return True
+
+def run_once(name, command, log):
+    if not wait(lambda: not shows_colour(), 60):
+        sys.exit(f"{name}: the screen still shows the colour from the run before")
+    with open(log, "ab") as out:
+        started = time.monotonic()
+        process = subprocess.Popen(command, stdout=out, stderr=out, stdin=subprocess.DEVNULL)
+        seen = wait(lambda: shows_colour() or process.poll() is not None, 120, gaps) and shows_colour()
+        elapsed = time.monotonic() - started
+        # Escape ends both programs; a program that ignores it is killed.
+        subprocess.run(["xdotool", "key", "Escape"], check=False)
+        try:
+            process.wait(60)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+    if not seen:
+        sys.exit(f"{name}: the colour never appeared (exit code {process.returncode}); see {log}")
+    return elapsed
+
+programs = config["programs"]
+times = {name: [] for name in programs}
+# A new prefix finishes setting itself up in the first runs; they are not counted.
+for warm_up in range(2):
+    for name, command in programs.items():
+        print(f"warm-up {name}: {run_once(name, command, config['log']) * 1000:.0f} ms", flush=True)
+for run in range(config["runs"]):
+    for name, command in programs.items():
+        elapsed = run_once(name, command, config["log"])
+        times[name].append(elapsed)
+        print(f"run {run + 1} {name}: {elapsed * 1000:.0f} ms", flush=True)
+
+medians = {name: statistics.median(values) for name, values in times.items()}
+names = list(programs)
+gap = statistics.median(gaps) if gaps else 0
+print(f"polling: a sample every {gap * 1000:.1f} ms (median gap; the sleep asked is {poll_interval * 1000:.0f} ms,"
+      f" a sample takes {poll_time / max(polls, 1) * 1000:.2f} ms, the longest gap {max(gaps, default=0) * 1000:.0f} ms)")
+for name in names:
+    quartiles = statistics.quantiles(times[name], n=4) if len(times[name]) > 1 else [medians[name]] * 3
+    print(f"median {name}: {medians[name] * 1000:.0f} ms (quartiles {quartiles[0] * 1000:.0f} to "
+          f"{quartiles[2] * 1000:.0f}, min {min(times[name]) * 1000:.0f}, max {max(times[name]) * 1000:.0f})")
+print(f"ratio {names[1]} / {names[0]}: {medians[names[1]] / medians[names[0]]:.2f} (goal: at most 1.30)")
+EOF
+
+# Wine finds the programs by their Windows paths; both are run from the
+# same folder kind so that neither pays for a different lookup.
+cp "$fill" "$work/minimal_fill.exe"
+config=$(
+    python3 -c 'import json, sys; print(json.dumps({
+        "colour": sys.argv[1], "runs": int(sys.argv[2]), "log": sys.argv[3],
+        "programs": {"minimal_fill": ["wine", sys.argv[4], "--color", sys.argv[1], "--seconds", "120"],
+                     "kestrel": ["wine", sys.argv[5], "/s"]}}))' \
+        "$colour" "$runs" "$work/programs.log" "$work/minimal_fill.exe" "$work/startup.scr"
+)
+python3 "$work/measure.py" "$config"
