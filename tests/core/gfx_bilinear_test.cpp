@@ -102,7 +102,9 @@ TEST(Bilinear, FastPathMatchesReferenceOnRandomPicturesAndRects) {
         const int dw = 1 + static_cast<int>(rng() % 50), dh = 1 + static_cast<int>(rng() % 40);
         Bitmap32 source = RandomPicture(rng, sw, sh, round % 2 == 0);
         const int left = static_cast<int>(rng() % 60) - 20, top = static_cast<int>(rng() % 50) - 15;
-        const Rect rect{left, top, left + 1 + static_cast<int>(rng() % 80), top + 1 + static_cast<int>(rng() % 60)};
+        Rect rect{left, top, left + 1 + static_cast<int>(rng() % 80), top + 1 + static_cast<int>(rng() % 60)};
+        // A quarter of the draws at the picture's own size (opaque and not), which has a path of its own.
+        if (round % 8 >= 6) rect = Rect{left, top, left + sw, top + sh};
         const DrawMode mode = round % 3 == 0 ? DrawMode::kOpaque : DrawMode::kBlend;
         Bitmap32 want = RandomPicture(rng, dw, dh, false);
         Bitmap32 got = want.clone();

@@ -234,6 +234,22 @@ PayloadHeader Header(int32_t stretch) {
     return header;
 }
 
+TEST(StillItemBitmap, TakingThePictureGivesTheSamePixelsAsBlendingIt) {
+    Bitmap32 opaque = Filled(5, 3, kPicture);
+    opaque.at(4, 2) = MakePixel(1, 2, 3);
+    Bitmap32 partly = opaque.clone();
+    partly.at(2, 1) = MakePixel(200, 100, 50, 128);
+    for (const Bitmap32* picture : {&opaque, &partly}) {
+        const Bitmap32 blended = StillItemBitmap(*picture);
+        const Bitmap32 taken = StillItemBitmap(picture->clone());
+        EXPECT_TRUE(SamePixels(taken, blended)) << (picture == &opaque ? "opaque" : "partly transparent");
+    }
+    // The opaque picture is kept, not copied.
+    Bitmap32 picture = opaque.clone();
+    const Pixel32* pixels = picture.row(0);
+    EXPECT_EQ(StillItemBitmap(std::move(picture)).row(0), pixels);
+}
+
 TEST(LoadImage, TheItemsSizingModeGoesBeforeTheGlobalOne) {
     struct Case {
         int32_t global, own;

@@ -29,10 +29,6 @@ void ApplyMask(Bitmap32& layer, const Bitmap32& maskLayer) {
     }
 }
 
-namespace {
-
-constexpr Pixel32 kOpaqueBlack = MakePixel(0, 0, 0, 255);
-
 bool IsOpaque(const Bitmap32& bitmap) {
     for (int y = 0; y < bitmap.height(); ++y) {
         const Pixel32* row = bitmap.row(y);
@@ -42,6 +38,10 @@ bool IsOpaque(const Bitmap32& bitmap) {
     }
     return true;
 }
+
+namespace {
+
+constexpr Pixel32 kOpaqueBlack = MakePixel(0, 0, 0, 255);
 
 // The mask stretched into `rect` of a layer that is opaque black elsewhere.
 // Should the filtered drawing fail, a plain stretched copy still shapes the

@@ -18,6 +18,9 @@ void ApplyPictureFlags(Bitmap32& bitmap, int32_t flags);
 // the same place; where the mask layer has no pixel, 0. Colours stay.
 void ApplyMask(Bitmap32& layer, const Bitmap32& maskLayer);
 
+// Every pixel's alpha is 255.
+bool IsOpaque(const Bitmap32& bitmap);
+
 // Draws `picture` stretched into `rect` of `frame` (bilinear filtering,
 // blended), through `mask` when there is one. `mask` is null for an item
 // without a mask; an empty mask (one that failed to load) makes the picture

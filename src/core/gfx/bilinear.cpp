@@ -36,6 +36,12 @@ constexpr Pixel32 LerpPixel(Pixel32 a, Pixel32 b, int weight) {
         static_cast<uint8_t>(Lerp8(PixelB(a), PixelB(b), w)), static_cast<uint8_t>(Lerp8(PixelA(a), PixelA(b), w)));
 }
 
+bool RowOpaque(const Pixel32* row, int count) {
+    Pixel32 all = 0xFF000000;
+    for (int x = 0; x < count; ++x) all &= row[x];
+    return all >= 0xFF000000;
+}
+
 // The vertical passes return whether every mixed pixel is opaque: such a row
 // needs no blending and is written straight into the destination.
 bool VerticalRowScalar(const Pixel32* top, const Pixel32* bottom, Pixel32* out, int count, int weight) {
@@ -204,6 +210,22 @@ void DrawBilinear(Bitmap32& dest, const Rect& destRect, const Bitmap32& source, 
     const Rect clip = Intersect(destRect, dest.bounds());
     if (clip.isEmpty()) return;
     const int sw = source.width(), sh = source.height(), n = clip.width();
+
+    // At the picture's own size every tap lands on a source pixel with
+    // weight 0, so filtering gives the source pixels back: copy them, or
+    // blend the rows that are not wholly opaque. A full-screen photograph on
+    // a screen of its size is common, and this is most of its first frame.
+    if (destRect.width() == sw && destRect.height() == sh) {
+        for (int y = clip.top; y < clip.bottom; ++y) {
+            const Pixel32* s = source.row(y - destRect.top) + (clip.left - destRect.left);
+            Pixel32* d = dest.row(y) + clip.left;
+            if (mode == DrawMode::kOpaque || RowOpaque(s, n))
+                std::memcpy(d, s, static_cast<size_t>(n) * sizeof(Pixel32));
+            else
+                BlendRow(d, s, d, n, 255);
+        }
+        return;
+    }
 
     // Column taps and their weight pairs, once for all rows.
     std::vector<BilinearTap> taps(static_cast<size_t>(n));

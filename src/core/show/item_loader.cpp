@@ -58,6 +58,11 @@ Bitmap32 StillItemBitmap(const Bitmap32& picture) {
     return bitmap;
 }
 
+Bitmap32 StillItemBitmap(Bitmap32&& picture) {
+    if (IsOpaque(picture)) return std::move(picture);
+    return StillItemBitmap(static_cast<const Bitmap32&>(picture));
+}
+
 void DrawItemOverlays(Bitmap32& frame, const ItemRecord& item, const Bitmap32* logo, const PayloadHeader& header,
                       TextRenderer& text, const SystemColorSource& systemColors) {
     DrawLogo(frame, logo, header);
@@ -143,7 +148,7 @@ void ItemLoader::showPicture(int index, const ItemRecord& item, int mode, const 
             if (!picture.gif) throw PictureLoadError("no frames in " + memberFile.string());
             s_.ItemBitmap = window_.LoadGif(memberFile, *picture.gif);
         } else {
-            s_.ItemBitmap = StillItemBitmap(picture.bitmap);
+            s_.ItemBitmap = StillItemBitmap(std::move(picture.bitmap));
         }
     }
     ApplyPictureFlags(s_.ItemBitmap, item.PictureFlags);

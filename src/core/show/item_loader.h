@@ -52,6 +52,9 @@ ItemEffects EffectsOfItem(const ItemRecord& item, std::string_view globalSelecti
 // A still picture as the show holds it: a transparent bitmap of the picture's
 // size with the picture blended onto it.
 Bitmap32 StillItemBitmap(const Bitmap32& picture);
+// The same, taking the picture: an opaque one blends onto transparency
+// unchanged and is returned as it is, without a second full-size bitmap.
+Bitmap32 StillItemBitmap(Bitmap32&& picture);
 
 // The logo and the item's caption, drawn over a frame.
 void DrawItemOverlays(Bitmap32& frame, const ItemRecord& item, const Bitmap32* logo, const PayloadHeader& header,
