@@ -2,18 +2,23 @@
 
 #include <windows.h>
 // Shell headers need windows.h first.
+#include <ole2.h>
 #include <shellapi.h>
 
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "show/flash_install.h"
 #include "win32/ansi_text.h"
 #include "win32/main_window.h"
 #include "win32/message_loop.h"
 #include "win32/registry_store.h"
 #include "win32/temp_folder_host.h"
+#include "win32/win32_control_library.h"
 #include "win32/win32_files.h"
+#include "win32/win32_shell.h"
 
 namespace kestrel::win32 {
 
@@ -70,6 +75,21 @@ void ShowCreationError(const std::string& title, const std::exception& error) {
     MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
 }
 
+// COM as a single-threaded apartment on the main thread, for the picture
+// decoders and the Flash control's host; undone when the program ends.
+class OleApartment {
+public:
+    OleApartment() : initialised_(SUCCEEDED(OleInitialize(nullptr))) {}
+    ~OleApartment() {
+        if (initialised_) OleUninitialize();
+    }
+    OleApartment(const OleApartment&) = delete;
+    OleApartment& operator=(const OleApartment&) = delete;
+
+private:
+    bool initialised_;
+};
+
 }  // namespace
 
 int RunApplication() {
@@ -80,18 +100,33 @@ int RunApplication() {
     WinTempFolderHost tempHost;
     MessageLoop loop;
 
-    MainWindow main({application.get(), arguments, files, userStore, tempHost, loop});
+    OleApartment ole;
+    WinShell shell;
+    std::unique_ptr<MainWindow> main;
+    // A new window each time: a missing Flash control ends the first one's
+    // creation, the control is installed, and the window is made again.
+    auto create = [&] {
+        main.reset();
+        main = std::make_unique<MainWindow>(
+            MainWindowContext{application.get(), arguments, files, userStore, tempHost, loop});
+        main->FormCreate();
+    };
+    auto install = [&] {
+        WinControlLibrary library;
+        InstallFlashControl({}, true, FlashInstallContext{files, shell, library, main ? main->title() : ""});
+    };
     try {
-        main.FormCreate();
+        if (!CreateWithFlashRecovery(create, install, shell)) return kExitOk;
     } catch (const std::exception& error) {
         // The rest of the creation is skipped; the program goes on to its loop.
-        ShowCreationError(main.title(), error);
+        ShowCreationError(main ? main->title() : std::string(kDefaultTitle), error);
+        if (!main) return kExitPayloadFailure;
     }
     // show: when no show runs, the playlist editor and the About window are
     // created here for the configuration box.
     // A quit already on its way ends the loop at once: the window would only
     // flash.
-    if (!QuitRequested()) main.Show();
+    if (!QuitRequested()) main->Show();
     return loop.run();
 }
 

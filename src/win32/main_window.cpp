@@ -3,10 +3,9 @@
 #include <exception>
 #include <stdexcept>
 
+#include "gfx/color.h"
 #include "win32/ansi_text.h"
-#include "win32/cursor.h"
-#include "win32/payload_failure.h"
-#include "win32/preview_picture.h"
+#include "win32/second_monitor.h"
 
 namespace kestrel::win32 {
 
@@ -19,6 +18,10 @@ constexpr wchar_t kPanelClass[] = L"KestrelPanel";
 // PrintScreen and Ctrl+Alt+PrintScreen do nothing over the show.
 constexpr int kHotKeyPrintScreen = 1;
 constexpr int kHotKeyCtrlAltPrintScreen = 2;
+
+// The application was minimised: handled from the queue, after the
+// minimising has finished.
+constexpr UINT kMsgMinimized = WM_APP + 1;
 
 // The placeholder configuration panel and its buttons.
 constexpr int kConfigPanelWidth = 360;
@@ -62,6 +65,21 @@ HWND CreateChild(const wchar_t* windowClass, const wchar_t* text, DWORD style, i
     return child;
 }
 
+void PaintPicture(HDC dc, const RECT& client, const Bitmap32& picture) {
+    // Stretched to the window; the picture's aspect is not kept.
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = static_cast<LONG>(picture.strideBytes() / 4);
+    info.bmiHeader.biHeight = -picture.height();
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    SetStretchBltMode(dc, HALFTONE);
+    SetBrushOrgEx(dc, 0, 0, nullptr);
+    StretchDIBits(dc, 0, 0, client.right, client.bottom, 0, 0, picture.width(), picture.height(), picture.row(0), &info,
+                  DIB_RGB_COLORS, SRCCOPY);
+}
+
 }  // namespace
 
 MainWindow::MainWindow(MainWindowContext context) : context_(context), title_(kDefaultTitle) {
@@ -82,9 +100,23 @@ MainWindow::MainWindow(MainWindowContext context) : context_(context), title_(kD
                 kButtonHeight, CfgBox, IDOK);
     CreateChild(L"BUTTON", L"Cancel", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, kConfigPanelWidth - kButtonWidth - 12,
                 kConfigPanelHeight - kButtonHeight - 14, kButtonWidth, kButtonHeight, CfgBox, IDCANCEL);
+
+    services_ = std::make_unique<Win32ShowPlatform>(
+        ShowPlatformSources{window_, context_.files, context_.userStore, context_.tempHost, *this,
+                            [this](PresAction action) { OnBarAction(action); }});
+    core_ = std::make_unique<TSSWindow>(services_->platform(), flags_);
 }
 
 MainWindow::~MainWindow() {
+    context_.loop.clearHook();
+    // A transition worker waiting for the main thread is let go before the
+    // show waits for it to end.
+    if (services_) services_->invoker().shutdown();
+    if (core_ && !destroyed_) core_->FormDestroy();
+    destroyed_ = true;
+    core_.reset();
+    ScreenSaver.reset();
+    services_.reset();
     if (window_) DestroyWindow(window_);
 }
 
@@ -100,7 +132,7 @@ void MainWindow::CreateScreenSaver() {
         flags_.PreviewActive = true;
         flags_.MainSaverActive = true;
     };
-    ScreenSaver->OnConfigBoxActive = [this](TScreenSaver&) { ScreenSaverConfigBoxActive(); };
+    ScreenSaver->OnConfigBoxActive = [this](TScreenSaver&) { core_->ScreenSaverConfigBoxActive(); };
     ScreenSaver->Loaded();
 }
 
@@ -110,124 +142,22 @@ void MainWindow::FormCreate() {
     if (mode_ == RunMode::Presentation) {
         ScreenSaver->ActivateMainSaver();
         flags_.PresentationMode = true;
-        // show: the presentation panel goes to the bottom centre here.
-        SetCursorShown(false);
+        services_->cursor().SetCursorShown(false);
     } else {
         ScreenSaver->DispatchCommandLine();
         flags_.PresentationMode = false;
     }
     // No task-bar button in any mode: the application window is a tool window.
     if (context_.application) SetWindowLongPtrW(context_.application, GWL_EXSTYLE, WS_EX_TOOLWINDOW);
-
-    if (flags_.MainSaverActive && flags_.PreviewActive)
-        PreviewStart();
-    else if (flags_.MainSaverActive)
-        ShowStart();
-    else
-        ConfigStart();
-
-    hotKeysRegistered_ = RegisterHotKey(window_, kHotKeyPrintScreen, 0, VK_SNAPSHOT) != FALSE;
-    hotKeysRegistered_ =
-        (RegisterHotKey(window_, kHotKeyCtrlAltPrintScreen, MOD_CONTROL | MOD_ALT, VK_SNAPSHOT) != FALSE) ||
-        hotKeysRegistered_;
-}
-
-bool MainWindow::ReadData(bool configMode) {
-    // Every error on the way ends in the one failure path, whatever raised
-    // it (a short read, a bad magic, a count that cannot be allocated).
-    try {
-        PayloadFile file(context_.files.ownPath());
-        Payload payload;
-        payload.header = file.header();
-        payload.fileSize = file.fileSize();
-        payload.strings = file.readStrings();
-        SetTitle(payload.strings.SaverName);
-        // show: the stored settings are merged into the header here.
-        if (!configMode) {
-            payload.items = file.readItems();
-            payload.masks = file.readMasks();
-            payload.enterSounds = file.readEnterSounds();
-            payload.melodies = file.readMelodies();
-        }
-        payload_ = std::move(payload);
-        return true;
-    } catch (const std::exception&) {
-        ShowPayloadFailure(title_);
-        RequestQuit(kExitPayloadFailure);
-        return false;
+    // The show's picture covers the primary screen.
+    services_->image32().resizeBitmap(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    if (flags_.MainSaverActive && !flags_.PreviewActive) {
+        RECT client{};
+        GetClientRect(window_, &client);
+        services_->fitToForm(client.right, client.bottom);
+        ShowWindow(services_->image32().window(), SW_SHOWNA);
     }
-}
-
-void MainWindow::SetTitle(const std::string& title) {
-    title_ = title;
-    const std::wstring caption = AnsiToWide(title);
-    SetWindowTextW(window_, caption.c_str());
-    if (context_.application) SetWindowTextW(context_.application, caption.c_str());
-}
-
-void MainWindow::ShowStart() {
-    if (!ReadData(false)) return;
-    if (flags_.PresentationMode && !payload_->header.PresentationAllowed) RequestQuit(kExitOk);
-    // show: core's TSSWindow starts the show here (music, first item, slide
-    // timer); its input rule becomes the loop's hook.
-    context_.loop.setHook([this](const MSG& message) { return InputHook(message); });
-}
-
-void MainWindow::PreviewStart() {
-    // show: core's LoadPreviewImage takes this over.
-    const std::filesystem::path tempFolder = GetTempFolder(context_.tempHost);
-    previewPicture_ = LoadPreviewPicture(context_.files.ownPath(), tempFolder);
-    InvalidateRect(window_, nullptr, TRUE);
-}
-
-void MainWindow::ScreenSaverConfigBoxActive() {
-    // show: the configuration box reads its settings into its controls here.
-    ReadData(true);
-}
-
-void MainWindow::ConfigStart() {
-    // show: the configuration box's own start (effect preview, playlist
-    // controls) runs here.
-}
-
-bool MainWindow::InputHook(const MSG& message) {
-    if (flags_.ShowSuspended) return false;
-    // show: core's exit rules replace this: for now Escape ends the show.
-    if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) {
-        FinishScreenSaver(true);
-        return true;
-    }
-    return false;
-}
-
-void MainWindow::FinishScreenSaver(bool exitRequested) {
-    if (exitRequested) {
-        flags_.ShowSuspended = true;
-        if (ScreenSaver && !ScreenSaver->VerifyPassword()) exitRequested = false;
-        flags_.ShowSuspended = false;
-    }
-    if (!exitRequested) return;
-    SendMessageW(window_, WM_CLOSE, 0, 0);
-}
-
-void MainWindow::FormClose() {
-    if (closed_) return;
-    closed_ = true;
-    ShowWindow(window_, SW_HIDE);
-    context_.loop.clearHook();
-    SetCursorShown(true);
-    // Restores the window procedure, the system keys and the cursor.
-    ScreenSaver.reset();
-    // show: the show's clean-up, exit link, settings and exit banner follow.
-    RequestQuit(kExitOk);
-}
-
-void MainWindow::FormDestroy() {
-    if (hotKeysRegistered_) {
-        UnregisterHotKey(window_, kHotKeyPrintScreen);
-        UnregisterHotKey(window_, kHotKeyCtrlAltPrintScreen);
-        hotKeysRegistered_ = false;
-    }
+    core_->FormCreate();
 }
 
 void MainWindow::Show() {
@@ -247,6 +177,98 @@ void MainWindow::Show() {
     ShowWindow(window_, command);
     if (command != SW_SHOWNA && command != SW_SHOWMINNOACTIVE) SetForegroundWindow(window_);
     UpdateWindow(window_);
+    core_->FormShow();
+}
+
+void MainWindow::OnBarAction(PresAction action) {
+    Presentation& bar = core_->presentation();
+    switch (action) {
+        case PresAction::Play:
+            bar.ActPlayExecute();
+            break;
+        case PresAction::Pause:
+            bar.ActPauseExecute();
+            break;
+        case PresAction::Back:
+            bar.ActBackExecute();
+            break;
+        case PresAction::Next:
+            bar.ActNextExecute();
+            break;
+        case PresAction::Close:
+            bar.ActCloseExecute();
+            break;
+    }
+}
+
+void MainWindow::SetColor(Color color) {
+    const Color resolved = ResolveColor(color, ReadSystemColors());
+    color_ = static_cast<COLORREF>(resolved & 0x00FFFFFF);
+    InvalidateRect(window_, nullptr, FALSE);
+}
+
+void MainWindow::SetTitle(std::string_view title) {
+    title_ = std::string(title);
+    const std::wstring caption = AnsiToWide(title_);
+    SetWindowTextW(window_, caption.c_str());
+    if (context_.application) SetWindowTextW(context_.application, caption.c_str());
+}
+
+void MainWindow::HideWindow() {
+    if (window_) ShowWindow(window_, SW_HIDE);
+}
+
+void MainWindow::CloseWindow() {
+    // The window itself goes when the loop has ended: a transition's end or
+    // a tick still on its way finds it there, hidden.
+    HideWindow();
+    win32::RequestQuit(kExitOk);
+}
+
+void MainWindow::RequestQuit() {
+    // After the payload's failure message the program ends with a failure
+    // code; otherwise (a presentation the payload does not permit) it is an
+    // orderly end.
+    win32::RequestQuit(services_->shell().payloadFailureShown() ? kExitPayloadFailure : kExitOk);
+}
+
+void MainWindow::InstallInputHook() {
+    context_.loop.setHook([this](const MSG& message) {
+        core_->DeactivateScrSaver(HookMessage{message.message, static_cast<uintptr_t>(message.wParam),
+                                              static_cast<intptr_t>(message.lParam)});
+        // Every message is dispatched after the hook.
+        return false;
+    });
+}
+
+void MainWindow::RemoveInputHook() { context_.loop.clearHook(); }
+
+void MainWindow::RegisterHotKeys() {
+    hotKeysRegistered_ = RegisterHotKey(window_, kHotKeyPrintScreen, 0, VK_SNAPSHOT) != FALSE;
+    hotKeysRegistered_ =
+        (RegisterHotKey(window_, kHotKeyCtrlAltPrintScreen, MOD_CONTROL | MOD_ALT, VK_SNAPSHOT) != FALSE) ||
+        hotKeysRegistered_;
+}
+
+void MainWindow::UnregisterHotKeys() {
+    if (!hotKeysRegistered_ || !window_) return;
+    UnregisterHotKey(window_, kHotKeyPrintScreen);
+    UnregisterHotKey(window_, kHotKeyCtrlAltPrintScreen);
+    hotKeysRegistered_ = false;
+}
+
+void MainWindow::ShowPreviewPicture(const Bitmap32* picture) {
+    if (picture && !picture->isEmpty())
+        previewPicture_ = picture->clone();
+    else
+        previewPicture_.reset();
+    InvalidateRect(window_, nullptr, FALSE);
+}
+
+bool MainWindow::VerifyPassword() { return !ScreenSaver || ScreenSaver->VerifyPassword(); }
+
+std::unique_ptr<SecondMonitorForm> MainWindow::CreateSecondForm(const Rect& monitor) {
+    return std::make_unique<SecondMonitorWindow>(context_.application, monitor, AnsiToWide(title_));
 }
 
 void MainWindow::Paint() {
@@ -254,25 +276,14 @@ void MainWindow::Paint() {
     HDC dc = BeginPaint(window_, &paint);
     RECT client{};
     GetClientRect(window_, &client);
-    if (previewPicture_ && !previewPicture_->isEmpty()) {
-        // Stretched to the window; the picture's aspect is not kept.
-        const Bitmap32& picture = *previewPicture_;
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = static_cast<LONG>(picture.strideBytes() / 4);
-        info.bmiHeader.biHeight = -picture.height();
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        SetStretchBltMode(dc, HALFTONE);
-        SetBrushOrgEx(dc, 0, 0, nullptr);
-        StretchDIBits(dc, 0, 0, client.right, client.bottom, 0, 0, picture.width(), picture.height(), picture.row(0),
-                      &info, DIB_RGB_COLORS, SRCCOPY);
+    if (previewPicture_) {
+        PaintPicture(dc, client, *previewPicture_);
     } else if (!flags_.MainSaverActive) {
         FillRect(dc, &client, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     } else {
-        // The show's window is black.
-        FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        HBRUSH brush = CreateSolidBrush(color_);
+        FillRect(dc, &client, brush);
+        DeleteObject(brush);
     }
     EndPaint(window_, &paint);
 }
@@ -296,6 +307,16 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_PAINT:
             Paint();
             return 0;
+        case WM_SIZE:
+            if (wParam == SIZE_MINIMIZED) {
+                PostMessageW(window_, kMsgMinimized, 0, 0);
+            } else if (services_) {
+                services_->fitToForm(LOWORD(lParam), HIWORD(lParam));
+            }
+            break;
+        case kMsgMinimized:
+            if (core_) core_->ApplicationEventsMinimize();
+            return 0;
         case WM_COMMAND:
             // The placeholder configuration panel's buttons close the box.
             if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
@@ -304,16 +325,20 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             break;
         case WM_CLOSE:
-            FormClose();
+            if (core_) core_->Close();
             return 0;
         case WM_DESTROY:
-            FormDestroy();
+            if (core_ && !destroyed_) core_->FormDestroy();
+            destroyed_ = true;
             ScreenSaver.reset();
             // Destroyed from outside (the preview's host window went away):
             // nothing is left to show, so the program ends.
-            if (!closed_) {
-                closed_ = true;
-                RequestQuit(kExitOk);
+            if (core_ && !core_->closed()) {
+                try {
+                    core_->FormClose();
+                } catch (const std::exception&) {
+                }
+                win32::RequestQuit(kExitOk);
             }
             return 0;
         case WM_NCDESTROY:

@@ -1,12 +1,11 @@
 #pragma once
-// The main window (the show's TSSWindow on the Windows side). Its creation
-// decides the run mode through TScreenSaver and starts that mode; it owns the
-// hot keys and the window the show draws on.
-//
-// For now the modes show: a black full-screen window that Escape ends (full
-// screen and presentation), the preview picture (/p), and a placeholder
-// configuration panel (/c, no argument). The show's own logic (core's
-// TSSWindow) plugs in at the places marked "show:".
+// The main window (TSSWindow on the Windows side). Its creation decides the
+// run mode through TScreenSaver and hands the mode to core's TSSWindow, which
+// runs the show, the preview or the configuration start. This class is the
+// real window core drives (kestrel::MainWindow): the title, hiding and
+// closing, the quit request, the input hook in the message loop, the hot
+// keys, the preview picture, the host component and the second monitor's
+// form. The services core draws and plays with live in Win32ShowPlatform.
 
 #include <windows.h>
 
@@ -16,14 +15,16 @@
 #include <string>
 
 #include "gfx/bitmap32.h"
-#include "payload/reader.h"
 #include "payload/temp_files.h"
 #include "platform/files.h"
 #include "platform/key_value_store.h"
 #include "show/command_line.h"
 #include "show/mode_flags.h"
+#include "show/ss_window.h"
 #include "win32/message_loop.h"
+#include "win32/presentation_bar.h"
 #include "win32/screen_saver.h"
+#include "win32/show_platform_win32.h"
 
 namespace kestrel::win32 {
 
@@ -41,11 +42,12 @@ struct MainWindowContext {
     MessageLoop& loop;
 };
 
-class MainWindow {
+class MainWindow final : public kestrel::MainWindow {
 public:
-    // Creates the (hidden) window. Throws std::runtime_error when it cannot.
+    // Creates the (hidden) window and the show's services. Throws
+    // std::runtime_error when it cannot.
     explicit MainWindow(MainWindowContext context);
-    ~MainWindow();
+    ~MainWindow() override;
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
 
@@ -55,32 +57,40 @@ public:
     // The application title: "Screen Saver", then the saver's name once the
     // payload's strings are read.
     const std::string& title() const { return title_; }
+    TSSWindow& show() { return *core_; }
 
-    // The creation handler: the mode decision, the start of the mode, the hot
-    // keys. Errors escape to the caller.
+    // The creation handler: the mode decision, then core's start of the mode
+    // and the hot keys. FlashClassNotRegistered escapes (the entry point
+    // installs the control and makes a new window); other errors of core's
+    // start are shown by core.
     void FormCreate();
     // Makes the window visible as the mode wants it (the message loop does
-    // this first).
+    // this first); runs FormShow.
     void Show();
+
+    // kestrel::MainWindow
+    void SetColor(Color color) override;
+    void SetTitle(std::string_view title) override;
+    void HideWindow() override;
+    void CloseWindow() override;
+    void RequestQuit() override;
+    void InstallInputHook() override;
+    void RemoveInputHook() override;
+    void RegisterHotKeys() override;
+    void UnregisterHotKeys() override;
+    void ShowPreviewPicture(const Bitmap32* picture) override;
+    bool HasScreenSaverComponent() const override { return static_cast<bool>(ScreenSaver); }
+    bool VerifyPassword() override;
+    void DestroyScreenSaverComponent() override { ScreenSaver.reset(); }
+    std::unique_ptr<SecondMonitorForm> CreateSecondForm(const Rect& monitor) override;
+    ConfigBoxView* ConfigBox() override { return nullptr; }
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
 
     void CreateScreenSaver();
-    void ShowStart();
-    void PreviewStart();
-    void ConfigStart();
-    void ScreenSaverConfigBoxActive();
-    // Reads the payload (all of it for a show, header and strings for the
-    // configuration); on failure shows the one failure message and requests
-    // the quit.
-    bool ReadData(bool configMode);
-    void SetTitle(const std::string& title);
-    bool InputHook(const MSG& message);
-    void FinishScreenSaver(bool exitRequested);
-    void FormClose();
-    void FormDestroy();
+    void OnBarAction(PresAction action);
     void Paint();
 
     MainWindowContext context_;
@@ -90,11 +100,13 @@ private:
     RunMode mode_ = RunMode::ConfigBox;
     FormWindowState windowState_ = FormWindowState::Normal;
     std::string title_;
-    std::optional<Payload> payload_;
+    COLORREF color_ = RGB(0, 0, 0);
     std::optional<Bitmap32> previewPicture_;
     HWND CfgBox = nullptr;  // the configuration panel
+    std::unique_ptr<Win32ShowPlatform> services_;
+    std::unique_ptr<TSSWindow> core_;
     bool hotKeysRegistered_ = false;
-    bool closed_ = false;
+    bool destroyed_ = false;
 };
 
 }  // namespace kestrel::win32

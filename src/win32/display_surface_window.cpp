@@ -1,0 +1,139 @@
+#include "win32/display_surface_window.h"
+
+#include <stdexcept>
+
+namespace kestrel::win32 {
+
+namespace {
+
+constexpr wchar_t kDisplayClass[] = L"KestrelDisplay";
+
+void RegisterDisplayClass(WNDPROC procedure) {
+    static bool registered = false;
+    if (registered) return;
+    WNDCLASSEXW displayClass{};
+    displayClass.cbSize = sizeof(displayClass);
+    displayClass.lpfnWndProc = procedure;
+    displayClass.hInstance = GetModuleHandleW(nullptr);
+    displayClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    displayClass.lpszClassName = kDisplayClass;
+    if (!RegisterClassExW(&displayClass)) throw std::runtime_error("the display window class cannot be registered");
+    registered = true;
+}
+
+// The window is made before its canvas can name it: the canvas is rebuilt
+// over the real handle right after.
+HWND CreateDisplayWindow(HWND parent, const RECT& bounds, WNDPROC procedure, void* self) {
+    RegisterDisplayClass(procedure);
+    // Clipped by its siblings, so that a transition painting straight onto
+    // this window never covers the panels above it.
+    HWND window = CreateWindowExW(0, kDisplayClass, L"", WS_CHILD | WS_CLIPSIBLINGS, bounds.left, bounds.top,
+                                  bounds.right - bounds.left, bounds.bottom - bounds.top, parent, nullptr,
+                                  GetModuleHandleW(nullptr), self);
+    if (!window) throw std::runtime_error("the display window cannot be created");
+    return window;
+}
+
+}  // namespace
+
+DisplaySurfaceWindow::DisplaySurfaceWindow(HWND parent, const RECT& bounds)
+    : window_(CreateDisplayWindow(parent, bounds, WindowProc, this)), canvas_(window_) {}
+
+DisplaySurfaceWindow::~DisplaySurfaceWindow() {
+    if (window_) {
+        SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+        DestroyWindow(window_);
+    }
+    freeBitmap();
+}
+
+void DisplaySurfaceWindow::freeBitmap() {
+    bitmap_ = Bitmap32();
+    if (dib_) DeleteObject(dib_);
+    dib_ = nullptr;
+    bits_ = nullptr;
+}
+
+void DisplaySurfaceWindow::resizeBitmap(int width, int height) {
+    freeBitmap();
+    if (width <= 0 || height <= 0) return;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down, as Bitmap32 rows are
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    dib_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
+    if (!dib_ || !bits_) {
+        dib_ = nullptr;
+        throw std::runtime_error("the display's bitmap cannot be created");
+    }
+    bitmap_ = Bitmap32::Wrap(bits_, width, height, static_cast<ptrdiff_t>(width) * 4);
+    for (int y = 0; y < height; ++y) {
+        Pixel32* row = bitmap_.row(y);
+        for (int x = 0; x < width; ++x) row[x] = MakePixel(0, 0, 0);
+    }
+}
+
+void DisplaySurfaceWindow::repaint() {
+    if (!window_) return;
+    InvalidateRect(window_, nullptr, FALSE);
+    UpdateWindow(window_);
+}
+
+void DisplaySurfaceWindow::paint(HDC dc, const RECT& area) {
+    if (updating()) return;  // the window keeps what it shows
+    RECT client{};
+    GetClientRect(window_, &client);
+    // Outside the bitmap the window is black.
+    FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    if (bitmap_.isEmpty()) return;
+    if (dib_ && bitmap_.row(0) == bits_) {
+        HDC memory = CreateCompatibleDC(dc);
+        HGDIOBJ old = SelectObject(memory, dib_);
+        BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, memory, area.left, area.top,
+               SRCCOPY);
+        SelectObject(memory, old);
+        DeleteDC(memory);
+        return;
+    }
+    // The bitmap was replaced by one of its own: paint it as it is.
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = static_cast<LONG>(bitmap_.strideBytes() / 4);
+    info.bmiHeader.biHeight = -bitmap_.height();
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(bitmap_.width()), static_cast<DWORD>(bitmap_.height()), 0, 0, 0,
+                      static_cast<UINT>(bitmap_.height()), bitmap_.row(0), &info, DIB_RGB_COLORS);
+}
+
+LRESULT CALLBACK DisplaySurfaceWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* creating = static_cast<DisplaySurfaceWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creating));
+    }
+    auto* self = reinterpret_cast<DisplaySurfaceWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    switch (message) {
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT paint{};
+            HDC dc = BeginPaint(window, &paint);
+            if (self) self->paint(dc, paint.rcPaint);
+            EndPaint(window, &paint);
+            return 0;
+        }
+        case WM_NCDESTROY:
+            if (self) self->window_ = nullptr;
+            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+            break;
+        default:
+            break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace kestrel::win32

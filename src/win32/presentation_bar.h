@@ -1,0 +1,76 @@
+#pragma once
+// The presentation bar on Windows: a raised panel at the bottom centre of
+// the show's window with five flat buttons, Play, Pause, Back, Next and
+// Close, whose pictures are drawn here (a triangle, two bars, two left
+// triangles, two right triangles, an X) and whose tooltips give the hints
+// "Play", "Pause", "Back", "Next" and "Close".
+//
+// Core places the bar in pixels of a 96 DPI screen (193 x 41, 20 pixels
+// above the bottom edge). The panel scales that by the primary display's
+// DPI: width, height and the bottom gap are each multiplied by dpi / 96
+// (MulDiv, rounding), the centre stays where core put it and the bottom gap
+// is kept from the screen's bottom edge. bounds() reports the real, scaled
+// rectangle, which is what the clicks beside the bar are tested against.
+
+#include <windows.h>
+
+#include <array>
+#include <functional>
+
+#include "platform/control.h"
+#include "show/ss_window.h"
+#include "win32/child_control.h"
+
+namespace kestrel::win32 {
+
+enum class PresAction { Play = 0, Pause = 1, Back = 2, Next = 3, Close = 4 };
+
+// The panel as a control: places itself by the rule above.
+class PresPanelControl final : public Control {
+public:
+    PresPanelControl(HWND window, int dpi) : window_(window), dpi_(dpi) {}
+    Rect bounds() const override { return ChildControl(window_).bounds(); }
+    void setBounds(const Rect& bounds) override;
+    bool visible() const override { return ChildControl(window_).visible(); }
+    void setVisible(bool visible) override;
+    bool enabled() const override { return ChildControl(window_).enabled(); }
+    void setEnabled(bool enabled) override { ChildControl(window_).setEnabled(enabled); }
+
+private:
+    HWND window_;
+    int dpi_;
+};
+
+// Where the panel goes at `dpi` for the rectangle core gives at 96 DPI.
+Rect ScalePresPanelRect(const Rect& logical, int dpi);
+
+class PresentationBarWindow {
+public:
+    // Creates the hidden panel and its buttons on `parent`. `onAction` runs
+    // for a button's click. Throws std::runtime_error when a window cannot
+    // be made.
+    PresentationBarWindow(HWND parent, int dpi, std::function<void(PresAction)> onAction);
+    ~PresentationBarWindow();
+    PresentationBarWindow(const PresentationBarWindow&) = delete;
+    PresentationBarWindow& operator=(const PresentationBarWindow&) = delete;
+
+    // The controls core drives.
+    PresentationBar controls();
+    HWND panel() const { return panel_; }
+    HWND button(PresAction action) const { return buttons_[static_cast<size_t>(action)]; }
+
+private:
+    static LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void layout();
+    void drawButton(const DRAWITEMSTRUCT& item) const;
+
+    HWND panel_ = nullptr;
+    HWND tooltip_ = nullptr;
+    std::array<HWND, 5> buttons_{};
+    int dpi_;
+    std::function<void(PresAction)> onAction_;
+    PresPanelControl panelControl_;
+    std::array<ChildControl, 5> actionControls_;
+};
+
+}  // namespace kestrel::win32
