@@ -156,11 +156,18 @@ write_trailer() {
 }
 
 # make_empty_show FILE : the runtime with the smallest valid payload appended:
-# 18 empty strings, a header whose sizes and counts are all 0, and the magic.
+# 18 empty strings, a header whose sizes and counts are all 0 (only ExitESC,
+# byte 123, is set, so that Escape ends the show), and the magic.
 make_empty_show() {
     cp "$KESTREL_SCR" "$1"
-    head -c 36 /dev/zero >>"$1"
-    write_trailer "$1" $((36 + 230)) "Kestrelpak"
+    {
+        head -c 36 /dev/zero
+        le32 $((36 + 230))
+        head -c 119 /dev/zero
+        printf '\x01'
+        head -c 96 /dev/zero
+        printf 'Kestrelpak'
+    } >>"$1"
 }
 
 # The failure message of an unreadable payload, line by line.

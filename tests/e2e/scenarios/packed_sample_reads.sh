@@ -14,5 +14,7 @@ until window_exists "Kestrel Sample" --exe sample.scr; do
     sleep 0.2
 done
 send_keys Escape
+# The sample's exit banner comes up as the show ends; Escape closes it.
+poll "$E2E_EXIT_DEADLINE" eval '! is_running $pid || { window_exists "Exit Banner" --exe sample.scr && send_keys Escape; false; }'
 code=$(wait_exit "$pid") || fail "the program did not end"
 [[ $code == 0 ]] || fail "exit code $code"

@@ -1,7 +1,8 @@
 # Helpers of the run-mode scenarios; source after lib.sh.
 
 # make_named_show FILE NAME [PRESENTATION] : the runtime with the smallest
-# payload whose SaverName is NAME; PRESENTATION 1 permits running as an .EXE.
+# payload whose SaverName is NAME and whose only exit is Escape; PRESENTATION 1
+# permits running as an .EXE.
 make_named_show() {
     local file=$1 name=$2 presentation=${3:-0}
     local strings=$((2 + ${#name} + 34))
@@ -11,7 +12,10 @@ make_named_show() {
         printf '%s' "$name"
         head -c 34 /dev/zero # the other 17 strings, empty
         le32 $((strings + 230))
-        head -c 212 /dev/zero
+        # Everything 0 but ExitESC (byte 123), so that Escape ends the show.
+        head -c 119 /dev/zero
+        printf '\x01'
+        head -c 92 /dev/zero
         printf "\\x$(printf '%02x' "$presentation")"
         head -c 3 /dev/zero
         printf 'Kestrelpak'

@@ -1,0 +1,55 @@
+# A copy named .exe runs as a presentation: it does not advance by itself
+# while the slide time has not passed, the bar comes up at the bottom centre
+# when the mouse moves, a click beside the bar shows the next item, a click
+# on Close ends the presentation.
+source "$(dirname "$0")/../lib.sh"
+source "$(dirname "$0")/../tools/host_lib.sh"
+source "$(dirname "$0")/../tools/show_lib.sh"
+need_pack
+
+dir="$SCENARIO_DIR/show"
+mkdir -p "$dir"
+solid_picture "$dir/red.png" "#FF0000" 64 48
+solid_picture "$dir/blue.png" "#0000FF" 64 48
+cat >"$dir/show.toml" <<'TOML'
+[show]
+name = "Kestrel Steered"
+[settings]
+seconds = 600
+sizing = 2
+effects = ["Crossfade"]
+effect_speed = 10
+presentation_allowed = true
+[[items]]
+file = "red.png"
+[[items]]
+file = "blue.png"
+TOML
+exe="$SCENARIO_DIR/Steered.exe"
+pack_show "$dir/show.toml" "$exe"
+
+move_mouse 100 100
+start_program pid "$exe"
+wait_window "Kestrel Steered" --exe Steered.exe || fail "no presentation window"
+wait_colour 512 384 255 0 0 || fail "the first picture did not appear"
+
+# The bar: 193 x 41, centred, 20 pixels above the bottom edge.
+left=$(((1024 - 193) / 2)) top=$((768 - 41 - 20))
+colour_near "$SHOT" $((left + 96)) $((top + 20)) 0 0 0 || fail "the bar shows before any movement"
+move_mouse 300 300
+# The bar's face is light; the show's background here is black.
+bar_shown() { screenshot "$SHOT" && (($(brightness "$SHOT" $left $top $((left + 193)) $((top + 41))) > 50)); }
+poll 20 bar_shown || fail "the bar did not appear on mouse movement"
+cp "$SHOT" "$SCENARIO_DIR/bar.png"
+is_running "$pid" || fail "the movement ended the presentation"
+
+# A click beside the bar is Next.
+xdotool click 1
+wait_colour 512 384 0 0 255 20 || fail "a click beside the bar did not show the next item"
+
+# Close is the bar's last button.
+move_mouse $((left + 166)) $((top + 20))
+poll 20 bar_shown || fail "the bar is not there for Close"
+xdotool click 1
+code=$(wait_exit "$pid") || fail "Close did not end the presentation"
+[[ $code == 0 ]] || fail "exit code $code"

@@ -1,0 +1,42 @@
+# F2 with the wallpaper key allowed makes the picture on screen the desktop
+# wallpaper (the values under "Control Panel\Desktop") and the show goes on;
+# Escape then ends it.
+source "$(dirname "$0")/../lib.sh"
+source "$(dirname "$0")/../tools/host_lib.sh"
+source "$(dirname "$0")/../tools/show_lib.sh"
+need_pack
+
+dir="$SCENARIO_DIR/show"
+mkdir -p "$dir"
+solid_picture "$dir/red.png" "#FF0000" 64 48
+cat >"$dir/show.toml" <<'TOML'
+[show]
+name = "Kestrel Wallpaper"
+[settings]
+sizing = 2
+exit_keyboard = true
+wallpaper_key = true
+[[items]]
+file = "red.png"
+TOML
+scr="$SCENARIO_DIR/wallpaper.scr"
+pack_show "$dir/show.toml" "$scr"
+
+desktop='HKCU\Control Panel\Desktop'
+start_program pid "$scr" /s
+wait_window "Kestrel Wallpaper" --exe wallpaper.scr || fail "no show window"
+wait_colour 512 384 255 0 0 || fail "the picture did not appear"
+send_keys F2
+wallpaper_set() { reg_value "$desktop" Wallpaper 2>/dev/null | grep -qi 'Screen Saver Wallpaper.bmp'; }
+poll 30 wallpaper_set || fail "no wallpaper value after F2: $(reg_query "$desktop")"
+is_running "$pid" || fail "F2 ended the show"
+file=$(reg_value "$desktop" Wallpaper)
+unix=$(winepath -u "$file" 2>/dev/null)
+[[ -s $unix ]] || fail "the wallpaper file $file is missing"
+# The wallpaper is the picture: red in its middle.
+convert "$unix" -gravity center -crop 1x1+0+0 +repage "$SCENARIO_DIR/middle.png"
+colour_near "$SCENARIO_DIR/middle.png" 0 0 255 0 0 || fail "the wallpaper is not the picture on screen"
+
+send_keys Escape
+code=$(wait_exit "$pid") || fail "Escape did not end the show"
+[[ $code == 0 ]] || fail "exit code $code"
