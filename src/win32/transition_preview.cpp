@@ -1,0 +1,150 @@
+#include "win32/transition_preview.h"
+
+#include <stdexcept>
+#include <utility>
+
+#include "platform/timer.h"
+#include "win32/config_controls.h"
+#include "win32/sample_pictures.h"
+
+namespace kestrel::win32 {
+namespace {
+
+constexpr wchar_t kClassName[] = L"KestrelEffectPreview";
+constexpr UINT_PTR kTimerId = 1;
+
+}  // namespace
+
+// tmrPreviewTrans: a window timer of the preview control, ticking through
+// its WM_TIMER.
+class PreviewTimer : public Timer {
+public:
+    explicit PreviewTimer(HWND hwnd) : hwnd_(hwnd) {}
+    ~PreviewTimer() override { setEnabled(false); }
+
+    int interval() const override { return interval_; }
+    void setInterval(int milliseconds) override {
+        if (milliseconds == interval_) return;
+        interval_ = milliseconds;
+        if (enabled_) arm();
+    }
+    bool enabled() const override { return enabled_; }
+    void setEnabled(bool enabled) override {
+        if (enabled == enabled_) return;
+        enabled_ = enabled;
+        if (enabled_) {
+            arm();
+        } else {
+            KillTimer(hwnd_, kTimerId);
+        }
+    }
+    void setOnTimer(std::function<void()> onTimer) override { onTimer_ = std::move(onTimer); }
+
+    void tick() {
+        if (!enabled_) return;
+        if (auto handler = onTimer_) handler();
+    }
+
+private:
+    void arm() {
+        if (interval_ > 0) {
+            SetTimer(hwnd_, kTimerId, static_cast<UINT>(interval_), nullptr);
+        } else {
+            KillTimer(hwnd_, kTimerId);
+        }
+    }
+
+    HWND hwnd_;
+    int interval_ = 1000;
+    bool enabled_ = false;
+    std::function<void()> onTimer_;
+};
+
+int EffectPreview::PreviewRandom::Random(int n) {
+    if (n <= 0) return 0;
+    return std::uniform_int_distribution<int>(0, n - 1)(engine_);
+}
+
+EffectPreview::EffectPreview(HWND parent, int controlId, std::function<std::optional<int>()> selected)
+    : selected_(std::move(selected)), first_(MakeFirstSamplePicture()), second_(MakeSecondSamplePicture()) {
+    static const ATOM atom = [] {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = &WindowProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.lpszClassName = kClassName;
+        return RegisterClassW(&wc);
+    }();
+    // A lowered frame one pixel wide around the picture, as the panel it sits in.
+    RECT frame{0, 0, kPreviewWidth, kPreviewHeight};
+    AdjustWindowRectEx(&frame, WS_CHILD, FALSE, WS_EX_STATICEDGE);
+    hwnd_ = CreateWindowExW(WS_EX_STATICEDGE, MAKEINTATOM(atom), L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0,
+                            frame.right - frame.left, frame.bottom - frame.top, parent,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)), GetModuleHandleW(nullptr), this);
+    if (!hwnd_) throw std::runtime_error("cannot create the preview control");
+    target_ = std::make_unique<WindowTransitionTarget>(hwnd_);
+    timer_ = std::make_unique<PreviewTimer>(hwnd_);
+    logic_ = std::make_unique<TransitionPreview>(
+        PreviewContext{*timer_, engine_.TransitionRunning, engine_.TransitionStop, first_, second_}, *this);
+}
+
+EffectPreview::~EffectPreview() {
+    engine_.TransitionStop = true;
+    engine_.TransitionClosing = true;
+    // A worker waiting for a paint is released; the engine then joins it.
+    invoker_.shutdown();
+    timer_.reset();
+    if (IsWindow(hwnd_)) {
+        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+        DestroyWindow(hwnd_);
+    }
+}
+
+void EffectPreview::start() {
+    shown_ = second_.clone();
+    InvalidateRect(hwnd_, nullptr, FALSE);
+    logic_->start();
+}
+
+void EffectPreview::startPreview(const Bitmap32& picture, int effectNo) {
+    engine_.StartTransition(*target_, picture, effectNo, kPreviewFrameTime, kPreviewSteps);
+}
+
+void EffectPreview::paint() {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd_, &ps);
+    if (!shown_.isEmpty()) {
+        DrawBitmap(dc, shown_, 0, 0);
+    } else {
+        FillRect(dc, &ps.rcPaint, GetSysColorBrush(COLOR_BTNFACE));
+    }
+    EndPaint(hwnd_, &ps);
+}
+
+LRESULT CALLBACK EffectPreview::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<EffectPreview*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (self) {
+        switch (message) {
+            case WM_PAINT:
+                self->paint();
+                return 0;
+            case WM_ERASEBKGND:
+                return 1;
+            case WM_TIMER:
+                if (wParam == kTimerId && self->timer_) {
+                    self->timer_->tick();
+                    return 0;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+}  // namespace kestrel::win32
