@@ -215,7 +215,9 @@ LRESULT CALLBACK PresentationBarWindow::PanelProc(HWND window, UINT message, WPA
             }
             break;
         case WM_COMMAND:
-            if (self && HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) >= 1 && LOWORD(wParam) <= 5) {
+            // A disabled action never runs, however its button was clicked.
+            if (self && HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) >= 1 && LOWORD(wParam) <= 5 &&
+                IsWindowEnabled(reinterpret_cast<HWND>(lParam))) {
                 // A copy: the action may close the show and free this bar.
                 auto onAction = self->onAction_;
                 if (onAction) onAction(static_cast<PresAction>(LOWORD(wParam) - 1));

@@ -1,0 +1,164 @@
+// The show's windows under Wine: the display over a DIB section with its
+// update brackets, the presentation bar's place and buttons, and the second
+// monitor's form.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <vector>
+
+#include "show/presentation.h"
+#include "win32/display_surface_window.h"
+#include "win32/presentation_bar.h"
+#include "win32/second_monitor.h"
+
+namespace kestrel::win32 {
+namespace {
+
+void Pump() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    while (std::chrono::steady_clock::now() < end) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+}
+
+// A plain visible top-level window to put the show's children on.
+struct HostWindow {
+    HWND window;
+    HostWindow(int width, int height) {
+        window = CreateWindowExW(0, L"STATIC", L"host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, width, height,
+                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    }
+    ~HostWindow() { DestroyWindow(window); }
+};
+
+COLORREF PixelOf(HWND window, int x, int y) {
+    HDC dc = GetDC(window);
+    const COLORREF pixel = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    return pixel & 0xFFFFFF;
+}
+
+void FillBitmap(Bitmap32& bitmap, Pixel32 pixel) {
+    for (int y = 0; y < bitmap.height(); ++y)
+        for (int x = 0; x < bitmap.width(); ++x) bitmap.at(x, y) = pixel;
+}
+
+TEST(DisplaySurfaceWindowTest, PaintsFromItsBitmapOnlyWhenAskedAndNeverInsideAnUpdate) {
+    HostWindow host(120, 80);
+    DisplaySurfaceWindow surface(host.window, RECT{0, 0, 120, 80});
+    surface.resizeBitmap(120, 80);
+    ASSERT_EQ(surface.bitmap().width(), 120);
+    EXPECT_EQ(surface.bitmap().at(5, 5), MakePixel(0, 0, 0)) << "a new bitmap is opaque black";
+    ShowWindow(surface.window(), SW_SHOWNA);
+    surface.repaint();
+    Pump();
+    EXPECT_EQ(PixelOf(surface.window(), 60, 40), RGB(0, 0, 0));
+
+    // Writing the bitmap shows nothing by itself.
+    FillBitmap(surface.bitmap(), MakePixel(255, 0, 0));
+    Pump();
+    EXPECT_EQ(PixelOf(surface.window(), 60, 40), RGB(0, 0, 0));
+
+    // Inside a bracket not even the system's request paints; nested brackets
+    // hold until the outermost ends.
+    surface.beginUpdate();
+    surface.beginUpdate();
+    InvalidateRect(surface.window(), nullptr, FALSE);
+    UpdateWindow(surface.window());
+    surface.endUpdate();
+    surface.repaint();
+    Pump();
+    EXPECT_EQ(PixelOf(surface.window(), 60, 40), RGB(0, 0, 0));
+    surface.endUpdate();
+    surface.repaint();
+    Pump();
+    EXPECT_EQ(PixelOf(surface.window(), 60, 40), RGB(255, 0, 0));
+
+    // The canvas reads what the window shows.
+    Bitmap32 shot(10, 10);
+    surface.canvas().snapshot(shot);
+    EXPECT_EQ(shot.at(9, 9), MakePixel(255, 0, 0));
+}
+
+TEST(PresentationBarTest, ScalesTheBarAroundItsCentreAndKeepsTheGapToTheBottom) {
+    const Rect logical = PresPanelRect(Rect{0, 0, 1024, 768});
+    ASSERT_EQ(logical, (Rect{415, 707, 608, 748}));
+    struct Case {
+        int dpi;
+        Rect expected;
+    };
+    // 193 x 41 and the 20-pixel gap, each times dpi / 96, rounded.
+    for (const Case& c : {Case{96, {415, 707, 608, 748}}, Case{120, {391, 692, 632, 743}},
+                          Case{144, {366, 676, 656, 738}}, Case{192, {318, 646, 704, 728}}}) {
+        const Rect scaled = ScalePresPanelRect(logical, c.dpi);
+        EXPECT_EQ(scaled, c.expected) << c.dpi;
+        EXPECT_EQ(scaled.width(), MulDiv(193, c.dpi, 96)) << c.dpi;
+        EXPECT_EQ(768 - scaled.bottom, MulDiv(20, c.dpi, 96)) << c.dpi;
+    }
+}
+
+TEST(PresentationBarTest, EachButtonRunsItsActionAndThePanelReportsItsRealPlace) {
+    HostWindow host(1024, 768);
+    std::vector<PresAction> ran;
+    PresentationBarWindow bar(host.window, 96, [&](PresAction action) { ran.push_back(action); });
+    PresentationBar controls = bar.controls();
+    EXPECT_FALSE(controls.PresPanel.visible()) << "hidden until the mouse moves";
+    EXPECT_FALSE(controls.ActPlay.enabled()) << "a presentation starts playing";
+    controls.PresPanel.setBounds(PresPanelRect(Rect{0, 0, 1024, 768}));
+    EXPECT_EQ(controls.PresPanel.bounds(), (Rect{415, 707, 608, 748}));
+    controls.PresPanel.setVisible(true);
+    EXPECT_TRUE(controls.PresPanel.visible());
+
+    controls.ActPlay.setEnabled(true);
+    const std::vector<PresAction> all = {PresAction::Play, PresAction::Pause, PresAction::Back, PresAction::Next,
+                                         PresAction::Close};
+    for (PresAction action : all) SendMessageW(bar.button(action), BM_CLICK, 0, 0);
+    EXPECT_EQ(ran, all);
+
+    // A disabled action does nothing.
+    ran.clear();
+    controls.ActPause.setEnabled(false);
+    SendMessageW(bar.button(PresAction::Pause), BM_CLICK, 0, 0);
+    EXPECT_TRUE(ran.empty());
+
+    // The buttons lie inside the bar, left to right.
+    RECT previous{};
+    for (PresAction action : all) {
+        RECT rect{};
+        GetWindowRect(bar.button(action), &rect);
+        MapWindowPoints(HWND_DESKTOP, bar.panel(), reinterpret_cast<POINT*>(&rect), 2);
+        EXPECT_GE(rect.left, previous.right);
+        EXPECT_LE(rect.right, 193);
+        EXPECT_LE(rect.bottom, 41);
+        previous = rect;
+    }
+}
+
+TEST(SecondMonitorWindowTest, CoversTheMonitorBorderlessWithADisplayOfItsSize) {
+    HostWindow owner(10, 10);
+    SetForegroundWindow(owner.window);
+    const Rect monitor{40, 30, 240, 130};
+    SecondMonitorWindow form(owner.window, monitor, L"Second");
+    RECT rect{};
+    GetWindowRect(form.window(), &rect);
+    EXPECT_EQ(rect.left, 40);
+    EXPECT_EQ(rect.top, 30);
+    EXPECT_EQ(rect.right, 240);
+    EXPECT_EQ(rect.bottom, 130);
+    EXPECT_EQ(GetWindowLongPtrW(form.window(), GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME), 0);
+    EXPECT_TRUE(IsWindowVisible(form.window()));
+    EXPECT_EQ(form.image().bitmap().width(), 200);
+    EXPECT_EQ(form.image().bitmap().height(), 100);
+    EXPECT_NE(GetForegroundWindow(), form.window()) << "the show's main window keeps the focus";
+
+    FillBitmap(form.image().bitmap(), MakePixel(0, 0, 255));
+    form.image().repaint();
+    Pump();
+    auto& display = static_cast<DisplaySurfaceWindow&>(form.image());
+    EXPECT_EQ(PixelOf(display.window(), 100, 50), RGB(0, 0, 255));
+}
+
+}  // namespace
+}  // namespace kestrel::win32
