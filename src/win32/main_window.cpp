@@ -4,7 +4,10 @@
 #include <stdexcept>
 
 #include "gfx/color.h"
+#include "win32/about_window.h"
 #include "win32/ansi_text.h"
+#include "win32/config_box.h"
+#include "win32/playlist_window.h"
 #include "win32/second_monitor.h"
 
 namespace kestrel::win32 {
@@ -23,17 +26,9 @@ constexpr int kHotKeyCtrlAltPrintScreen = 2;
 // minimising has finished.
 constexpr UINT kMsgMinimized = WM_APP + 1;
 
-// The placeholder configuration panel and its buttons.
+// The host component's configuration panel (empty).
 constexpr int kConfigPanelWidth = 360;
 constexpr int kConfigPanelHeight = 140;
-constexpr int kButtonWidth = 88;
-constexpr int kButtonHeight = 26;
-
-// A panel passes its buttons' commands on to the window it sits on.
-LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_COMMAND) return SendMessageW(GetParent(window), message, wParam, lParam);
-    return DefWindowProcW(window, message, wParam, lParam);
-}
 
 void RegisterClasses(HINSTANCE instance, WNDPROC MainWindowProc) {
     static bool registered = false;
@@ -47,7 +42,7 @@ void RegisterClasses(HINSTANCE instance, WNDPROC MainWindowProc) {
     mainClass.lpszClassName = kMainWindowClass;
     WNDCLASSEXW panelClass{};
     panelClass.cbSize = sizeof(panelClass);
-    panelClass.lpfnWndProc = PanelProc;
+    panelClass.lpfnWndProc = DefWindowProcW;
     panelClass.hInstance = instance;
     panelClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     panelClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
@@ -55,14 +50,6 @@ void RegisterClasses(HINSTANCE instance, WNDPROC MainWindowProc) {
     if (!RegisterClassExW(&mainClass) || !RegisterClassExW(&panelClass))
         throw std::runtime_error("the main window class cannot be registered");
     registered = true;
-}
-
-HWND CreateChild(const wchar_t* windowClass, const wchar_t* text, DWORD style, int x, int y, int width, int height,
-                 HWND parent, int id) {
-    HWND child = CreateWindowExW(0, windowClass, text, WS_CHILD | style, x, y, width, height, parent,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
-    return child;
 }
 
 void PaintPicture(HDC dc, const RECT& client, const Bitmap32& picture) {
@@ -91,15 +78,11 @@ MainWindow::MainWindow(MainWindowContext context) : context_(context), title_(kD
                               CW_USEDEFAULT, CW_USEDEFAULT, 640, 480, context_.application, nullptr, instance, this);
     if (!window_) throw std::runtime_error("the main window cannot be created");
 
-    // show: the configuration box replaces this placeholder panel.
-    CfgBox = CreateChild(kPanelClass, L"", WS_CLIPCHILDREN, 0, 0, kConfigPanelWidth, kConfigPanelHeight, window_, 0);
-    CreateChild(L"STATIC", L"This screen saver has no settings to change yet.", WS_VISIBLE | SS_LEFT, 16, 20,
-                kConfigPanelWidth - 32, 40, CfgBox, 0);
-    CreateChild(L"BUTTON", L"OK", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-                kConfigPanelWidth - 2 * (kButtonWidth + 12), kConfigPanelHeight - kButtonHeight - 14, kButtonWidth,
-                kButtonHeight, CfgBox, IDOK);
-    CreateChild(L"BUTTON", L"Cancel", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, kConfigPanelWidth - kButtonWidth - 12,
-                kConfigPanelHeight - kButtonHeight - 14, kButtonWidth, kButtonHeight, CfgBox, IDCANCEL);
+    // The host component's configuration panel: the configuration box itself
+    // is a window of its own (ShowConfigurationBox), so the panel stays empty.
+    CfgBox = CreateWindowExW(0, kPanelClass, L"", WS_CHILD | WS_CLIPCHILDREN, 0, 0, kConfigPanelWidth,
+                             kConfigPanelHeight, window_, nullptr, instance, nullptr);
+    if (!CfgBox) throw std::runtime_error("the main window cannot be created");
 
     services_ = std::make_unique<Win32ShowPlatform>(
         ShowPlatformSources{window_, context_.files, context_.userStore, context_.tempHost, *this,
@@ -161,6 +144,12 @@ void MainWindow::FormCreate() {
 }
 
 void MainWindow::Show() {
+    // The configuration box is a window of its own; the main window stays
+    // hidden and closes when the box has.
+    if (!flags_.MainSaverActive) {
+        RunConfigurationBox();
+        return;
+    }
     int command = SW_SHOWNORMAL;
     switch (windowState_) {
         case FormWindowState::Maximized:
@@ -178,6 +167,30 @@ void MainWindow::Show() {
     if (command != SW_SHOWNA && command != SW_SHOWMINNOACTIVE) SetForegroundWindow(window_);
     UpdateWindow(window_);
     core_->FormShow();
+}
+
+void MainWindow::RunConfigurationBox() {
+    ShowData& data = core_->data();
+    TextTable& texts = core_->textTable();
+    ConfigBoxParams params{context_.files.ownPath(),
+                           data.header(),
+                           data.payload.strings,
+                           data.extras,
+                           texts,
+                           context_.userStore,
+                           [&](HWND owner) { ShowAboutWindow(owner, data.payload.strings, texts); },
+                           [&](HWND owner) {
+                               ShowPlaylistEditor(owner, context_.userStore, data.payload.strings.SaverName, texts,
+                                                  title_);
+                           }};
+    try {
+        // Saves the settings however it is closed; the values also go back
+        // into the show's data, which the close below saves again.
+        ShowConfigurationBox(params);
+    } catch (const std::exception& error) {
+        services_->shell().messageBox(error.what(), title_, MessageIcon::Error);
+    }
+    core_->Close();
 }
 
 void MainWindow::OnBarAction(PresAction action) {
@@ -317,13 +330,6 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case kMsgMinimized:
             if (core_) core_->ApplicationEventsMinimize();
             return 0;
-        case WM_COMMAND:
-            // The placeholder configuration panel's buttons close the box.
-            if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
-                SendMessageW(window_, WM_CLOSE, 0, 0);
-                return 0;
-            }
-            break;
         case WM_CLOSE:
             if (core_) core_->Close();
             return 0;

@@ -65,7 +65,8 @@ public:
     // start are shown by core.
     void FormCreate();
     // Makes the window visible as the mode wants it (the message loop does
-    // this first); runs FormShow.
+    // this first) and runs FormShow; in the configuration mode it shows the
+    // configuration box instead and returns when the box has closed.
     void Show();
 
     // kestrel::MainWindow
@@ -90,6 +91,8 @@ private:
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
 
     void CreateScreenSaver();
+    // Shows the configuration box modally, then closes the main window.
+    void RunConfigurationBox();
     void OnBarAction(PresAction action);
     void Paint();
 
