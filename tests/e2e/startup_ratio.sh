@@ -11,12 +11,14 @@
 # times (default 9), taking turns, after two warm-up runs each, on a 1920x1080
 # Xvfb with a warm wineserver. A run's time is from the moment wine is
 # started until the screen's centre shows the picture's colour; the screen
-# is sampled through Xlib every 5 ms (the resolution is printed). --keep
-# leaves the generated show and pictures in ./startup-ratio/.
+# is sampled through Xlib every 5 ms (the resolution is printed). The
+# show's window colour differs from its picture's: a run that sees it says
+# when, which tells the window's start from the show's. --keep leaves the
+# generated show and pictures in ./startup-ratio/.
 set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-usage() { sed -n '2,16s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; }
+usage() { sed -n '2,18s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; }
 
 runs=9 keep=0 args=()
 while [[ $# -gt 0 ]]; do
@@ -53,6 +55,8 @@ done
 # so that it still costs a real JPEG's decoding; the other 499 are a
 # photograph-like plasma.
 colour=2080C0
+# The show's window (its BackColor1), which shows before the picture.
+window_colour=C03020
 
 export KESTREL_XVFB_SCREEN=1920x1080x24
 source "$here/wine_env.sh" || { echo "could not set up Wine" >&2; exit 2; }
@@ -72,6 +76,9 @@ convert -size 1920x1080 -seed 11 plasma:fractal -blur 0x1 -quality 90 "$work/oth
     cat <<'EOF'
 [show]
 name = "Startup Ratio"
+
+[background]
+color1 = "#C03020"
 
 [settings]
 seconds = 600
@@ -102,7 +109,13 @@ import ctypes, ctypes.util, json, os, statistics, subprocess, sys, time
 
 config = json.loads(sys.argv[1])
 colour = int(config["colour"], 16)
-want = ((colour >> 16) & 255, (colour >> 8) & 255, colour & 255)
+def rgb(value):
+    return ((value >> 16) & 255, (value >> 8) & 255, value & 255)
+
+want = rgb(colour)
+# The show's window colour, seen before its picture: when it shows tells the
+# window's own start from the show's start.
+window_colour = rgb(int(config["window_colour"], 16))
 tolerance = 24
 poll_interval = 0.005
 
@@ -131,9 +144,15 @@ poll_time = 0.0
 # The gaps between samples while a launch is timed: the real resolution.
 gaps = []
 
+def close_to(sums, colour):
+    return all(abs(s / 16 - w) <= tolerance for s, w in zip(sums, colour))
+
+# The first time the window colour was seen in the current launch.
+window_seen = None
+
 def shows_colour():
     """The mean of a 4x4 block at the centre is within tolerance of the colour."""
-    global polls, poll_time
+    global polls, poll_time, window_seen
     started = time.monotonic()
     image = x11.XGetImage(display, root, cx - 2, cy - 2, 4, 4, ALL_PLANES, Z_PIXMAP)
     if not image:
@@ -148,7 +167,9 @@ def shows_colour():
     x11.XDestroyImage(image)
     polls += 1
     poll_time += time.monotonic() - started
-    return all(abs(s / 16 - w) <= tolerance for s, w in zip(sums, want))
+    if window_seen is None and close_to(sums, window_colour):
+        window_seen = started
+    return close_to(sums, want)
 
 def wait(condition, seconds, gap_record=None):
     deadline = time.monotonic() + seconds
@@ -164,9 +185,11 @@ def wait(condition, seconds, gap_record=None):
     return True
 
 def run_once(name, command, log):
+    global window_seen
     if not wait(lambda: not shows_colour(), 60):
         sys.exit(f"{name}: the screen still shows the colour from the run before")
     with open(log, "ab") as out:
+        window_seen = None
         started = time.monotonic()
         process = subprocess.Popen(command, stdout=out, stderr=out, stdin=subprocess.DEVNULL)
         seen = wait(lambda: shows_colour() or process.poll() is not None, 120, gaps) and shows_colour()
@@ -180,19 +203,21 @@ def run_once(name, command, log):
             process.wait()
     if not seen:
         sys.exit(f"{name}: the colour never appeared (exit code {process.returncode}); see {log}")
-    return elapsed
+    window = f", its window colour at {(window_seen - started) * 1000:.0f} ms" if window_seen else ""
+    return elapsed, window
 
 programs = config["programs"]
 times = {name: [] for name in programs}
 # A new prefix finishes setting itself up in the first runs; they are not counted.
 for warm_up in range(2):
     for name, command in programs.items():
-        print(f"warm-up {name}: {run_once(name, command, config['log']) * 1000:.0f} ms", flush=True)
+        elapsed, window = run_once(name, command, config["log"])
+        print(f"warm-up {name}: {elapsed * 1000:.0f} ms{window}", flush=True)
 for run in range(config["runs"]):
     for name, command in programs.items():
-        elapsed = run_once(name, command, config["log"])
+        elapsed, window = run_once(name, command, config["log"])
         times[name].append(elapsed)
-        print(f"run {run + 1} {name}: {elapsed * 1000:.0f} ms", flush=True)
+        print(f"run {run + 1} {name}: {elapsed * 1000:.0f} ms{window}", flush=True)
 
 medians = {name: statistics.median(values) for name, values in times.items()}
 names = list(programs)
@@ -211,9 +236,9 @@ EOF
 cp "$fill" "$work/minimal_fill.exe"
 config=$(
     python3 -c 'import json, sys; print(json.dumps({
-        "colour": sys.argv[1], "runs": int(sys.argv[2]), "log": sys.argv[3],
+        "colour": sys.argv[1], "window_colour": sys.argv[6], "runs": int(sys.argv[2]), "log": sys.argv[3],
         "programs": {"minimal_fill": ["wine", sys.argv[4], "--color", sys.argv[1], "--seconds", "120"],
                      "kestrel": ["wine", sys.argv[5], "/s"]}}))' \
-        "$colour" "$runs" "$work/programs.log" "$work/minimal_fill.exe" "$work/startup.scr"
+        "$colour" "$runs" "$work/programs.log" "$work/minimal_fill.exe" "$work/startup.scr" "$window_colour"
 )
 python3 "$work/measure.py" "$config"
