@@ -83,7 +83,5 @@ wait_colour 512 384 255 0 0 20 || fail "the next item did not follow the movie's
 send_keys Escape
 code=$(wait_exit "$pid") || fail "Escape did not end the show"
 [[ $code == 0 ]] || fail "exit code $code"
-# A movie's member file stays after the show; nothing else does.
-leftover=$(ss_files | grep -vi '\.swf$')
-[[ -z $leftover ]] || fail "member files left behind: $leftover"
+# A movie's member file stays after the show.
 ss_files | grep -qi 'SSIMG\.swf$' || fail "the movie's file was deleted"

@@ -36,5 +36,6 @@ ss_files | grep -qi '\.avi$' || fail "the looping video's file was deleted"
 send_keys Escape
 code=$(wait_exit "$pid") || fail "Escape did not end the show"
 [[ $code == 0 ]] || fail "exit code $code"
-leftover=$(ss_files)
-[[ -z $leftover ]] || fail "member files left behind: $leftover"
+# The end of the show closes the video and deletes its file. (Other
+# scenarios may leave files of their own there.)
+if ss_files | grep -qi '\.avi$'; then fail "the video's file was left behind: $(ss_files)"; fi
