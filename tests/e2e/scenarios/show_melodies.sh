@@ -9,8 +9,8 @@ need_pack
 dir="$SCENARIO_DIR/show"
 mkdir -p "$dir"
 solid_picture "$dir/red.png" "#FF0000" 64 48
-tone "$dir/short.wav" 0.3 440
-tone "$dir/long.wav" 0.9 660
+tone "$dir/short.wav" 1 440
+tone "$dir/long.wav" 2 660
 cat >"$dir/show.toml" <<'TOML'
 [show]
 name = "Kestrel Music"
