@@ -1,7 +1,7 @@
 # A copy named .exe runs as a presentation: it does not advance by itself
 # while the slide time has not passed, the bar comes up at the bottom centre
-# when the mouse moves, a click beside the bar shows the next item, a click
-# on Close ends the presentation.
+# when the mouse moves and hides again later, a click beside the bar shows
+# the next item, a click on Close ends the presentation.
 source "$(dirname "$0")/../lib.sh"
 source "$(dirname "$0")/../tools/host_lib.sh"
 source "$(dirname "$0")/../tools/show_lib.sh"
@@ -46,6 +46,10 @@ is_running "$pid" || fail "the movement ended the presentation"
 # A click beside the bar is Next.
 xdotool click 1
 wait_colour 512 384 0 0 255 20 || fail "a click beside the bar did not show the next item"
+
+# Five seconds after the last movement, away from the bar, it hides again.
+bar_hidden() { screenshot "$SHOT" && (($(brightness "$SHOT" $left $top $((left + 193)) $((top + 41))) < 5)); }
+poll 30 bar_hidden || fail "the bar did not hide again"
 
 # Close is the bar's last button.
 move_mouse $((left + 166)) $((top + 20))
