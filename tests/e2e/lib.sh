@@ -213,3 +213,48 @@ expect_failure_box() {
     code=$(wait_exit "$pid") || fail "the program did not end after the box was dismissed"
     [[ $code != 0 ]] || fail "exit code 0 after a payload failure"
 }
+
+# window_tree TITLE [--exe NAME] : every descendant window of TITLE, one a
+# line, tab-separated: class, id, check (0/1/2, "-" for no check box), visible,
+# enabled, left, top, right, bottom (on the screen), text.
+window_tree() { wintext tree "$@" | tr -d '\r'; }
+
+# check_state TITLE TEXT [--exe NAME] : the check state of the button whose text is TEXT.
+check_state() {
+    local title=$1 text=$2
+    shift 2
+    window_tree "$title" "$@" | awk -F'\t' -v t="$text" '$1 == "Button" && $10 == t { print $3; found = 1; exit } END { exit !found }'
+}
+
+# control_rect TITLE CLASS [--exe NAME] : "left top right bottom" of the first
+# descendant of CLASS.
+control_rect() {
+    local title=$1 class=$2
+    shift 2
+    window_tree "$title" "$@" | awk -F'\t' -v c="$class" '$1 == c { print $6, $7, $8, $9; found = 1; exit } END { exit !found }'
+}
+
+# control_items TITLE CLASS [--exe NAME] : the items of a list view, tab
+# control or list box (see wintext --help), tab-separated.
+control_items() { wintext items "$@" | tr -d '\r'; }
+
+# click_at X Y : a left click through the X server.
+click_at() { xdotool mousemove "$1" "$2" click 1; }
+
+# is_shown TITLE TEXT [--exe NAME] : a descendant with exactly TEXT is visible.
+is_shown() {
+    local title=$1 text=$2
+    shift 2
+    window_tree "$title" "$@" | awk -F'\t' -v t="$text" '$10 == t && $4 == 1 { found = 1 } END { exit !found }'
+}
+
+# select_tab TITLE INDEX WITNESS [--exe NAME] : clicks tab INDEX of the
+# window's tab control and waits until the control titled WITNESS is visible.
+select_tab() {
+    local title=$1 index=$2 witness=$3 rect
+    shift 3
+    rect=$(wintext tabrect "$title" "$index" "$@" | tr -d '\r') || return 1
+    read -r left top right bottom <<<"$rect"
+    click_at $(((left + right) / 2)) $(((top + bottom) / 2))
+    poll "$E2E_WINDOW_DEADLINE" is_shown "$title" "$witness" "$@"
+}
