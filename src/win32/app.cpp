@@ -122,8 +122,8 @@ int RunApplication() {
         ShowCreationError(main ? main->title() : std::string(kDefaultTitle), error);
         if (!main) return kExitPayloadFailure;
     }
-    // show: when no show runs, the playlist editor and the About window are
-    // created here for the configuration box.
+    // The playlist editor and the About window serve the configuration box
+    // only: its buttons make them when they are asked for.
     // A quit already on its way ends the loop at once: the window would only
     // flash.
     if (!QuitRequested()) main->Show();
