@@ -80,14 +80,20 @@ MainWindow::MainWindow(MainWindowContext context) : context_(context), title_(kD
 
     // The host component's configuration panel: the configuration box itself
     // is a window of its own (ShowConfigurationBox), so the panel stays empty.
-    CfgBox = CreateWindowExW(0, kPanelClass, L"", WS_CHILD | WS_CLIPCHILDREN, 0, 0, kConfigPanelWidth,
-                             kConfigPanelHeight, window_, nullptr, instance, nullptr);
-    if (!CfgBox) throw std::runtime_error("the main window cannot be created");
-
-    services_ = std::make_unique<Win32ShowPlatform>(
-        ShowPlatformSources{window_, context_.files, context_.userStore, context_.tempHost, *this,
-                            [this](PresAction action) { OnBarAction(action); }});
-    core_ = std::make_unique<TSSWindow>(services_->platform(), flags_);
+    try {
+        CfgBox = CreateWindowExW(0, kPanelClass, L"", WS_CHILD | WS_CLIPCHILDREN, 0, 0, kConfigPanelWidth,
+                                 kConfigPanelHeight, window_, nullptr, instance, nullptr);
+        if (!CfgBox) throw std::runtime_error("the main window cannot be created");
+        services_ = std::make_unique<Win32ShowPlatform>(
+            ShowPlatformSources{window_, context_.files, context_.userStore, context_.tempHost, *this,
+                                [this](PresAction action) { OnBarAction(action); }});
+        core_ = std::make_unique<TSSWindow>(services_->platform(), flags_);
+    } catch (...) {
+        // No destructor runs for a window that was never made whole.
+        services_.reset();
+        DestroyWindow(window_);
+        throw;
+    }
 }
 
 MainWindow::~MainWindow() {
