@@ -38,6 +38,16 @@ source "$here/wine_env.sh" || { echo "could not set up Wine" >&2; exit 2; }
 # Start one Wine process now, so the first scenario does not pay for it.
 wine "$KESTREL_WINTEXT" --help >/dev/null 2>&1
 
+# A scenario's own cleanup ends the shells it started, but a Windows program
+# that hangs lives on inside the wineserver and would disturb the scenarios
+# after it: end whatever still runs from the scenario's folder or the build.
+end_leftovers() {
+    local pattern
+    for pattern in "$1/" "$win64/[^ ]*[.](exe|scr)( |\$)"; do
+        pkill -KILL -f -- "$pattern" 2>/dev/null || true
+    done
+}
+
 passed=0 failed=0
 for scenario in "${scenarios[@]}"; do
     name=$(basename "$scenario" .sh)
@@ -47,6 +57,7 @@ for scenario in "${scenarios[@]}"; do
     bash "$scenario" >"$SCENARIO_DIR/log" 2>&1
     code=$?
     took=$((SECONDS - start))
+    end_leftovers "$SCENARIO_DIR"
     case $code in
         0) echo "PASS $name (${took}s)"; ((passed++)) ;;
         77) echo "SKIP $name: $(cat "$SCENARIO_DIR/skip-reason" 2>/dev/null)" ;;
