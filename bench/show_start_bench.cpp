@@ -44,6 +44,7 @@
 #include "fakes/fake_media_player.h"
 #include "fakes/fake_screen.h"
 #include "fakes/fake_shell.h"
+#include "fakes/fake_temp_folder.h"
 #include "fakes/fixed_text_renderer.h"
 #include "fakes/memory_registry.h"
 #include "fakes/scripted_random.h"
@@ -180,18 +181,6 @@ ShowFile& TheShow() {
     return show;
 }
 
-class BenchTempFolder : public TempFolderHost {
-public:
-    explicit BenchTempFolder(std::filesystem::path folder) : folder_(std::move(folder)) {}
-    int windowsGeneration() override { return 6; }
-    std::optional<std::filesystem::path> historyFolder() override { return std::nullopt; }
-    bool directoryExists(const std::filesystem::path&) override { return false; }
-    std::filesystem::path systemTempFolder() override { return folder_; }
-
-private:
-    std::filesystem::path folder_;
-};
-
 class BlackDesktop : public DesktopCapture {
 public:
     void CaptureDesktop(Bitmap32& canvas) override { canvas.clear(MakePixel(0, 0, 0)); }
@@ -293,7 +282,7 @@ struct ShowStart {
 
     testing::FakeFiles files;
     testing::MemoryRegistry store;
-    BenchTempFolder temp;
+    testing::FakeTempFolder temp;
     NativePictureLoader pictures;
     testing::ScriptedRandom random;
     BlackDesktop desktop;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fakes/fake_media_player.h"
+#include "fakes/fake_temp_folder.h"
 #include "fakes/scripted_random.h"
 #include "payload/reader.h"
 #include "payload/writer.h"
@@ -21,20 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FakeMediaPlayer;
+using testing::FakeTempFolder;
 using testing::ScriptedRandom;
 using testing::TempDir;
-
-class FolderHost : public TempFolderHost {
-public:
-    explicit FolderHost(fs::path folder) : folder_(std::move(folder)) {}
-    int windowsGeneration() override { return 0; }
-    std::optional<fs::path> historyFolder() override { return std::nullopt; }
-    bool directoryExists(const fs::path&) override { return false; }
-    fs::path systemTempFolder() override { return folder_; }
-
-private:
-    fs::path folder_;
-};
 
 struct Member {
     std::string ext;
@@ -121,7 +111,7 @@ protected:
     TempDir dir;
     fs::path temp = dir.path() / "temp" / "";
     fs::path programFile = dir / "show.scr";
-    FolderHost host{temp};
+    FakeTempFolder host{temp};
     ScriptedRandom random;
     FakeMediaPlayer sndPlay;
     FakeMediaPlayer enterSndPlay;

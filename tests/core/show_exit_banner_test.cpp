@@ -12,6 +12,7 @@
 #include "fakes/fake_picture_loader.h"
 #include "fakes/fake_screen.h"
 #include "fakes/fake_shell.h"
+#include "fakes/fake_temp_folder.h"
 #include "payload/reader.h"
 #include "payload/writer.h"
 #include "show/exit_banner.h"
@@ -25,19 +26,8 @@ using testing::FakeFiles;
 using testing::FakePictureLoader;
 using testing::FakeScreen;
 using testing::FakeShell;
+using testing::FakeTempFolder;
 using testing::TempDir;
-
-class FolderHost : public TempFolderHost {
-public:
-    explicit FolderHost(fs::path folder) : folder_(std::move(folder)) {}
-    int windowsGeneration() override { return 0; }
-    std::optional<fs::path> historyFolder() override { return std::nullopt; }
-    bool directoryExists(const fs::path&) override { return false; }
-    fs::path systemTempFolder() override { return folder_; }
-
-private:
-    fs::path folder_;
-};
 
 // A window that records what it was asked to show and closes as told.
 class RecordingBannerWindow : public ExitBannerWindow {
@@ -87,7 +77,7 @@ protected:
 
     TempDir dir;
     fs::path temp = dir.path() / "temp" / "";
-    FolderHost host{temp};
+    FakeTempFolder host{temp};
     FakeFiles files{dir.path()};
     FakePictureLoader pictures{Bitmap32(800, 600)};
     FakeScreen screen;

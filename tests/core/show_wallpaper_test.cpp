@@ -16,6 +16,7 @@
 #include "fakes/fake_files.h"
 #include "fakes/fake_picture_loader.h"
 #include "fakes/fake_shell.h"
+#include "fakes/fake_temp_folder.h"
 #include "fakes/memory_registry.h"
 #include "gfx/bmp_reader.h"
 #include "gfx/bmp_writer.h"
@@ -31,20 +32,9 @@ using testing::FakeDesktopWallpaper;
 using testing::FakeFiles;
 using testing::FakePictureLoader;
 using testing::FakeShell;
+using testing::FakeTempFolder;
 using testing::MemoryRegistry;
 using testing::TempDir;
-
-class OneFolder : public TempFolderHost {
-public:
-    explicit OneFolder(fs::path folder) : folder_(std::move(folder)) {}
-    int windowsGeneration() override { return 0; }
-    std::optional<fs::path> historyFolder() override { return std::nullopt; }
-    bool directoryExists(const fs::path&) override { return false; }
-    fs::path systemTempFolder() override { return folder_; }
-
-private:
-    fs::path folder_;
-};
 
 Bitmap32 Picture(int width, int height) {
     Bitmap32 picture(width, height);
@@ -101,7 +91,7 @@ protected:
     TempDir dir;
     FakeFiles files{dir.path()};
     fs::path temp = dir.path() / "temp" / "";
-    OneFolder host{temp};
+    FakeTempFolder host{temp};
     std::vector<uint8_t> jpegBytes = testing::PatternBytes(4000, 4);
     std::vector<uint8_t> bmpBytes = EncodeBmp(Picture(5, 3));
     PayloadHeader header;

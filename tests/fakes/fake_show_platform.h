@@ -23,6 +23,7 @@
 #include "fakes/fake_screen.h"
 #include "fakes/fake_shell.h"
 #include "fakes/fake_taskbar.h"
+#include "fakes/fake_temp_folder.h"
 #include "fakes/fake_video_player.h"
 #include "fakes/fixed_text_renderer.h"
 #include "fakes/invokers.h"
@@ -81,22 +82,6 @@ inline void WriteProgramFile(const std::filesystem::path& path, const PayloadCon
 }
 
 inline std::vector<uint8_t> TextBytes(std::string_view text) { return {text.begin(), text.end()}; }
-
-// The temporary folder is a fixed folder; the Windows generation is set by
-// the test.
-class FakeTempFolder : public TempFolderHost {
-public:
-    explicit FakeTempFolder(std::filesystem::path folder) : folder_(std::move(folder)) {}
-    int windowsGeneration() override { return generation; }
-    std::optional<std::filesystem::path> historyFolder() override { return std::nullopt; }
-    bool directoryExists(const std::filesystem::path&) override { return false; }
-    std::filesystem::path systemTempFolder() override { return folder_; }
-
-    int generation = 6;
-
-private:
-    std::filesystem::path folder_;
-};
 
 // A desktop of one colour.
 class FakeDesktopCapture : public DesktopCapture {
