@@ -3,62 +3,16 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/timer.h"
 #include "win32/config_controls.h"
 #include "win32/sample_pictures.h"
+#include "win32/window_timer.h"
 
 namespace kestrel::win32 {
 namespace {
 
 constexpr wchar_t kClassName[] = L"KestrelEffectPreview";
-constexpr UINT_PTR kTimerId = 1;
 
 }  // namespace
-
-// tmrPreviewTrans: a window timer of the preview control, ticking through
-// its WM_TIMER.
-class PreviewTimer : public Timer {
-public:
-    explicit PreviewTimer(HWND hwnd) : hwnd_(hwnd) {}
-    ~PreviewTimer() override { setEnabled(false); }
-
-    int interval() const override { return interval_; }
-    void setInterval(int milliseconds) override {
-        if (milliseconds == interval_) return;
-        interval_ = milliseconds;
-        if (enabled_) arm();
-    }
-    bool enabled() const override { return enabled_; }
-    void setEnabled(bool enabled) override {
-        if (enabled == enabled_) return;
-        enabled_ = enabled;
-        if (enabled_) {
-            arm();
-        } else {
-            KillTimer(hwnd_, kTimerId);
-        }
-    }
-    void setOnTimer(std::function<void()> onTimer) override { onTimer_ = std::move(onTimer); }
-
-    void tick() {
-        if (!enabled_) return;
-        if (auto handler = onTimer_) handler();
-    }
-
-private:
-    void arm() {
-        if (interval_ > 0) {
-            SetTimer(hwnd_, kTimerId, static_cast<UINT>(interval_), nullptr);
-        } else {
-            KillTimer(hwnd_, kTimerId);
-        }
-    }
-
-    HWND hwnd_;
-    int interval_ = 1000;
-    bool enabled_ = false;
-    std::function<void()> onTimer_;
-};
 
 int EffectPreview::PreviewRandom::Random(int n) {
     if (n <= 0) return 0;
@@ -83,7 +37,7 @@ EffectPreview::EffectPreview(HWND parent, int controlId, std::function<std::opti
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)), GetModuleHandleW(nullptr), this);
     if (!hwnd_) throw std::runtime_error("cannot create the preview control");
     target_ = std::make_unique<WindowTransitionTarget>(hwnd_);
-    timer_ = std::make_unique<PreviewTimer>(hwnd_);
+    timer_ = std::make_unique<WindowTimer>();  // tmrPreviewTrans
     logic_ = std::make_unique<TransitionPreview>(
         PreviewContext{*timer_, engine_.TransitionRunning, engine_.TransitionStop, first_, second_}, *this);
 }
@@ -134,12 +88,6 @@ LRESULT CALLBACK EffectPreview::WindowProc(HWND hwnd, UINT message, WPARAM wPara
                 return 0;
             case WM_ERASEBKGND:
                 return 1;
-            case WM_TIMER:
-                if (wParam == kTimerId && self->timer_) {
-                    self->timer_->tick();
-                    return 0;
-                }
-                break;
             default:
                 break;
         }

@@ -20,7 +20,7 @@
 
 namespace kestrel::win32 {
 
-class PreviewTimer;
+class WindowTimer;
 
 class EffectPreview : public PreviewWindow {
 public:
@@ -70,7 +70,7 @@ private:
     PreviewRandom random_;
     std::unique_ptr<WindowTransitionTarget> target_;
     TransitionEngine engine_{invoker_, clock_, random_};
-    std::unique_ptr<PreviewTimer> timer_;
+    std::unique_ptr<WindowTimer> timer_;
     std::unique_ptr<TransitionPreview> logic_;
 };
 
