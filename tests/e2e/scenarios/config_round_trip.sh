@@ -89,7 +89,8 @@ effect=$(wintext regchars "Software\\Glowmere\\$name" Effect | tr -d '\r') || fa
 [[ $effect == "$wanted" ]] || fail "Effect holds the codes '$effect', expected '$wanted'"
 
 open_box
-shows 23 || fail "the spin edit does not show 23 on reopening"
+# The box may become visible before its controls are filled.
+poll "$E2E_WINDOW_DEADLINE" shows 23 || fail "the spin edit does not show 23 on reopening"
 for radio in "&Random" "&Do not change size" "R&andom position"; do
     checked "$radio" || fail "'$radio' is not checked on reopening"
 done

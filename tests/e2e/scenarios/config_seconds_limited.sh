@@ -18,8 +18,10 @@ store_setting "$name" Seconds 100
 
 start_program pid "$scr" /c
 wait_window "$name" --exe limit.scr || fail "no configuration box"
-edit=$(window_tree "$name" --exe limit.scr | awk -F'\t' '$1 == "Edit" { print $10; exit }')
-[[ $edit == 60 ]] || fail "the spin edit shows '$edit' for a stored 100, expected 60"
+edit_text() { window_tree "$name" --exe limit.scr | awk -F'\t' '$1 == "Edit" { print $10; exit }'; }
+# The box may become visible before its controls are filled.
+poll "$E2E_WINDOW_DEADLINE" eval '[[ $(edit_text) == 60 ]]' ||
+    fail "the spin edit shows '$(edit_text)' for a stored 100, expected 60"
 press_button "$name" Close --exe limit.scr || fail "no Close button"
 code=$(wait_exit "$pid") || fail "the box did not end the program"
 [[ $code == 0 ]] || fail "exit code $code"
