@@ -40,12 +40,17 @@ wine "$KESTREL_WINTEXT" --help >/dev/null 2>&1
 
 # A scenario's own cleanup ends the shells it started, but a Windows program
 # that hangs lives on inside the wineserver and would disturb the scenarios
-# after it: end whatever still runs from the scenario's folder or the build.
+# after it: end whatever of this run's Wine prefix still runs from the
+# scenario's folder or the build (another run may use the same build).
 end_leftovers() {
-    local pattern
+    local pattern pid
     for pattern in "$1/" "$win64/[^ ]*[.](exe|scr)( |\$)"; do
-        pkill -KILL -f -- "$pattern" 2>/dev/null || true
+        for pid in $(pgrep -f -- "$pattern"); do
+            tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
+                kill -KILL "$pid" 2>/dev/null
+        done
     done
+    return 0
 }
 
 passed=0 failed=0
