@@ -13,8 +13,9 @@ until window_exists "Kestrel Sample" --exe sample.scr; do
     ((SECONDS < E2E_WINDOW_DEADLINE)) || fail "no show window"
     sleep 0.2
 done
-send_keys Escape
-# The sample's exit banner comes up as the show ends; Escape closes it.
-poll "$E2E_EXIT_DEADLINE" eval '! is_running $pid || { window_exists "Exit Banner" --exe sample.scr && send_keys Escape; false; }'
+# Escape ends the show, and then closes the exit banner that comes up as it
+# ends. A key sent before the show's window has the keyboard is lost, so it
+# is sent again until the program has ended.
+poll "$E2E_EXIT_DEADLINE" eval '! is_running $pid || { send_keys Escape; false; }'
 code=$(wait_exit "$pid") || fail "the program did not end"
 [[ $code == 0 ]] || fail "exit code $code"
