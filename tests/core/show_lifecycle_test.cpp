@@ -220,7 +220,7 @@ TEST(Lifecycle, TheExitLinkOpensAfterTheWindowIsHidden) {
         std::string programFiles = (rig.dir / "Program Files").string();
         rig.p.localMachine.set(kCurrentVersionKey, kProgramFilesValue, programFiles);
         std::string iexplore = programFiles + "\\Internet Explorer\\iexplore.exe";
-        if (c.iexplore) testing::WriteFile(iexplore, TextBytes("MZ"));
+        if (c.iexplore) testing::WriteBrowser(iexplore);
         std::vector<std::string>& log = rig.p.window.log;
         rig.p.shell.onRun = [&](const std::string&) { log.push_back("browser"); };
 

@@ -31,7 +31,7 @@ TEST(ShowWindow, StartAdvanceTwelveSecondsAndMoveTheMouseSixPixels) {
     std::string programFiles = (rig.dir / "Program Files").string();
     p.localMachine.set(kCurrentVersionKey, kProgramFilesValue, programFiles);
     std::string iexplore = programFiles + "\\Internet Explorer\\iexplore.exe";
-    testing::WriteFile(iexplore, TextBytes("MZ"));
+    testing::WriteBrowser(iexplore);
 
     TSSWindow& w = rig.StartShow();
     std::vector<SlideTick> ticks;

@@ -83,6 +83,14 @@ inline void WriteProgramFile(const std::filesystem::path& path, const PayloadCon
 
 inline std::vector<uint8_t> TextBytes(std::string_view text) { return {text.begin(), text.end()}; }
 
+// A stand-in browser at `path`, a path the program builds with backslashes:
+// on Windows its folders must exist; elsewhere the backslashes are part of
+// one file name in an existing folder.
+inline void WriteBrowser(const std::string& path) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    WriteFile(path, TextBytes("MZ"));
+}
+
 // A desktop of one colour.
 class FakeDesktopCapture : public DesktopCapture {
 public:

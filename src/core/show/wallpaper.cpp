@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <system_error>
@@ -113,11 +114,12 @@ void Wallpaper::setWallpaperFromShownItem() {
         Picture picture = c_.loader.load(extracted);
         WriteBmpFile(target, Flattened(picture.bitmap));
     } else {
-        std::error_code error;
-        std::filesystem::copy_file(extracted, target, std::filesystem::copy_options::overwrite_existing, error);
-        if (error) {
-            throw std::runtime_error("Cannot copy the picture to \"" + target.string() + "\": " + error.message());
-        }
+        // Copied through streams: the library's copy_file does not replace an
+        // existing file with every Windows runtime.
+        std::ifstream in(extracted, std::ios::binary);
+        std::ofstream out(target, std::ios::binary | std::ios::trunc);
+        if (in && out) out << in.rdbuf();
+        if (!in || !out) throw std::runtime_error("Cannot copy the picture to \"" + target.string() + "\"");
     }
 
     int style = c_.header.Stretch == 1 ? kWallpaperStretch : kWallpaperCentre;
