@@ -6,25 +6,8 @@ source "$(dirname "$0")/../tools/host_lib.sh"
 source "$(dirname "$0")/../tools/show_lib.sh"
 need_pack
 
-dir="$SCENARIO_DIR/show"
-mkdir -p "$dir"
-solid_picture "$dir/red.png" "#FF0000" 64 48
-solid_picture "$dir/blue.png" "#0000FF" 64 48
-cat >"$dir/show.toml" <<'TOML'
-[show]
-name = "Kestrel Moves"
-[settings]
-seconds = 2
-sizing = 2
-effects = ["Crossfade"]
-effect_speed = 10
-[[items]]
-file = "red.png"
-[[items]]
-file = "blue.png"
-TOML
 scr="$SCENARIO_DIR/moves.scr"
-pack_show "$dir/show.toml" "$scr"
+red_blue_show "Kestrel Moves" 2 "$scr"
 
 # run_until_shown : starts the show with the cursor at (200, 200) and waits
 # for its first picture.

@@ -7,26 +7,8 @@ source "$(dirname "$0")/../tools/host_lib.sh"
 source "$(dirname "$0")/../tools/show_lib.sh"
 need_pack
 
-dir="$SCENARIO_DIR/show"
-mkdir -p "$dir"
-solid_picture "$dir/red.png" "#FF0000" 64 48
-solid_picture "$dir/blue.png" "#0000FF" 64 48
-cat >"$dir/show.toml" <<'TOML'
-[show]
-name = "Kestrel Steered"
-[settings]
-seconds = 600
-sizing = 2
-effects = ["Crossfade"]
-effect_speed = 10
-presentation_allowed = true
-[[items]]
-file = "red.png"
-[[items]]
-file = "blue.png"
-TOML
 exe="$SCENARIO_DIR/Steered.exe"
-pack_show "$dir/show.toml" "$exe"
+red_blue_show "Kestrel Steered" 600 "$exe" "presentation_allowed = true"
 
 move_mouse 100 100
 start_program pid "$exe"

@@ -8,25 +8,8 @@ source "$(dirname "$0")/../tools/show_lib.sh"
 need_pack
 command -v Xephyr >/dev/null || skip "Xephyr is not installed"
 
-dir="$SCENARIO_DIR/show"
-mkdir -p "$dir"
-solid_picture "$dir/red.png" "#FF0000" 64 48
-solid_picture "$dir/blue.png" "#0000FF" 64 48
-cat >"$dir/show.toml" <<'TOML'
-[show]
-name = "Kestrel Twins"
-[settings]
-seconds = 2
-sizing = 2
-effects = ["Crossfade"]
-effect_speed = 10
-[[items]]
-file = "red.png"
-[[items]]
-file = "blue.png"
-TOML
 scr="$SCENARIO_DIR/twins.scr"
-pack_show "$dir/show.toml" "$scr"
+red_blue_show "Kestrel Twins" 2 "$scr"
 
 # An outer Xvfb two screens wide, and Xephyr in it with one screen per half.
 outerFile="$SCENARIO_DIR/outer.display" innerFile="$SCENARIO_DIR/inner.display"

@@ -17,6 +17,25 @@ pack_show() {
         fail "kestrel-pack failed: $(cat "$SCENARIO_DIR/pack.log")"
 }
 
+# red_blue_show NAME SECONDS OUT [SETTING...] : packs into OUT a show named
+# NAME of two solid 64 x 48 pictures, red then blue, shown unscaled for
+# SECONDS each with a fast crossfade; each SETTING is one more line of its
+# [settings] table (e.g. "presentation_allowed = true").
+red_blue_show() {
+    local name=$1 seconds=$2 out=$3 dir="$SCENARIO_DIR/show"
+    shift 3
+    mkdir -p "$dir"
+    solid_picture "$dir/red.png" "#FF0000" 64 48
+    solid_picture "$dir/blue.png" "#0000FF" 64 48
+    {
+        printf '[show]\nname = "%s"\n[settings]\nseconds = %s\nsizing = 2\n' "$name" "$seconds"
+        printf 'effects = ["Crossfade"]\neffect_speed = 10\n'
+        for setting in "$@"; do printf '%s\n' "$setting"; done
+        printf '[[items]]\nfile = "red.png"\n[[items]]\nfile = "blue.png"\n'
+    } >"$dir/show.toml"
+    pack_show "$dir/show.toml" "$out"
+}
+
 # settings_key NAME : the registry key of a show's stored settings.
 settings_key() { echo "HKCU\\Software\\Glowmere\\$1"; }
 
