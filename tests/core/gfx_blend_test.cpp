@@ -74,6 +74,24 @@ TEST(Blend, FastRowMatchesReference) {
     BaselineVectorsOnly() = false;
 }
 
+// An opaque foreground over any background at any master alpha (a fade of
+// two photos): every pair of channel values, in every channel, including the
+// background's alpha, meets the reference exactly.
+TEST(Blend, OpaqueForegroundMatchesReferenceForEveryChannelPair) {
+    std::vector<Pixel32> bg(65536), fg(65536);
+    for (uint32_t i = 0; i < 65536; ++i) {
+        const uint32_t b = i >> 8, f = i & 0xFF, shift = 8 * (i % 3);
+        bg[i] = (b << shift) | (b << 24);
+        fg[i] = (f << shift) | 0xFF000000u;
+    }
+    std::vector<Pixel32> want(bg.size()), got(bg.size());
+    for (int master = 0; master <= 255; ++master) {
+        BlendRowReference(bg.data(), fg.data(), want.data(), 65536, static_cast<uint8_t>(master));
+        BlendRow(bg.data(), fg.data(), got.data(), 65536, static_cast<uint8_t>(master));
+        ASSERT_EQ(got, want) << "master " << master;
+    }
+}
+
 TEST(Blend, RowOverOneColourMatchesReference) {
     std::mt19937 rng(9);
     for (int round = 0; round < 800; ++round) {

@@ -80,14 +80,24 @@ void BlendRowSse2(const Pixel32* background, const Pixel32* foreground, Pixel32*
 }
 
 #if defined(KESTREL_GFX_AVX2)
-// b + (f - b) * a / 255 for one uniform alpha, in 16-bit lanes. Modulo 2^16,
-// t = (b * 256 + 128) - b + (f - b) * a is b * (255 - a) + f * a + 128,
-// which lies in [0, 65153]: the wrapped arithmetic gives it exactly, with
-// one multiply instead of two. `bHigh` holds b * 256 + 128.
-__attribute__((target("avx2"))) inline __m256i MixUniformAvx2(__m256i fw, __m256i bw, __m256i bHigh, __m256i a) {
+// Eight opaque foreground pixels over eight background pixels at one alpha
+// `a`, every channel b * (255 - a) + f * a rounded by 255 as the reference
+// does. One multiply-add per 16 channels does the two products: the
+// channels, less 128 so they fit signed bytes, are paired (b, f) and
+// multiplied by the unsigned weights (255 - a, a). The sum is then
+// b * (255 - a) + f * a - 255 * 128, which lies in [-32640, 32385] and so
+// never saturates; adding 32768 (modulo 2^16) turns it into the rounding
+// sum t = b * (255 - a) + f * a + 128, and (t * 257) >> 16 divides it.
+// `weights` holds the byte pairs (255 - a, a).
+__attribute__((target("avx2"))) inline __m256i MixOpaqueAvx2(__m256i f, __m256i b, __m256i weights) {
+    const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80));
+    const __m256i rounding = _mm256_set1_epi16(static_cast<short>(0x8000));
     const __m256i v257 = _mm256_set1_epi16(257);
-    const __m256i t = _mm256_add_epi16(bHigh, _mm256_mullo_epi16(_mm256_sub_epi16(fw, bw), a));
-    return _mm256_mulhi_epu16(_mm256_sub_epi16(t, bw), v257);
+    const __m256i fs = _mm256_xor_si256(f, bias), bs = _mm256_xor_si256(b, bias);
+    const __m256i lo = _mm256_maddubs_epi16(weights, _mm256_unpacklo_epi8(bs, fs));
+    const __m256i hi = _mm256_maddubs_epi16(weights, _mm256_unpackhi_epi8(bs, fs));
+    return _mm256_packus_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(lo, rounding), v257),
+                               _mm256_mulhi_epu16(_mm256_add_epi16(hi, rounding), v257));
 }
 
 __attribute__((target("avx2"))) inline __m256i MixAvx2(__m256i fw, __m256i bw, __m256i aw) {
@@ -115,13 +125,12 @@ __attribute__((target("avx2"))) void BlendRowAvx2(const Pixel32* background, con
     const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i masterV = _mm256_set1_epi32(master);
     const __m256i all255 = _mm256_set1_epi32(255);
-    const __m256i half = _mm256_set1_epi8(static_cast<char>(128));
     const bool fullMaster = master == 255;
     // An opaque foreground group scaled by the master alpha: the alpha is
     // the same for all eight pixels, so it is worked out once (a fade over
     // whole opaque pictures is nothing but such groups).
     const int opaqueA = MasterAlpha(255, master);
-    const __m256i opaqueA2 = _mm256_set1_epi16(static_cast<short>(opaqueA));
+    const __m256i opaqueWeights = _mm256_set1_epi16(static_cast<short>(opaqueA << 8 | (255 - opaqueA)));
     int i = 0;
     if constexpr (Stream) {
         // Up to the first 32-byte boundary of `out` the plain way.
@@ -133,11 +142,7 @@ __attribute__((target("avx2"))) void BlendRowAvx2(const Pixel32* background, con
         __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(foreground + i));
         if (!fullMaster && opaqueA != 0 && _mm256_testc_si256(f, alphaMask)) {
             const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(background + i));
-            const __m256i lo = MixUniformAvx2(_mm256_unpacklo_epi8(f, zero), _mm256_unpacklo_epi8(b, zero),
-                                              _mm256_unpacklo_epi8(half, b), opaqueA2);
-            const __m256i hi = MixUniformAvx2(_mm256_unpackhi_epi8(f, zero), _mm256_unpackhi_epi8(b, zero),
-                                              _mm256_unpackhi_epi8(half, b), opaqueA2);
-            StoreAvx2<Stream>(out + i, _mm256_packus_epi16(lo, hi));
+            StoreAvx2<Stream>(out + i, MixOpaqueAvx2(f, b, opaqueWeights));
             continue;
         }
         __m256i fa = _mm256_srli_epi32(f, 24);
