@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <numbers>
 #include <optional>
 #include <span>
 
@@ -16,6 +17,15 @@
 #include "gfx/region_builder.h"
 #include "gfx/region_copy.h"
 #include "platform/system_colors.h"
+
+// Inlining hints for the span loop of the shape painter.
+#if defined(__GNUC__)
+#define KESTREL_INLINE __attribute__((always_inline))
+#define KESTREL_NOINLINE __attribute__((noinline))
+#else
+#define KESTREL_INLINE
+#define KESTREL_NOINLINE
+#endif
 
 namespace kestrel {
 
@@ -260,22 +270,29 @@ private:
     std::optional<PolygonRows> polygon_;
 };
 
-// Paints shapes from the last to the first, each only where no later one
-// has painted, and then the background where none has: the result of
-// clearing and painting them in order, with every pixel written once.
+// Paints the shapes so that the picture is the one of clearing it and
+// painting them in order. Shapes that mostly lie side by side (a fan of
+// thin triangles) are painted just so, in order. Shapes that mostly lie on
+// one another (nested rectangles, ellipses) would write each pixel many
+// times: those are painted from the last to the first, each only where no
+// later one has painted, and then the background where none has, so that
+// every pixel is written once.
 //
 // It works in bands of rows small enough to stay in the cache: each shape
 // crossing the band paints all its rows of the band at once, so its state
-// (a polygon's edges) is loaded once per band, not once per row. Per row it
-// keeps the painted x intervals, sorted, disjoint and not touching; the
-// fills' shapes are nested or adjacent, so that is nearly always one
+// (a polygon's edges) is loaded once per band, not once per row. Painting
+// last to first, it keeps per row the painted x intervals, sorted, disjoint
+// and not touching; the fills' nested shapes make that nearly always one
 // interval, and a list is only used once a row's painted pixels split.
-class LastShapeWinsPainter {
+class BandPainter {
 public:
-    LastShapeWinsPainter(Bitmap32& dest, std::vector<ShapeRows> shapes, Pixel32 background)
+    enum class Order { AsGiven, LastWins };
+
+    BandPainter(Bitmap32& dest, std::vector<ShapeRows> shapes, Pixel32 background, Order order)
         : dest_(dest),
           shapes_(std::move(shapes)),
           background_(background),
+          order_(order),
           band_(static_cast<size_t>(kBandRows) * static_cast<size_t>(dest.width())) {}
 
     void paint() {
@@ -296,24 +313,11 @@ public:
                 const size_t k = byTop[nextShape];
                 active.insert(std::lower_bound(active.begin(), active.end(), k, std::greater<>()), k);
             }
-            for (Row& row : rows_) {
-                row.begin = row.end = 0;
-                row.split.clear();
-            }
-            for (size_t k : active) {
-                ShapeRows& shape = shapes_[k];
-                const Pixel32 color = shape.color();
-                const int last = std::min(shape.bottom(), bandBottom);
-                shape.walk(std::max(shape.top(), bandTop), last, [&](int y, int spanLeft, int spanRight) {
-                    const int left = std::max(spanLeft, 0), right = std::min(spanRight, w);
-                    if (left < right)
-                        paintSpan(rows_[static_cast<size_t>(y - bandTop)], bandRow(y - bandTop), left, right, color);
-                });
-            }
-            for (int y = bandTop; y < bandBottom; ++y) {
-                paintBackground(rows_[static_cast<size_t>(y - bandTop)], bandRow(y - bandTop));
-                CopyRowPastCache(dest_.row(y), bandRow(y - bandTop), w);
-            }
+            if (order_ == Order::AsGiven)
+                paintBandInOrder(active, bandTop, bandBottom);
+            else
+                paintBandLastWins(active, bandTop, bandBottom);
+            for (int y = bandTop; y < bandBottom; ++y) CopyRowPastCache(dest_.row(y), bandRow(y - bandTop), w);
             std::erase_if(active, [&](size_t k) { return shapes_[k].bottom() <= bandBottom; });
         }
 #if defined(__SSE2__)
@@ -322,6 +326,49 @@ public:
     }
 
 private:
+    // The band cleared to the background, then every shape over it, first
+    // to last. `active` is highest first.
+    void paintBandInOrder(const std::vector<size_t>& active, int bandTop, int bandBottom) {
+        const int w = dest_.width();
+        for (int y = bandTop; y < bandBottom; ++y)
+            FillPixels(bandRow(y - bandTop), bandRow(y - bandTop) + w, background_);
+        for (auto k = active.rbegin(); k != active.rend(); ++k) {
+            ShapeRows& shape = shapes_[*k];
+            const Pixel32 color = shape.color();
+            shape.walk(std::max(shape.top(), bandTop), std::min(shape.bottom(), bandBottom),
+                       [&](int y, int spanLeft, int spanRight) KESTREL_INLINE {
+                           const int left = std::max(spanLeft, 0), right = std::min(spanRight, w);
+                           if (left < right)
+                               FillPixels(bandRow(y - bandTop) + left, bandRow(y - bandTop) + right, color);
+                       });
+        }
+    }
+
+    // Every shape, last to first, only where no later one has painted; then
+    // the background in what is left.
+    void paintBandLastWins(const std::vector<size_t>& active, int bandTop, int bandBottom) {
+        const int w = dest_.width();
+        for (Row& row : rows_) {
+            row.begin = row.end = 0;
+            row.split.clear();
+        }
+        for (size_t k : active) {
+            ShapeRows& shape = shapes_[k];
+            const Pixel32 color = shape.color();
+            // Inlined into the shape's row loop: most spans are a few
+            // pixels, and a call per span would cost more than its fill.
+            shape.walk(std::max(shape.top(), bandTop), std::min(shape.bottom(), bandBottom),
+                       [&](int y, int spanLeft, int spanRight) KESTREL_INLINE {
+                           const int left = std::max(spanLeft, 0), right = std::min(spanRight, w);
+                           if (left < right)
+                               paintSpan(rows_[static_cast<size_t>(y - bandTop)], bandRow(y - bandTop), left, right,
+                                         color);
+                       });
+        }
+        for (int y = bandTop; y < bandBottom; ++y)
+            paintBackground(rows_[static_cast<size_t>(y - bandTop)], bandRow(y - bandTop));
+    }
+
     // Sixteen rows of a 3840-pixel picture are 240 KB: they stay in the
     // cache while every shape of the band paints them.
     static constexpr int kBandRows = 16;
@@ -357,8 +404,10 @@ private:
         paintSplit(row.split, pixels, left, right, color);
     }
 
-    // A row whose painted pixels have split into several intervals.
-    static void paintSplit(std::vector<Interval>& spans_, Pixel32* pixels, int left, int right, Pixel32 color) {
+    // A row whose painted pixels have split into several intervals; rare,
+    // so kept out of line.
+    KESTREL_NOINLINE static void paintSplit(std::vector<Interval>& spans_, Pixel32* pixels, int left, int right,
+                                            Pixel32 color) {
         // The first interval that [left, right) overlaps or touches, or the
         // one after it.
         auto first =
@@ -411,11 +460,33 @@ private:
     Bitmap32& dest_;
     std::vector<ShapeRows> shapes_;
     Pixel32 background_;
+    Order order_;
     // The band's rows are painted here, where the shapes' scattered small
     // writes stay in the cache, and then copied to the picture in order.
     std::vector<Pixel32> band_;
     std::array<Row, kBandRows> rows_;
 };
+
+// A shape's area, unclipped.
+double ShapeArea(const GradientShape& s) {
+    const Point a = s.points[0], b = s.points[1];
+    switch (s.kind) {
+        case GradientShape::Kind::Rectangle:
+            return std::abs(double(b.x) - a.x) * std::abs(double(b.y) - a.y);
+        case GradientShape::Kind::Ellipse:
+            return std::numbers::pi / 4 * std::abs(double(b.x) - a.x) * std::abs(double(b.y) - a.y);
+        case GradientShape::Kind::Polygon: {
+            double twice = 0;  // the shoelace sum
+            for (int i = 0; i < s.pointCount; ++i) {
+                const Point p = s.points[static_cast<size_t>(i)];
+                const Point q = s.points[static_cast<size_t>((i + 1) % s.pointCount)];
+                twice += double(p.x) * q.y - double(q.x) * p.y;
+            }
+            return std::abs(twice) / 2;
+        }
+    }
+    return 0;
+}
 
 // Paints the background and the shapes onto `dest`, which is the fill's
 // whole picture.
@@ -459,7 +530,12 @@ void PaintShapesFast(Bitmap32& dest, Pixel32 background, const std::vector<Gradi
     std::vector<ShapeRows> rows;
     rows.reserve(shapes.size());
     for (const GradientShape& s : shapes) rows.emplace_back(s);
-    LastShapeWinsPainter(dest, std::move(rows), background).paint();
+    // Shapes whose areas add up to little more than the picture's lie side
+    // by side; painted in order they write each pixel about once.
+    double area = 0;
+    for (const GradientShape& s : shapes) area += ShapeArea(s);
+    const auto order = area <= 2.0 * w * h ? BandPainter::Order::AsGiven : BandPainter::Order::LastWins;
+    BandPainter(dest, std::move(rows), background, order).paint();
 }
 
 void PaintShapesReference(Bitmap32& dest, Pixel32 background, const std::vector<GradientShape>& shapes) {
