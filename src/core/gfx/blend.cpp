@@ -19,6 +19,8 @@ namespace {
 
 // Results from this size on are streamed past the cache.
 constexpr uint64_t kStreamedBlendBytes = uint64_t(16) << 20;
+// How far ahead the streamed loop asks for its pictures' pixels.
+constexpr int kPrefetchPixels = 512;
 
 }  // namespace
 
@@ -139,6 +141,14 @@ __attribute__((target("avx2"))) void BlendRowAvx2(const Pixel32* background, con
         BlendRowSse2(background, foreground, out, i, master);
     }
     for (; i + 8 <= count; i += 8) {
+        if constexpr (Stream) {
+            // Frames this large come from memory: both pictures are asked
+            // for 2 KB ahead, so their loads overlap the arithmetic (a
+            // prefetch past the end of a picture is harmless, it never
+            // faults).
+            _mm_prefetch(reinterpret_cast<const char*>(foreground + i + kPrefetchPixels), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(background + i + kPrefetchPixels), _MM_HINT_T0);
+        }
         __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(foreground + i));
         if (!fullMaster && opaqueA != 0 && _mm256_testc_si256(f, alphaMask)) {
             const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(background + i));
