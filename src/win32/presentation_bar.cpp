@@ -135,29 +135,38 @@ PresentationBarWindow::PresentationBarWindow(HWND parent, int dpi, std::function
     if (!panel_) throw std::runtime_error("the presentation bar cannot be created");
     panelControl_ = PresPanelControl(panel_, dpi);
 
-    INITCOMMONCONTROLSEX common{sizeof(common), ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&common);
-    tooltip_ =
-        CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, panel_, nullptr, instance, nullptr);
     for (size_t i = 0; i < buttons_.size(); ++i) {
         buttons_[i] = CreateWindowExW(0, L"BUTTON", kHints[i], WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0, 0, 0, 0, panel_,
                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(i + 1)), instance, nullptr);
         if (!buttons_[i]) throw std::runtime_error("the presentation bar's buttons cannot be created");
         actionControls_[i] = ChildControl(buttons_[i]);
-        if (tooltip_) {
-            TOOLINFOW tool{};
-            tool.cbSize = sizeof(tool);
-            tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-            tool.hwnd = panel_;
-            tool.uId = reinterpret_cast<UINT_PTR>(buttons_[i]);
-            tool.lpszText = const_cast<wchar_t*>(kHints[i]);
-            SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-        }
     }
     // Play starts disabled: a presentation plays until it is paused.
     EnableWindow(buttons_[static_cast<size_t>(PresAction::Play)], FALSE);
     layout();
+}
+
+// The hints are made the first time the bar shows: their tooltip control
+// needs the common controls library, which a show that never shows the bar
+// need not load before its first picture.
+void PresentationBarWindow::addHints() {
+    if (hintsAdded_) return;
+    hintsAdded_ = true;
+    INITCOMMONCONTROLSEX common{sizeof(common), ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&common);
+    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, panel_, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+    if (!tooltip_) return;
+    for (size_t i = 0; i < buttons_.size(); ++i) {
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof(tool);
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = panel_;
+        tool.uId = reinterpret_cast<UINT_PTR>(buttons_[i]);
+        tool.lpszText = const_cast<wchar_t*>(kHints[i]);
+        SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
 }
 
 PresentationBarWindow::~PresentationBarWindow() {
@@ -223,6 +232,9 @@ LRESULT CALLBACK PresentationBarWindow::PanelProc(HWND window, UINT message, WPA
                 if (onAction) onAction(static_cast<PresAction>(LOWORD(wParam) - 1));
                 return 0;
             }
+            break;
+        case WM_WINDOWPOSCHANGED:
+            if (self && (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_SHOWWINDOW)) self->addHints();
             break;
         case WM_NCDESTROY:
             SetWindowLongPtrW(window, GWLP_USERDATA, 0);

@@ -58,14 +58,19 @@ public:
     PresentationBar controls();
     HWND panel() const { return panel_; }
     HWND button(PresAction action) const { return buttons_[static_cast<size_t>(action)]; }
+    // The tooltip control with the buttons' hints; none until the bar has
+    // first shown.
+    HWND hints() const { return tooltip_; }
 
 private:
     static LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void layout();
+    void addHints();
     void drawButton(const DRAWITEMSTRUCT& item) const;
 
     HWND panel_ = nullptr;
-    HWND tooltip_ = nullptr;
+    HWND tooltip_ = nullptr;  // made with the hints, when the bar first shows
+    bool hintsAdded_ = false;
     std::array<HWND, 5> buttons_{};
     int dpi_;
     std::function<void(PresAction)> onAction_;

@@ -1,6 +1,9 @@
 // The show's windows under Wine: the display over a DIB section with its
 // update brackets, the presentation bar's place and buttons, and the second
 // monitor's form.
+#include <windows.h>
+// The common controls header needs windows.h first.
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -108,8 +111,19 @@ TEST(PresentationBarTest, EachButtonRunsItsActionAndThePanelReportsItsRealPlace)
     EXPECT_FALSE(controls.ActPlay.enabled()) << "a presentation starts playing";
     controls.PresPanel.setBounds(PresPanelRect(Rect{0, 0, 1024, 768}));
     EXPECT_EQ(controls.PresPanel.bounds(), (Rect{415, 707, 608, 748}));
+    EXPECT_EQ(bar.hints(), nullptr) << "the hints wait until the bar shows";
     controls.PresPanel.setVisible(true);
     EXPECT_TRUE(controls.PresPanel.visible());
+    ASSERT_NE(bar.hints(), nullptr);
+    EXPECT_EQ(SendMessageW(bar.hints(), TTM_GETTOOLCOUNT, 0, 0), 5);
+    wchar_t hint[32] = L"";
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = bar.panel();
+    tool.uId = reinterpret_cast<UINT_PTR>(bar.button(PresAction::Next));
+    tool.lpszText = hint;
+    SendMessageW(bar.hints(), TTM_GETTEXTW, sizeof(hint) / sizeof(hint[0]), reinterpret_cast<LPARAM>(&tool));
+    EXPECT_STREQ(hint, L"Next");
 
     controls.ActPlay.setEnabled(true);
     const std::vector<PresAction> all = {PresAction::Play, PresAction::Pause, PresAction::Back, PresAction::Next,
