@@ -122,25 +122,41 @@ void PresPanelControl::setVisible(bool visible) {
 }
 
 PresentationBarWindow::PresentationBarWindow(HWND parent, int dpi, std::function<void(PresAction)> onAction)
-    : dpi_(dpi),
+    : parent_(parent),
+      dpi_(dpi),
       onAction_(std::move(onAction)),
       panelControl_(nullptr, dpi),
       actionControls_{ChildControl(nullptr), ChildControl(nullptr), ChildControl(nullptr), ChildControl(nullptr),
-                      ChildControl(nullptr)} {
+                      ChildControl(nullptr)},
+      lazyControls_{LazyControl(*this, [](PresentationBarWindow& bar) -> Control& { return bar.panelControl_; }),
+                    LazyControl(*this, [](PresentationBarWindow& bar) -> Control& { return bar.actionControls_[0]; }),
+                    LazyControl(*this, [](PresentationBarWindow& bar) -> Control& { return bar.actionControls_[1]; }),
+                    LazyControl(*this, [](PresentationBarWindow& bar) -> Control& { return bar.actionControls_[2]; }),
+                    LazyControl(*this, [](PresentationBarWindow& bar) -> Control& { return bar.actionControls_[3]; }),
+                    LazyControl(*this, [](PresentationBarWindow& bar) -> Control& { return bar.actionControls_[4]; })} {
+}
+
+void PresentationBarWindow::create() {
+    if (panel_) return;
     RegisterBarClass(PanelProc);
     HINSTANCE instance = GetModuleHandleW(nullptr);
-    panel_ =
+    HWND panel =
         CreateWindowExW(0, kBarClass, L"", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
-                        Scale(kPresPanelWidth, dpi), Scale(kPresPanelHeight, dpi), parent, nullptr, instance, this);
-    if (!panel_) throw std::runtime_error("the presentation bar cannot be created");
-    panelControl_ = PresPanelControl(panel_, dpi);
-
-    for (size_t i = 0; i < buttons_.size(); ++i) {
-        buttons_[i] = CreateWindowExW(0, L"BUTTON", kHints[i], WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0, 0, 0, 0, panel_,
-                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(i + 1)), instance, nullptr);
-        if (!buttons_[i]) throw std::runtime_error("the presentation bar's buttons cannot be created");
-        actionControls_[i] = ChildControl(buttons_[i]);
+                        Scale(kPresPanelWidth, dpi_), Scale(kPresPanelHeight, dpi_), parent_, nullptr, instance, this);
+    if (!panel) throw std::runtime_error("the presentation bar cannot be created");
+    std::array<HWND, 5> buttons{};
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        buttons[i] = CreateWindowExW(0, L"BUTTON", kHints[i], WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0, 0, 0, 0, panel,
+                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(i + 1)), instance, nullptr);
+        if (!buttons[i]) {
+            DestroyWindow(panel);  // and the buttons made so far with it
+            throw std::runtime_error("the presentation bar's buttons cannot be created");
+        }
     }
+    panel_ = panel;
+    buttons_ = buttons;
+    panelControl_ = PresPanelControl(panel_, dpi_);
+    for (size_t i = 0; i < buttons_.size(); ++i) actionControls_[i] = ChildControl(buttons_[i]);
     // Play starts disabled: a presentation plays until it is paused.
     EnableWindow(buttons_[static_cast<size_t>(PresAction::Play)], FALSE);
     layout();
@@ -178,8 +194,7 @@ PresentationBarWindow::~PresentationBarWindow() {
 }
 
 PresentationBar PresentationBarWindow::controls() {
-    return {panelControl_,      actionControls_[0], actionControls_[1],
-            actionControls_[2], actionControls_[3], actionControls_[4]};
+    return {lazyControls_[0], lazyControls_[1], lazyControls_[2], lazyControls_[3], lazyControls_[4], lazyControls_[5]};
 }
 
 void PresentationBarWindow::layout() {

@@ -46,9 +46,11 @@ Rect ScalePresPanelRect(const Rect& logical, int dpi);
 
 class PresentationBarWindow {
 public:
-    // Creates the hidden panel and its buttons on `parent`. `onAction` runs
-    // for a button's click. Throws std::runtime_error when a window cannot
-    // be made.
+    // The bar for `parent`; `onAction` runs for a button's click. Its
+    // windows are made when it is first used (core places it when a
+    // presentation starts), so that other shows never make them: its
+    // buttons load the common controls library. Using it throws
+    // std::runtime_error when a window cannot be made.
     PresentationBarWindow(HWND parent, int dpi, std::function<void(PresAction)> onAction);
     ~PresentationBarWindow();
     PresentationBarWindow(const PresentationBarWindow&) = delete;
@@ -56,18 +58,49 @@ public:
 
     // The controls core drives.
     PresentationBar controls();
-    HWND panel() const { return panel_; }
-    HWND button(PresAction action) const { return buttons_[static_cast<size_t>(action)]; }
+    // Whether the bar's windows have been made.
+    bool created() const { return panel_ != nullptr; }
+    HWND panel() {
+        create();
+        return panel_;
+    }
+    HWND button(PresAction action) {
+        create();
+        return buttons_[static_cast<size_t>(action)];
+    }
     // The tooltip control with the buttons' hints; none until the bar has
     // first shown.
     HWND hints() const { return tooltip_; }
 
 private:
+    // A control of the bar that makes the bar's windows before its first use.
+    class LazyControl final : public Control {
+    public:
+        LazyControl(PresentationBarWindow& bar, Control& (*target)(PresentationBarWindow&))
+            : bar_(bar), target_(target) {}
+        Rect bounds() const override { return control().bounds(); }
+        void setBounds(const Rect& bounds) override { control().setBounds(bounds); }
+        bool visible() const override { return control().visible(); }
+        void setVisible(bool visible) override { control().setVisible(visible); }
+        bool enabled() const override { return control().enabled(); }
+        void setEnabled(bool enabled) override { control().setEnabled(enabled); }
+
+    private:
+        Control& control() const {
+            bar_.create();
+            return target_(bar_);
+        }
+        PresentationBarWindow& bar_;
+        Control& (*target_)(PresentationBarWindow&);
+    };
+
     static LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void create();
     void layout();
     void addHints();
     void drawButton(const DRAWITEMSTRUCT& item) const;
 
+    HWND parent_;
     HWND panel_ = nullptr;
     HWND tooltip_ = nullptr;  // made with the hints, when the bar first shows
     bool hintsAdded_ = false;
@@ -76,6 +109,7 @@ private:
     std::function<void(PresAction)> onAction_;
     PresPanelControl panelControl_;
     std::array<ChildControl, 5> actionControls_;
+    std::array<LazyControl, 6> lazyControls_;  // the panel, then the five actions
 };
 
 }  // namespace kestrel::win32

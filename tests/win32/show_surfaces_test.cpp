@@ -107,7 +107,9 @@ TEST(PresentationBarTest, EachButtonRunsItsActionAndThePanelReportsItsRealPlace)
     std::vector<PresAction> ran;
     PresentationBarWindow bar(host.window, 96, [&](PresAction action) { ran.push_back(action); });
     PresentationBar controls = bar.controls();
+    EXPECT_FALSE(bar.created()) << "a show that never uses the bar never makes its windows";
     EXPECT_FALSE(controls.PresPanel.visible()) << "hidden until the mouse moves";
+    EXPECT_TRUE(bar.created());
     EXPECT_FALSE(controls.ActPlay.enabled()) << "a presentation starts playing";
     controls.PresPanel.setBounds(PresPanelRect(Rect{0, 0, 1024, 768}));
     EXPECT_EQ(controls.PresPanel.bounds(), (Rect{415, 707, 608, 748}));
