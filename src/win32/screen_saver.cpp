@@ -1,7 +1,5 @@
 #include "win32/screen_saver.h"
 
-#include <commctrl.h>
-
 #include <algorithm>
 #include <memory>
 
@@ -12,8 +10,9 @@ namespace kestrel::win32 {
 
 namespace {
 
-// The subclass id of the hook on the owner window.
-constexpr UINT_PTR kHookId = 0x4B53;
+// The window property that leads the hook's window procedure to its
+// component.
+constexpr wchar_t kHookProperty[] = L"KestrelScreenSaverHook";
 
 using PwdChangePasswordProc = DWORD(WINAPI*)(LPCSTR registryKey, HWND parent, DWORD reserved1, DWORD reserved2);
 using VerifyScreenSavePwdProc = BOOL(WINAPI*)(HWND parent);
@@ -285,20 +284,37 @@ bool TScreenSaver::VerifyPassword() {
     return true;
 }
 
+// The hook replaces the window's procedure and passes on everything but the
+// one command it refuses. (The common controls' subclassing would do the
+// same, but its library is not otherwise needed before the first picture.)
 void TScreenSaver::HookWindow() {
     if (hooked_ || !context_.form) return;
-    hooked_ = SetWindowSubclass(context_.form, SubclassProc, kHookId, reinterpret_cast<DWORD_PTR>(this)) != FALSE;
+    if (!SetPropW(context_.form, kHookProperty, this)) return;
+    SetLastError(0);
+    const LONG_PTR previous =
+        SetWindowLongPtrW(context_.form, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TScreenSaver::HookProc));
+    if (previous == 0 && GetLastError() != 0) {
+        RemovePropW(context_.form, kHookProperty);
+        return;
+    }
+    previousProc_ = reinterpret_cast<WNDPROC>(previous);
+    hooked_ = true;
 }
 
 void TScreenSaver::UnhookWindow() {
     if (!hooked_) return;
-    RemoveWindowSubclass(context_.form, SubclassProc, kHookId);
+    // Put back only over our own procedure: whoever replaced it since keeps
+    // calling ours, which then passes everything on.
+    if (GetWindowLongPtrW(context_.form, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&TScreenSaver::HookProc))
+        SetWindowLongPtrW(context_.form, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousProc_));
+    RemovePropW(context_.form, kHookProperty);
     hooked_ = false;
 }
 
-LRESULT CALLBACK TScreenSaver::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                            DWORD_PTR self) {
-    return reinterpret_cast<TScreenSaver*>(self)->HookedWndProc(window, message, wParam, lParam);
+LRESULT CALLBACK TScreenSaver::HookProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = static_cast<TScreenSaver*>(GetPropW(window, kHookProperty));
+    if (!self) return DefWindowProcW(window, message, wParam, lParam);
+    return self->HookedWndProc(window, message, wParam, lParam);
 }
 
 LRESULT TScreenSaver::HookedWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -306,11 +322,9 @@ LRESULT TScreenSaver::HookedWndProc(HWND window, UINT message, WPARAM wParam, LP
     // saver; refusing keeps it from starting another one over this show.
     // Only the exact command: other values with the same high bits pass.
     if (message == WM_SYSCOMMAND && wParam == SC_SCREENSAVE) return 0;
-    if (message == WM_NCDESTROY) {
-        RemoveWindowSubclass(window, SubclassProc, kHookId);
-        hooked_ = false;
-    }
-    return DefSubclassProc(window, message, wParam, lParam);
+    const WNDPROC previous = previousProc_;
+    if (message == WM_NCDESTROY) UnhookWindow();
+    return CallWindowProcW(previous, window, message, wParam, lParam);
 }
 
 }  // namespace kestrel::win32

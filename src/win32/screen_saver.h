@@ -87,8 +87,7 @@ public:
     static constexpr int kPreviewHeight = 112;
 
 private:
-    static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                         DWORD_PTR self);
+    static LRESULT CALLBACK HookProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HookedWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     std::string SwitchLetter() const;
@@ -99,6 +98,7 @@ private:
 
     ScreenSaverContext context_;
     bool hooked_ = false;
+    WNDPROC previousProc_ = nullptr;  // the form's own procedure while hooked
 };
 
 // The caption of the system's display settings dialog, disabled while the
