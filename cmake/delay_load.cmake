@@ -9,7 +9,8 @@
 #   kestrel_delay_load(<out-var> <dll> <import-lib-name> <function>...)
 #
 # makes a delay-import library of the functions with dlltool and sets
-# <out-var> to its path. It must come before the ordinary import library in
+# <out-var> to its path; <dll> joins the global property
+# KESTREL_DELAY_LOADED_DLLS, the list the start-up imports test checks. It must come before the ordinary import library in
 # the link line. The functions' link names (with the 32-bit stdcall "@n"
 # suffix) are read from the ordinary import library, so the list holds
 # plain names only. A function left off the list still links, through the
@@ -37,5 +38,6 @@ function(kestrel_delay_load out dll importLibName)
     DEPENDS "${defFile}"
     COMMENT "Delay-import library for ${dll}")
   add_custom_target(${importLibName}_delay DEPENDS "${libFile}")
+  set_property(GLOBAL APPEND PROPERTY KESTREL_DELAY_LOADED_DLLS ${dll})
   set(${out} "${libFile}" PARENT_SCOPE)
 endfunction()

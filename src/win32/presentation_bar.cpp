@@ -128,13 +128,8 @@ PresentationBarWindow::PresentationBarWindow(HWND parent, int dpi, std::function
       panelControl_(nullptr, dpi),
       actionControls_{ChildControl(nullptr), ChildControl(nullptr), ChildControl(nullptr), ChildControl(nullptr),
                       ChildControl(nullptr)},
-      lazyControls_{LazyControl(*this, [](PresentationBarWindow& bar) -> Control& { return bar.panelControl_; }),
-                    LazyControl(*this, [](PresentationBarWindow& bar) -> Control& { return bar.actionControls_[0]; }),
-                    LazyControl(*this, [](PresentationBarWindow& bar) -> Control& { return bar.actionControls_[1]; }),
-                    LazyControl(*this, [](PresentationBarWindow& bar) -> Control& { return bar.actionControls_[2]; }),
-                    LazyControl(*this, [](PresentationBarWindow& bar) -> Control& { return bar.actionControls_[3]; }),
-                    LazyControl(*this, [](PresentationBarWindow& bar) -> Control& { return bar.actionControls_[4]; })} {
-}
+      lazyControls_{LazyControl(*this, -1), LazyControl(*this, 0), LazyControl(*this, 1),
+                    LazyControl(*this, 2),  LazyControl(*this, 3), LazyControl(*this, 4)} {}
 
 void PresentationBarWindow::create() {
     if (panel_) return;

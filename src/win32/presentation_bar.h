@@ -73,11 +73,11 @@ public:
     HWND hints() const { return tooltip_; }
 
 private:
-    // A control of the bar that makes the bar's windows before its first use.
+    // A control of the bar that makes the bar's windows before its first
+    // use: the panel (index -1) or an action's button (0 to 4).
     class LazyControl final : public Control {
     public:
-        LazyControl(PresentationBarWindow& bar, Control& (*target)(PresentationBarWindow&))
-            : bar_(bar), target_(target) {}
+        LazyControl(PresentationBarWindow& bar, int index) : bar_(bar), index_(index) {}
         Rect bounds() const override { return control().bounds(); }
         void setBounds(const Rect& bounds) override { control().setBounds(bounds); }
         bool visible() const override { return control().visible(); }
@@ -88,10 +88,11 @@ private:
     private:
         Control& control() const {
             bar_.create();
-            return target_(bar_);
+            if (index_ < 0) return bar_.panelControl_;
+            return bar_.actionControls_[static_cast<size_t>(index_)];
         }
         PresentationBarWindow& bar_;
-        Control& (*target_)(PresentationBarWindow&);
+        int index_;
     };
 
     static LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
