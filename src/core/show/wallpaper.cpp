@@ -119,6 +119,7 @@ void Wallpaper::setWallpaperFromShownItem() {
         std::ifstream in(extracted, std::ios::binary);
         std::ofstream out(target, std::ios::binary | std::ios::trunc);
         if (in && out) out << in.rdbuf();
+        out.close();  // a write that fails as the file closes is an error too
         if (!in || !out) throw std::runtime_error("Cannot copy the picture to \"" + target.string() + "\"");
     }
 
