@@ -129,6 +129,39 @@ TEST_F(ExtractTest, StoredMemberEdgeCases) {
     EXPECT_FALSE(std::filesystem::exists(dest_));
 }
 
+TEST_F(ExtractTest, ReadMemberHoldsWhatExtractMemberWrites) {
+    const std::vector<uint8_t> content = PatternBytes(100000, 9);
+    const std::vector<uint8_t> packed = Zlib(content);
+    const int64_t packedSize = static_cast<int64_t>(packed.size());
+    struct Case {
+        const char* what;
+        bool compressed;
+        int64_t size;
+    };
+    for (const Case& c :
+         {Case{"compressed, exact", true, 100000}, Case{"compressed, cut to Size", true, 60000},
+          Case{"compressed, shorter stream", true, 150000}, Case{"compressed, huge Size field", true, INT32_MAX},
+          Case{"stored", false, 100000}, Case{"stored, empty", false, 0}}) {
+        SCOPED_TRACE(c.what);
+        makeSource(c.compressed ? packed : content);
+        std::filesystem::remove(dest_);
+        ExtractMember(source_, dest_, c.compressed, kLead, packedSize, c.size);
+        const std::optional<std::vector<uint8_t>> bytes = ReadMember(source_, c.compressed, kLead, packedSize, c.size);
+        ASSERT_TRUE(bytes);
+        EXPECT_EQ(*bytes, ReadFile(dest_));
+    }
+
+    // Where the extracted file would be short or missing, nothing.
+    std::vector<uint8_t> damaged = packed;
+    damaged[0] ^= 0xFF;  // not a zlib header
+    makeSource(damaged);
+    EXPECT_FALSE(ReadMember(source_, true, kLead, packedSize, 100000));
+    makeSource(content, 0);
+    EXPECT_FALSE(ReadMember(source_, false, kLead, 100001, 100001));
+    EXPECT_FALSE(ReadMember(source_, true, kLead, 0, 100000));
+    EXPECT_FALSE(ReadMember(dir_ / "missing.scr", false, 0, 10, 10));
+}
+
 TEST_F(ExtractTest, UnwritableDestinationIsSwallowed) {
     makeSource(PatternBytes(100, 2));
     EXPECT_NO_THROW(ExtractMember(source_, dir_ / "no-such-folder" / "x.bmp", false, kLead, 100, 100));

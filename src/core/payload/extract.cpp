@@ -38,9 +38,11 @@ bool ReplaceFile(const std::filesystem::path& from, const std::filesystem::path&
 }
 
 // Inflates `packedSize` bytes of `source` (at its current position) into
-// `dest`, at most `size` bytes. False when the data is not a zlib stream, is
-// damaged, or ends before its end while there was still room for more output.
-bool InflateToFile(InputFile& source, int64_t packedSize, int64_t size, OutputFile& dest) {
+// `write(bytes, count)`, at most `size` bytes. False when the data is not a
+// zlib stream, is damaged, ends before its end while there was still room
+// for more output, or `write` fails.
+template <class Write>
+bool Inflate(InputFile& source, int64_t packedSize, int64_t size, Write write) {
     std::unique_ptr<uint8_t[]> in(new (std::nothrow) uint8_t[kInflateChunkSize]);
     std::unique_ptr<uint8_t[]> out(new (std::nothrow) uint8_t[kInflateChunkSize]);
     if (!in || !out) return false;
@@ -66,7 +68,7 @@ bool InflateToFile(InputFile& source, int64_t packedSize, int64_t size, OutputFi
         stream.avail_out = static_cast<uInt>(room);
         int status = inflate(&stream, Z_NO_FLUSH);
         const size_t produced = room - stream.avail_out;
-        if (produced > 0 && !dest.write(out.get(), produced)) break;
+        if (produced > 0 && !write(out.get(), produced)) break;
         written += static_cast<int64_t>(produced);
         if (status == Z_STREAM_END) {
             ok = true;
@@ -80,8 +82,8 @@ bool InflateToFile(InputFile& source, int64_t packedSize, int64_t size, OutputFi
     return ok;
 }
 
-void ExtractCompressed(const std::filesystem::path& sourcePath, const std::filesystem::path& destPath,
-                       int64_t position, int64_t packedSize, int64_t size) {
+void ExtractCompressed(const std::filesystem::path& sourcePath, const std::filesystem::path& destPath, int64_t position,
+                       int64_t packedSize, int64_t size) {
     if (packedSize <= 0 || size < 0) return;
     InputFile source(sourcePath);
     if (!source.isOpen() || !source.seek(position) || packedSize > source.size() - position) return;
@@ -91,7 +93,8 @@ void ExtractCompressed(const std::filesystem::path& sourcePath, const std::files
     {
         OutputFile dest(partial);
         if (!dest.isOpen()) return;
-        complete = InflateToFile(source, packedSize, size, dest);
+        complete = Inflate(source, packedSize, size,
+                           [&](const uint8_t* bytes, size_t count) { return dest.write(bytes, count); });
         complete = dest.close() && complete;
     }
     if (!complete || !ReplaceFile(partial, destPath)) {
@@ -116,6 +119,31 @@ void ExtractStored(const std::filesystem::path& sourcePath, const std::filesyste
 }
 
 }  // namespace
+
+std::optional<std::vector<uint8_t>> ReadMember(const std::filesystem::path& sourcePath, bool compressed,
+                                               int64_t position, int64_t packedSize, int64_t size) {
+    if (size < 0 || (compressed ? packedSize <= 0 : size > kMaxMemberInMemory)) return std::nullopt;
+    try {
+        InputFile source(sourcePath);
+        const int64_t stored = compressed ? packedSize : size;
+        if (!source.isOpen() || !source.seek(position) || stored > source.size() - position) return std::nullopt;
+        std::vector<uint8_t> bytes;
+        if (!compressed) {
+            bytes.resize(static_cast<size_t>(size));
+            if (!source.readExact(bytes.data(), bytes.size())) return std::nullopt;
+            return bytes;
+        }
+        const bool complete = Inflate(source, packedSize, size, [&](const uint8_t* data, size_t count) {
+            if (static_cast<int64_t>(bytes.size() + count) > kMaxMemberInMemory) return false;
+            bytes.insert(bytes.end(), data, data + count);
+            return true;
+        });
+        if (!complete) return std::nullopt;
+        return bytes;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
 
 void ExtractMember(const std::filesystem::path& sourcePath, const std::filesystem::path& destPath, bool compressed,
                    int64_t position, int64_t packedSize, int64_t size) {

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 namespace kestrel {
 
@@ -27,5 +29,16 @@ inline constexpr size_t kExtractChunkSize = 524288;
 // `packedSize` is not used.
 void ExtractMember(const std::filesystem::path& sourcePath, const std::filesystem::path& destPath, bool compressed,
                    int64_t position, int64_t packedSize, int64_t size);
+
+// The largest member ReadMember holds in memory.
+inline constexpr int64_t kMaxMemberInMemory = int64_t{1} << 30;
+
+// The bytes ExtractMember would write for the member, in memory: the whole
+// stored member, or the compressed one inflated as far as its stream goes.
+// Nothing where ExtractMember would leave no complete file (a stored member
+// past the end of the source, a damaged stream) and for members whose bytes
+// are more than kMaxMemberInMemory. Never throws.
+std::optional<std::vector<uint8_t>> ReadMember(const std::filesystem::path& sourcePath, bool compressed,
+                                               int64_t position, int64_t packedSize, int64_t size);
 
 }  // namespace kestrel
