@@ -10,12 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "show/command_line.h"
+#include "show/first_picture.h"
 #include "show/flash_install.h"
 #include "win32/ansi_text.h"
 #include "win32/main_window.h"
 #include "win32/message_loop.h"
 #include "win32/registry_store.h"
 #include "win32/temp_folder_host.h"
+#include "win32/wic_picture_loader.h"
 #include "win32/win32_control_library.h"
 #include "win32/win32_files.h"
 #include "win32/win32_shell.h"
@@ -90,12 +93,31 @@ private:
     bool initialised_;
 };
 
+// A full-screen show's first picture, decoded on a thread of its own while
+// the windows are made and the show is read; nothing in the other modes.
+std::unique_ptr<FirstPicturePrefetch> PrefetchFirstPicture(const std::filesystem::path& ownPath,
+                                                           std::span<const std::string> arguments) {
+    const RunMode mode = DecideRunMode(ownPath, arguments);
+    if (mode != RunMode::MainSaver && mode != RunMode::Presentation) return nullptr;
+    return std::make_unique<FirstPicturePrefetch>(
+        [ownPath] {
+            RegistryStore userStore;
+            return ReadFirstPictureFile(ownPath, userStore);
+        },
+        [](const std::filesystem::path& name, std::span<const uint8_t> bytes) {
+            WicPictureLoader pictures;
+            return pictures.decode(name, bytes);
+        });
+}
+
 }  // namespace
 
 int RunApplication() {
     const std::vector<std::string> arguments = CommandLineArguments();
-    ApplicationWindow application{std::string(kDefaultTitle)};
     WinFiles files;
+    // Started first: it runs while everything below is made.
+    const std::unique_ptr<FirstPicturePrefetch> firstPicture = PrefetchFirstPicture(files.ownPath(), arguments);
+    ApplicationWindow application{std::string(kDefaultTitle)};
     RegistryStore userStore;
     WinTempFolderHost tempHost;
     MessageLoop loop;
@@ -108,7 +130,7 @@ int RunApplication() {
     auto create = [&] {
         main.reset();
         main = std::make_unique<MainWindow>(
-            MainWindowContext{application.get(), arguments, files, userStore, tempHost, loop});
+            MainWindowContext{application.get(), arguments, files, userStore, tempHost, loop, firstPicture.get()});
         main->FormCreate();
     };
     auto install = [&] {

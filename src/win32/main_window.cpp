@@ -86,7 +86,7 @@ MainWindow::MainWindow(MainWindowContext context) : context_(context), title_(kD
         if (!CfgBox) throw std::runtime_error("the main window cannot be created");
         services_ = std::make_unique<Win32ShowPlatform>(
             ShowPlatformSources{window_, context_.files, context_.userStore, context_.tempHost, *this,
-                                [this](PresAction action) { OnBarAction(action); }});
+                                [this](PresAction action) { OnBarAction(action); }, context_.firstPicture});
         core_ = std::make_unique<TSSWindow>(services_->platform(), flags_);
     } catch (...) {
         // No destructor runs for a window that was never made whole.

@@ -40,6 +40,7 @@ struct MainWindowContext {
     KeyValueStore& userStore;
     TempFolderHost& tempHost;
     MessageLoop& loop;
+    FirstPicturePrefetch* firstPicture = nullptr;  // the show's first picture decoded ahead, if any
 };
 
 class MainWindow final : public kestrel::MainWindow {

@@ -72,6 +72,7 @@ Win32ShowPlatform::Win32ShowPlatform(const ShowPlatformSources& sources)
       mPlay_(panelDisplay_),
       flash_(panelDisplay_),
       shell_(sources.form),
+      firstPictureFirst_(pictures_, sources.firstPicture),
       systemColors_(ReadSystemColors()) {
     platform_ = std::unique_ptr<ShowPlatform>(new ShowPlatform{timer_,
                                                                gifTimer_,
@@ -94,7 +95,7 @@ Win32ShowPlatform::Win32ShowPlatform(const ShowPlatformSources& sources)
                                                                sources.currentUser,
                                                                localMachine_,
                                                                sources.tempFolder,
-                                                               pictures_,
+                                                               firstPictureFirst_,
                                                                text_,
                                                                desktop_,
                                                                systemColors_,

@@ -17,6 +17,7 @@
 #include "payload/temp_files.h"
 #include "platform/files.h"
 #include "platform/key_value_store.h"
+#include "show/first_picture.h"
 #include "show/ss_window.h"
 #include "win32/child_control.h"
 #include "win32/desktop_capture.h"
@@ -46,6 +47,8 @@ struct ShowPlatformSources {
     TempFolderHost& tempFolder;
     kestrel::MainWindow& window;
     std::function<void(PresAction)> onBarAction;
+    // The show's first picture decoded ahead, if a thread is at it.
+    FirstPicturePrefetch* firstPicture = nullptr;
 };
 
 // Random numbers from a generator seeded from the clock at start.
@@ -123,6 +126,7 @@ private:
     ShowShell shell_;
     RegistryStore localMachine_{HKEY_LOCAL_MACHINE};
     WicPictureLoader pictures_;
+    PrefetchingPictureLoader firstPictureFirst_;
     GdiTextRenderer text_;
     WinDesktopCapture desktop_;
     SystemColorTable systemColors_;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "gfx/bmp_reader.h"
@@ -158,11 +159,10 @@ Bitmap32 ReadStill(IWICImagingFactory* factory, IWICBitmapDecoder* decoder, Pict
     return bitmap;
 }
 
-Picture Decode(PictureFormat format, std::optional<GUID> container, const std::filesystem::path& path,
+Picture Decode(PictureFormat format, std::optional<GUID> container, std::span<const uint8_t> file,
                const PictureLimits& limits) {
     Picture picture;
     picture.format = format;
-    const std::vector<uint8_t> file = ReadPictureFile(path);
     if (format == PictureFormat::Bmp && !container) {
         try {
             picture.bitmap = DecodeBmp(file);
@@ -217,28 +217,37 @@ std::optional<GUID> CodecForExtension(const std::filesystem::path& extension) {
     }
 }
 
+// The reader of a file of this name: a format of the picture table, or an
+// installed codec's container reported as BMP's format, the one of plain
+// still pictures. Throws PictureLoadError when nothing reads it.
+std::pair<PictureFormat, std::optional<GUID>> ReaderFor(const std::filesystem::path& path) {
+    if (std::optional<PictureFormat> format = PictureFormatForPath(path)) return {*format, std::nullopt};
+    if (std::optional<GUID> container = CodecForExtension(path.extension())) return {PictureFormat::Bmp, container};
+    throw PictureLoadError("no picture reader for the extension \"" + WideToUtf8(path.extension().native()) + "\"");
+}
+
+// Decodes the bytes `readBytes` gives as a file named `path`; errors name
+// the file. The bytes are asked for once a reader is found.
+template <class ReadBytes>
+Picture DecodeNamed(const std::filesystem::path& path, const PictureLimits& limits, ReadBytes readBytes) {
+    try {
+        const auto [format, container] = ReaderFor(path);
+        return Decode(format, container, readBytes(), limits);
+    } catch (const PictureLoadError& e) {
+        throw PictureLoadError(WideToUtf8(path.filename().native()) + ": " + e.what());
+    } catch (const std::bad_alloc&) {
+        throw PictureLoadError(WideToUtf8(path.filename().native()) + ": not enough memory for the picture");
+    }
+}
+
 }  // namespace
 
 Picture WicPictureLoader::load(const std::filesystem::path& path) {
-    const std::string name = WideToUtf8(path.filename().native());
-    std::optional<PictureFormat> format = PictureFormatForPath(path);
-    std::optional<GUID> container;
-    if (!format) {
-        container = CodecForExtension(path.extension());
-        if (!container)
-            throw PictureLoadError(name + ": no picture reader for the extension \"" +
-                                   WideToUtf8(path.extension().native()) + "\"");
-        // Still pictures of a codec the system brings; their format is
-        // reported as BMP's, the one of plain still pictures.
-        format = PictureFormat::Bmp;
-    }
-    try {
-        return Decode(*format, container, path, limits_);
-    } catch (const PictureLoadError& e) {
-        throw PictureLoadError(name + ": " + e.what());
-    } catch (const std::bad_alloc&) {
-        throw PictureLoadError(name + ": not enough memory for the picture");
-    }
+    return DecodeNamed(path, limits_, [&] { return ReadPictureFile(path); });
+}
+
+Picture WicPictureLoader::decode(const std::filesystem::path& name, std::span<const uint8_t> file) {
+    return DecodeNamed(name, limits_, [&] { return file; });
 }
 
 }  // namespace kestrel::win32

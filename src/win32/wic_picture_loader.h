@@ -5,6 +5,8 @@
 // extension outside the picture table is still read when an installed WIC
 // codec claims it (WebP, HEIF and the like, where the system has them).
 
+#include <span>
+
 #include "codecs/picture_limits.h"
 #include "platform/picture_loader.h"
 
@@ -15,6 +17,9 @@ public:
     explicit WicPictureLoader(PictureLimits limits = {}) : limits_(limits) {}
     // Initialises COM on the calling thread for the call when it is not yet.
     Picture load(const std::filesystem::path& path) override;
+    // The same for a file's bytes already in memory, read as a file named
+    // `name` would be.
+    Picture decode(const std::filesystem::path& name, std::span<const uint8_t> file);
 
 private:
     PictureLimits limits_;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gfx/bmp_reader.h"
@@ -106,6 +107,34 @@ TEST(WicPictureLoader, EveryFormatReadsUprightWithStraightAlpha) {
             EXPECT_LE(ChannelDistance(got, want), c.tolerance)
                 << "quadrant " << q << ": " << std::hex << got << " instead of " << want;
         }
+    }
+}
+
+// The first picture is decoded from memory on a thread of its own (where
+// COM is not yet initialised): it must be the picture load gives.
+TEST(WicPictureLoader, DecodingBytesOnAnotherThreadGivesWhatLoadingTheFileGives) {
+    for (const char* file : {"jpeg_orient6.jpg", "png_rgba8.png", "gif_still.gif", "bmp_rgb.bmp", "tiff_lzw.tiff"}) {
+        SCOPED_TRACE(file);
+        const Picture loaded = WicPictureLoader().load(kPictures / file);
+        const std::vector<uint8_t> bytes = ReadFile(kPictures / file);
+        Picture decoded;
+        std::thread([&] {
+            decoded = WicPictureLoader().decode(fs::path("SSIMG") += fs::path(file).extension(), bytes);
+        }).join();
+        EXPECT_EQ(decoded.format, loaded.format);
+        ASSERT_EQ(decoded.bitmap.width(), loaded.bitmap.width());
+        ASSERT_EQ(decoded.bitmap.height(), loaded.bitmap.height());
+        for (int y = 0; y < loaded.bitmap.height(); ++y)
+            ASSERT_TRUE(
+                std::equal(loaded.bitmap.row(y), loaded.bitmap.row(y) + loaded.bitmap.width(), decoded.bitmap.row(y)))
+                << "row " << y;
+    }
+    const std::vector<uint8_t> cut = {0xFF, 0xD8, 0xFF};
+    try {
+        WicPictureLoader().decode("SSIMG.jpg", cut);
+        ADD_FAILURE() << "a cut JPEG decoded";
+    } catch (const PictureLoadError& e) {
+        EXPECT_NE(std::string(e.what()).find("SSIMG.jpg: "), std::string::npos) << e.what();
     }
 }
 

@@ -1,0 +1,142 @@
+#include "show/first_picture.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "payload/extract.h"
+#include "payload/reader.h"
+#include "payload/temp_files.h"
+#include "show/item_loader.h"
+#include "show/sequencing.h"
+#include "show/settings.h"
+
+namespace kestrel {
+
+std::optional<EarlyPictureFile> ReadFirstPictureFile(const std::filesystem::path& programFile, KeyValueStore& store) {
+    try {
+        PayloadFile payload(programFile);
+        PayloadHeader header = payload.header();
+        PayloadStrings strings = payload.readStrings();
+        ReadSettings(store, header, strings);
+        const bool itemZeroFirst =
+            header.FirstItemOnce || EffectiveDisplayOrder(header.DisplayOrder) == DisplayOrderKind::Sequential;
+        if (!itemZeroFirst || header.ItemCount <= 0) return std::nullopt;
+
+        const std::vector<ItemRecord> items = payload.readItems();
+        if (items.empty()) return std::nullopt;
+        const ItemRecord& item = items.front();
+        const std::optional<std::string> name = ItemFileName(item.Ext);
+        if (!name || ItemKindOf(item.Ext) != ItemKind::Picture) return std::nullopt;
+        std::optional<std::vector<uint8_t>> bytes = ReadMember(
+            programFile, item.compressed(), payload.payloadStart() + item.Offset, item.PackedSize, item.Size);
+        if (!bytes) return std::nullopt;
+        return EarlyPictureFile{*name, std::move(*bytes)};
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+FirstPicturePrefetch::FirstPicturePrefetch(Predictor predict, Decoder decode) {
+    try {
+        thread_ =
+            std::thread([this, predict = std::move(predict), decode = std::move(decode)] { run(predict, decode); });
+    } catch (const std::system_error&) {
+        state_ = State::Spent;
+    }
+}
+
+FirstPicturePrefetch::~FirstPicturePrefetch() {
+    if (thread_.joinable()) thread_.join();
+}
+
+void FirstPicturePrefetch::finish(State state) {
+    {
+        std::lock_guard lock(mutex_);
+        state_ = state;
+    }
+    changed_.notify_all();
+}
+
+void FirstPicturePrefetch::run(const Predictor& predict, const Decoder& decode) {
+    std::optional<EarlyPictureFile> file;
+    try {
+        file = predict();
+    } catch (const std::exception&) {
+        file.reset();
+    }
+    if (!file) {
+        finish(State::Spent);
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        file_ = std::move(file);
+        state_ = State::Decoding;
+    }
+    changed_.notify_all();
+
+    // The bytes stay untouched until the state leaves Decoding, so the
+    // decoder reads them without the lock.
+    Picture picture;
+    bool decoded = false;
+    try {
+        picture = decode(file_->name, file_->bytes);
+        decoded = true;
+    } catch (const std::exception&) {
+        decoded = false;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        if (decoded) {
+            picture_ = std::move(picture);
+            state_ = State::Ready;
+        } else {
+            file_.reset();
+            state_ = State::Spent;
+        }
+    }
+    changed_.notify_all();
+}
+
+bool FirstPicturePrefetch::spent() const {
+    std::lock_guard lock(mutex_);
+    return state_ == State::Spent;
+}
+
+std::optional<Picture> FirstPicturePrefetch::take(const std::filesystem::path& path) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return state_ != State::Predicting; });
+    if (state_ == State::Spent || path.filename() != file_->name) return std::nullopt;
+
+    // The file as the show extracted it: the same bytes, or it is not the one.
+    const std::vector<uint8_t>& expected = file_->bytes;
+    std::error_code error;
+    if (std::filesystem::file_size(path, error) != expected.size() || error) return std::nullopt;
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = ReadPictureFile(path);
+    } catch (const PictureLoadError&) {
+        return std::nullopt;
+    }
+    if (!std::equal(bytes.begin(), bytes.end(), expected.begin(), expected.end())) return std::nullopt;
+
+    changed_.wait(lock, [this] { return state_ != State::Decoding; });
+    if (state_ != State::Ready) return std::nullopt;
+    std::optional<Picture> picture(std::move(picture_));
+    picture_ = Picture{};
+    file_.reset();
+    state_ = State::Spent;
+    return picture;
+}
+
+Picture PrefetchingPictureLoader::load(const std::filesystem::path& path) {
+    if (prefetch_ && !prefetch_->spent()) {
+        if (std::optional<Picture> picture = prefetch_->take(path)) return std::move(*picture);
+    }
+    return inner_.load(path);
+}
+
+}  // namespace kestrel

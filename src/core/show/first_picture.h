@@ -1,0 +1,94 @@
+#pragma once
+// The first picture of a full-screen show, decoded on a thread of its own
+// while the program makes its windows and reads its show, so that the show's
+// start does not wait for the decoder.
+//
+// The show itself is unchanged: it extracts its first item and asks its
+// picture loader for it as always. The loader in front of the platform's
+// (PrefetchingPictureLoader) hands over the early picture when the file it
+// is asked for has the predicted name and exactly the bytes that were
+// decoded; any other file, or a prediction that came to nothing, loads as
+// usual. A wrong guess costs the other thread's work, never a wrong picture.
+
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <thread>
+#include <vector>
+
+#include "platform/key_value_store.h"
+#include "platform/picture_loader.h"
+
+namespace kestrel {
+
+// A member file as the show will extract it: its name in the temporary
+// folder and its bytes.
+struct EarlyPictureFile {
+    std::filesystem::path name;
+    std::vector<uint8_t> bytes;
+};
+
+// The picture a show of `programFile` puts on screen first, when that can be
+// known before the show starts: item 0, when the order (with the stored
+// settings over the payload's defaults) is sequential or shows item 0 once
+// at the start, and that item is a picture.
+// Nothing otherwise, and nothing when the payload cannot be read: the show
+// finds and reports that itself.
+std::optional<EarlyPictureFile> ReadFirstPictureFile(const std::filesystem::path& programFile, KeyValueStore& store);
+
+class FirstPicturePrefetch {
+public:
+    // What to decode; run on the thread. Nothing means there is nothing to do.
+    using Predictor = std::function<std::optional<EarlyPictureFile>()>;
+    // Decodes a file's bytes as the loader would read a file of that name.
+    using Decoder = std::function<Picture(const std::filesystem::path& name, std::span<const uint8_t> bytes)>;
+
+    // Starts the thread. A thread that cannot be started prefetches nothing.
+    FirstPicturePrefetch(Predictor predict, Decoder decode);
+    // Waits for the thread.
+    ~FirstPicturePrefetch();
+    FirstPicturePrefetch(const FirstPicturePrefetch&) = delete;
+    FirstPicturePrefetch& operator=(const FirstPicturePrefetch&) = delete;
+
+    // The picture decoded from the file at `path`, handed over once: only
+    // when its name is the predicted one and its bytes are exactly the ones
+    // decoded. Waits while the thread reads the payload and, when the file
+    // is the one, while it decodes. Nothing for any other file, after the
+    // hand-over, or when the decode failed (the caller's own load then
+    // reports the failure).
+    std::optional<Picture> take(const std::filesystem::path& path);
+
+    // Whether take can still hand over a picture, without waiting.
+    bool spent() const;
+
+private:
+    enum class State { Predicting, Decoding, Ready, Spent };
+    void run(const Predictor& predict, const Decoder& decode);
+    void finish(State state);
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    State state_ = State::Predicting;
+    std::optional<EarlyPictureFile> file_;
+    Picture picture_;  // decoded from file_ once the state is Ready
+    std::thread thread_;
+};
+
+// A picture loader that takes the prefetched first picture when it is the
+// one asked for, and asks `inner` for everything else.
+class PrefetchingPictureLoader final : public PictureLoader {
+public:
+    PrefetchingPictureLoader(PictureLoader& inner, FirstPicturePrefetch* prefetch)
+        : inner_(inner), prefetch_(prefetch) {}
+    Picture load(const std::filesystem::path& path) override;
+
+private:
+    PictureLoader& inner_;
+    FirstPicturePrefetch* prefetch_;
+};
+
+}  // namespace kestrel

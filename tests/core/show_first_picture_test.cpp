@@ -1,0 +1,209 @@
+// The first picture decoded ahead of the show: which item is predicted, and
+// that the loader hands over the early picture only for exactly that file.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "fakes/fake_picture_loader.h"
+#include "fakes/fake_show_platform.h"
+#include "fakes/memory_registry.h"
+#include "payload/writer.h"
+#include "show/first_picture.h"
+#include "show/settings.h"
+
+namespace kestrel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::MemoryRegistry;
+using testing::PatternBytes;
+using testing::TempDir;
+
+const std::vector<uint8_t> kFirstBytes = PatternBytes(300, 21);
+
+PayloadContent Show(int32_t displayOrder, bool firstItemOnce, std::string firstExt = ".jpg",
+                    bool compressFirst = false) {
+    PayloadContent content;
+    content.header.DisplayOrder = displayOrder;
+    content.header.FirstItemOnce = firstItemOnce;
+    content.strings.SaverName = "Tulips";
+    ItemRecord first;
+    first.Ext = std::move(firstExt);
+    content.items.push_back({first, compressFirst ? CompressMember(kFirstBytes) : StoreMember(kFirstBytes)});
+    ItemRecord second;
+    second.Ext = ".png";
+    content.items.push_back({second, StoreMember(PatternBytes(200, 22))});
+    return content;
+}
+
+TEST(ReadFirstPictureFile, PredictsItemZeroOnlyWhenTheShowSurelyStartsWithIt) {
+    struct Case {
+        const char* what;
+        PayloadContent content;
+        std::optional<int32_t> storedOrder;
+        bool predicted;
+    };
+    const Case cases[] = {
+        {"sequential", Show(0, false), std::nullopt, true},
+        {"an order number past the table counts as sequential", Show(7, false), std::nullopt, true},
+        {"random", Show(1, false), std::nullopt, false},
+        {"shuffle", Show(2, false), std::nullopt, false},
+        {"shuffle, item 0 once at the start", Show(2, true), std::nullopt, true},
+        {"stored random over a sequential payload", Show(0, false), 1, false},
+        {"stored sequential over a random payload", Show(1, false), 0, true},
+        {"a video first", Show(0, false, ".avi"), std::nullopt, false},
+        {"a Flash movie first", Show(0, false, ".swf"), std::nullopt, false},
+        {"a compressed first picture, inflated", Show(0, false, ".jpg", true), std::nullopt, true},
+        {"an extension that would make a path", Show(0, false, ".\\x"), std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path program = dir.path() / "show.scr";
+        testing::WriteProgramFile(program, c.content);
+        MemoryRegistry store;
+        if (c.storedOrder) store.set(*SettingsKeyPath("Tulips"), "DisplayOrder", *c.storedOrder);
+
+        const std::optional<EarlyPictureFile> early = ReadFirstPictureFile(program, store);
+        ASSERT_EQ(early.has_value(), c.predicted);
+        if (early) {
+            EXPECT_EQ(early->name, fs::path("SSIMG.jpg"));
+            EXPECT_EQ(early->bytes, kFirstBytes);
+        }
+    }
+}
+
+TEST(ReadFirstPictureFile, NothingFromAFileThatIsNoShow) {
+    TempDir dir;
+    MemoryRegistry store;
+    testing::WriteFile(dir.path() / "plain.exe", PatternBytes(4096, 3));
+    EXPECT_FALSE(ReadFirstPictureFile(dir.path() / "plain.exe", store));
+    EXPECT_FALSE(ReadFirstPictureFile(dir.path() / "missing.scr", store));
+
+    // A table that claims its first item runs past the end of the file.
+    PayloadContent content = Show(0, false);
+    const fs::path program = dir.path() / "short.scr";
+    testing::WriteProgramFile(program, content);
+    MemoryRegistry noSettings;
+    ASSERT_TRUE(ReadFirstPictureFile(program, noSettings));
+    std::ifstream in(program, std::ios::binary);
+    const std::vector<uint8_t> whole(std::istreambuf_iterator<char>(in), {});
+    in.close();
+    // The members lose 300 bytes; the tables at the end stay as they were.
+    std::vector<uint8_t> cut(whole.begin(), whole.begin() + 612);
+    cut.insert(cut.end(), whole.begin() + 912, whole.end());
+    testing::WriteFile(program, cut);
+    EXPECT_FALSE(ReadFirstPictureFile(program, noSettings));
+}
+
+// A prefetch of a known file through a decoder that counts its calls and
+// gives a 3 x 2 picture.
+class PrefetchTest : public ::testing::Test {
+protected:
+    FirstPicturePrefetch::Decoder countingDecoder() {
+        return [this](const fs::path& name, std::span<const uint8_t> bytes) {
+            ++decodes;
+            decodedName = name;
+            if (failDecode) throw PictureLoadError("damaged JPEG");
+            EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), kFirstBytes.begin(), kFirstBytes.end()));
+            Picture picture;
+            picture.format = PictureFormat::Jpeg;
+            picture.bitmap = Bitmap32(3, 2);
+            return picture;
+        };
+    }
+    static FirstPicturePrefetch::Predictor predictFirst() {
+        return [] { return std::optional<EarlyPictureFile>(EarlyPictureFile{"SSIMG.jpg", kFirstBytes}); };
+    }
+    fs::path write(const std::string& name, const std::vector<uint8_t>& bytes) {
+        testing::WriteFile(dir.path() / name, bytes);
+        return dir.path() / name;
+    }
+
+    TempDir dir;
+    std::atomic<int> decodes = 0;
+    fs::path decodedName;
+    bool failDecode = false;
+    testing::FakePictureLoader inner{Bitmap32(5, 5)};
+};
+
+TEST_F(PrefetchTest, TheMatchingFileGetsTheEarlyPictureOnceAndEveryOtherFileLoadsAsUsual) {
+    FirstPicturePrefetch prefetch(predictFirst(), countingDecoder());
+    PrefetchingPictureLoader loader(inner, &prefetch);
+
+    // The logo comes first: another name, read as usual.
+    EXPECT_EQ(loader.load(write("SSLOGO.bmp", PatternBytes(50, 4))).bitmap.width(), 5);
+    // The predicted name with other bytes (another show's leftover file).
+    const fs::path member = write("SSIMG.jpg", PatternBytes(300, 99));
+    EXPECT_EQ(loader.load(member).bitmap.width(), 5);
+    // Same size, one byte different.
+    std::vector<uint8_t> almost = kFirstBytes;
+    almost.back() ^= 1;
+    EXPECT_EQ(loader.load(write("SSIMG.jpg", almost)).bitmap.width(), 5);
+    ASSERT_EQ(inner.loads.size(), 3u);
+
+    write("SSIMG.jpg", kFirstBytes);
+    const Picture early = loader.load(member);
+    EXPECT_EQ(early.bitmap.width(), 3);
+    EXPECT_EQ(early.format, PictureFormat::Jpeg);
+    EXPECT_EQ(inner.loads.size(), 3u);
+    EXPECT_EQ(decodes, 1);
+    EXPECT_EQ(decodedName, fs::path("SSIMG.jpg"));
+    EXPECT_TRUE(prefetch.spent());
+
+    // The same file again is an ordinary load: the early picture was handed over.
+    EXPECT_EQ(loader.load(member).bitmap.width(), 5);
+    EXPECT_EQ(inner.loads.size(), 4u);
+}
+
+TEST_F(PrefetchTest, AFailedDecodeOrNoPredictionLeavesTheLoadToTheLoader) {
+    failDecode = true;
+    FirstPicturePrefetch failing(predictFirst(), countingDecoder());
+    PrefetchingPictureLoader loader(inner, &failing);
+    inner.reject = true;  // the loader's own decode reports the damage
+    EXPECT_THROW(loader.load(write("SSIMG.jpg", kFirstBytes)), PictureLoadError);
+    EXPECT_EQ(inner.loads.size(), 1u);
+
+    FirstPicturePrefetch nothing([] { return std::optional<EarlyPictureFile>(); }, countingDecoder());
+    PrefetchingPictureLoader plain(inner, &nothing);
+    inner.reject = false;
+    EXPECT_EQ(plain.load(dir.path() / "SSIMG.jpg").bitmap.width(), 5);
+    EXPECT_TRUE(nothing.spent());
+    EXPECT_EQ(decodes, 1);  // the failing one's only
+}
+
+TEST_F(PrefetchTest, OtherFilesDoNotWaitForTheDecodeAndTheMemberDoes) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> decoded = false;
+    FirstPicturePrefetch prefetch(predictFirst(), [&](const fs::path&, std::span<const uint8_t>) {
+        released.wait_for(std::chrono::seconds(30));
+        decoded = true;
+        Picture picture;
+        picture.bitmap = Bitmap32(3, 2);
+        return picture;
+    });
+    PrefetchingPictureLoader loader(inner, &prefetch);
+
+    EXPECT_EQ(loader.load(write("SSLOGO.bmp", PatternBytes(50, 4))).bitmap.width(), 5);
+    EXPECT_FALSE(decoded) << "the logo's load waited for the first picture's decode";
+
+    std::thread releaser([&] { release.set_value(); });
+    EXPECT_EQ(loader.load(write("SSIMG.jpg", kFirstBytes)).bitmap.width(), 3);
+    EXPECT_TRUE(decoded);
+    releaser.join();
+}
+
+TEST_F(PrefetchTest, APictureNobodyTakesIsDroppedWithThePrefetch) {
+    // Under the sanitizers: the thread is joined and the picture freed.
+    { FirstPicturePrefetch prefetch(predictFirst(), countingDecoder()); }
+    EXPECT_LE(decodes, 1);
+}
+
+}  // namespace
+}  // namespace kestrel
