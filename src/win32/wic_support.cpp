@@ -1,6 +1,8 @@
 #include "win32/wic_support.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "platform/picture_loader.h"
 #include "win32/ansi_text.h"
@@ -95,9 +97,35 @@ std::optional<std::vector<uint8_t>> QueryBytes(IWICMetadataQueryReader* reader, 
     return std::nullopt;
 }
 
+namespace {
+
+// A 24-bit source (what the JPEG decoder gives for colour photographs),
+// copied a band of rows at a time and widened here: WIC's own converter
+// costs several times as much for the same result.
+void CopyBgrRows(IWICBitmapSource* source, UINT width, UINT height, Bitmap32& out) {
+    constexpr UINT kBandRows = 64;
+    const UINT stride = width * 3;
+    std::vector<uint8_t> band(size_t{stride} * std::min(height, kBandRows));
+    for (UINT top = 0; top < height; top += kBandRows) {
+        const UINT rows = std::min(kBandRows, height - top);
+        const WICRect rect{0, static_cast<INT>(top), static_cast<INT>(width), static_cast<INT>(rows)};
+        ThrowIfFailed(source->CopyPixels(&rect, stride, stride * rows, band.data()), "damaged picture data");
+        for (UINT y = 0; y < rows; ++y)
+            BgrToPixels(band.data() + size_t{stride} * y, out.row(static_cast<int>(top + y)), static_cast<int>(width));
+    }
+}
+
+}  // namespace
+
 void CopyAsBgra(IWICImagingFactory* factory, IWICBitmapSource* source, Bitmap32& out) {
     UINT width = 0, height = 0;
     ThrowIfFailed(source->GetSize(&width, &height), "cannot read the picture's size");
+    WICPixelFormatGUID format{};
+    if (SUCCEEDED(source->GetPixelFormat(&format)) && format == GUID_WICPixelFormat24bppBGR) {
+        out = Bitmap32(static_cast<int>(width), static_cast<int>(height));
+        CopyBgrRows(source, width, height, out);
+        return;
+    }
     // WIC's own converter: premultiplied formats come back straight, palettes
     // and grey levels expanded, CMYK turned into RGB.
     ComPtr<IWICFormatConverter> converter;

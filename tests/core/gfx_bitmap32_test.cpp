@@ -18,6 +18,16 @@ TEST(Bitmap32, NewPicturesAreTransparentBlackAndClearSetsEveryPixel) {
     EXPECT_THROW(b.setSize(-1, 2), std::invalid_argument);
 }
 
+TEST(Bitmap32, PackedBgrRowsBecomeOpaquePixels) {
+    const uint8_t bgr[] = {0x01, 0x02, 0x03, 0xFF, 0x00, 0x80, 0x10, 0x20, 0x30, 0xAA};
+    Pixel32 out[4] = {0, 0, 0, 0x12345678};
+    BgrToPixels(bgr, out, 3);
+    EXPECT_EQ(out[0], MakePixel(0x03, 0x02, 0x01));
+    EXPECT_EQ(out[1], MakePixel(0x80, 0x00, 0xFF));
+    EXPECT_EQ(out[2], MakePixel(0x30, 0x20, 0x10));
+    EXPECT_EQ(out[3], 0x12345678u) << "wrote past the row";
+}
+
 TEST(Bitmap32, WrappedMemoryKeepsItsStrideAndCannotResize) {
     std::vector<Pixel32> memory(6, 0xEE);
     Bitmap32 b = Bitmap32::Wrap(memory.data(), 2, 2, 3 * sizeof(Pixel32));

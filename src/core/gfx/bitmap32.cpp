@@ -59,4 +59,8 @@ void Bitmap32::copyFrom(const Bitmap32& source, const Rect& sourceRect, int x, i
         std::memmove(row(dst.top + row_) + dst.left, source.row(sy + row_) + sx, static_cast<size_t>(dst.width()) * 4);
 }
 
+void BgrToPixels(const uint8_t* bgr, Pixel32* out, int count) {
+    for (int x = 0; x < count; ++x, bgr += 3) out[x] = MakePixel(bgr[2], bgr[1], bgr[0]);
+}
+
 }  // namespace kestrel

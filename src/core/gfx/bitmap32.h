@@ -23,6 +23,10 @@ constexpr uint8_t PixelG(Pixel32 p) { return static_cast<uint8_t>(p >> 8); }
 constexpr uint8_t PixelR(Pixel32 p) { return static_cast<uint8_t>(p >> 16); }
 constexpr uint8_t PixelA(Pixel32 p) { return static_cast<uint8_t>(p >> 24); }
 
+// `count` packed 24-bit pixels (blue, green, red: the rows of a 24-bit BMP or
+// of a decoded JPEG) as opaque pixels.
+void BgrToPixels(const uint8_t* bgr, Pixel32* out, int count);
+
 class Bitmap32 {
 public:
     Bitmap32() = default;
