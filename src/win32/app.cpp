@@ -14,6 +14,7 @@
 #include "show/first_picture.h"
 #include "show/flash_install.h"
 #include "win32/ansi_text.h"
+#include "win32/com_ptr.h"
 #include "win32/main_window.h"
 #include "win32/message_loop.h"
 #include "win32/registry_store.h"
@@ -105,6 +106,7 @@ std::unique_ptr<FirstPicturePrefetch> PrefetchFirstPicture(const std::filesystem
             return ReadFirstPictureFile(ownPath, userStore);
         },
         [](const std::filesystem::path& name, std::span<const uint8_t> bytes) {
+            const ComScope com(COINIT_MULTITHREADED);
             WicPictureLoader pictures;
             return pictures.decode(name, bytes);
         });

@@ -45,11 +45,14 @@ private:
 };
 
 // Initialises COM on the calling thread for the object's lifetime, unless the
-// thread already runs COM in some apartment (then it is left as it is).
+// thread already runs COM in some apartment (then it is left as it is). A
+// single-threaded apartment (the default) makes a hidden window for its
+// calls; a worker thread that only uses free-threaded objects (WIC's) joins
+// the multithreaded one and makes no window.
 class ComScope {
 public:
-    ComScope() {
-        const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    explicit ComScope(DWORD apartment = COINIT_APARTMENTTHREADED) {
+        const HRESULT hr = CoInitializeEx(nullptr, apartment | COINIT_DISABLE_OLE1DDE);
         // S_FALSE: already initialised the same way, still needs its Uninitialize.
         initialised_ = SUCCEEDED(hr);
     }

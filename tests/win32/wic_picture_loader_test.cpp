@@ -16,6 +16,7 @@
 
 #include "gfx/bmp_reader.h"
 #include "support/test_files.h"
+#include "win32/com_ptr.h"
 
 namespace kestrel::win32 {
 namespace {
@@ -110,8 +111,8 @@ TEST(WicPictureLoader, EveryFormatReadsUprightWithStraightAlpha) {
     }
 }
 
-// The first picture is decoded from memory on a thread of its own (where
-// COM is not yet initialised): it must be the picture load gives.
+// The first picture is decoded from memory on a thread of its own, in COM's
+// multithreaded apartment: it must be the picture load gives.
 TEST(WicPictureLoader, DecodingBytesOnAnotherThreadGivesWhatLoadingTheFileGives) {
     for (const char* file : {"jpeg_orient6.jpg", "png_rgba8.png", "gif_still.gif", "bmp_rgb.bmp", "tiff_lzw.tiff"}) {
         SCOPED_TRACE(file);
@@ -119,6 +120,7 @@ TEST(WicPictureLoader, DecodingBytesOnAnotherThreadGivesWhatLoadingTheFileGives)
         const std::vector<uint8_t> bytes = ReadFile(kPictures / file);
         Picture decoded;
         std::thread([&] {
+            const ComScope com(COINIT_MULTITHREADED);  // as the program's worker does
             decoded = WicPictureLoader().decode(fs::path("SSIMG") += fs::path(file).extension(), bytes);
         }).join();
         EXPECT_EQ(decoded.format, loaded.format);
