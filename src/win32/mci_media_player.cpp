@@ -30,21 +30,22 @@ std::string MciErrorText(DWORD error) {
     return WideToUtf8(text);
 }
 
-MciMediaPlayer::MciMediaPlayer() {
+MciMediaPlayer::~MciMediaPlayer() {
+    // No handler runs once the player goes, not even for the close's own
+    // abort report; reports still queued for the window are dropped with it.
+    if (hwnd_) SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    close();
+    if (hwnd_) DestroyWindow(hwnd_);
+}
+
+void MciMediaPlayer::createReportWindow() {
+    if (hwnd_) return;
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterWindowClass(instance, &MciMediaPlayer::WindowProc);
     hwnd_ = CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
     if (!hwnd_) throw MediaError("cannot create the window for media reports");
     // Until the window knows its player, it drops reports.
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-}
-
-MciMediaPlayer::~MciMediaPlayer() {
-    // No handler runs once the player goes, not even for the close's own
-    // abort report; reports still queued for the window are dropped with it.
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-    close();
-    DestroyWindow(hwnd_);
 }
 
 LRESULT CALLBACK MciMediaPlayer::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -79,6 +80,7 @@ void MciMediaPlayer::report(WPARAM flags) {
 void MciMediaPlayer::open() {
     close();
     if (fileName_.empty()) throw MediaError("no file to open");
+    createReportWindow();
     const std::wstring file = fileName_.wstring();
     MCI_OPEN_PARMSW parms{};
     parms.lpstrElementName = file.c_str();

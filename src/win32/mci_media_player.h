@@ -23,8 +23,9 @@ std::string MciErrorText(DWORD error);
 
 class MciMediaPlayer : public MediaPlayer {
 public:
-    // Throws MediaError when the hidden window cannot be created.
-    MciMediaPlayer();
+    // The hidden window that receives the device's reports is made by the
+    // first open: most shows never play some of their players.
+    MciMediaPlayer() = default;
     ~MciMediaPlayer() override;
     MciMediaPlayer(const MciMediaPlayer&) = delete;
     MciMediaPlayer& operator=(const MciMediaPlayer&) = delete;
@@ -46,6 +47,8 @@ public:
 
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // Throws MediaError when the window cannot be created.
+    void createReportWindow();
     void report(WPARAM flags);
 
     HWND hwnd_ = nullptr;

@@ -79,6 +79,29 @@ protected:
     std::vector<NotifyResult> reports;
 };
 
+// The hidden windows of message-only kind with the players' class.
+int ReportWindows() {
+    int count = 0;
+    for (HWND window = nullptr; (window = FindWindowExW(HWND_MESSAGE, window, L"KestrelMciNotify", nullptr));) ++count;
+    return count;
+}
+
+// A show makes three players and most shows use one or none: a player
+// makes its report window when it first opens, and takes it along when it goes.
+TEST_F(MciMediaPlayerTest, AReportWindowIsMadeByTheFirstOpenOnly) {
+    const int before = ReportWindows();
+    {
+        MciMediaPlayer unused;
+        EXPECT_EQ(ReportWindows(), before);
+        MciMediaPlayer used;
+        used.setFileName(wav);
+        used.open();
+        used.open();
+        EXPECT_EQ(ReportWindows(), before + 1);
+    }
+    EXPECT_EQ(ReportWindows(), before);
+}
+
 TEST_F(MciMediaPlayerTest, APlayWithNotifyReportsSuccessOnTheMessageLoop) {
     player.setFileName(wav);
     player.open();
