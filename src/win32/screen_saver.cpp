@@ -10,9 +10,11 @@ namespace kestrel::win32 {
 
 namespace {
 
-// The window property that leads the hook's window procedure to its
-// component.
+// The window properties of the hook: its component while hooked, and the
+// form's own procedure, which stays for as long as the hook's procedure may
+// still be called.
 constexpr wchar_t kHookProperty[] = L"KestrelScreenSaverHook";
+constexpr wchar_t kFormProcProperty[] = L"KestrelScreenSaverHook.FormProc";
 
 using PwdChangePasswordProc = DWORD(WINAPI*)(LPCSTR registryKey, HWND parent, DWORD reserved1, DWORD reserved2);
 using VerifyScreenSavePwdProc = BOOL(WINAPI*)(HWND parent);
@@ -298,23 +300,30 @@ void TScreenSaver::HookWindow() {
         return;
     }
     previousProc_ = reinterpret_cast<WNDPROC>(previous);
+    SetPropW(context_.form, kFormProcProperty, reinterpret_cast<HANDLE>(previous));
     hooked_ = true;
 }
 
 void TScreenSaver::UnhookWindow() {
     if (!hooked_) return;
     // Put back only over our own procedure: whoever replaced it since keeps
-    // calling ours, which then passes everything on.
-    if (GetWindowLongPtrW(context_.form, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&TScreenSaver::HookProc))
+    // calling ours, which then passes everything on to the form's.
+    if (GetWindowLongPtrW(context_.form, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&TScreenSaver::HookProc)) {
         SetWindowLongPtrW(context_.form, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousProc_));
+        RemovePropW(context_.form, kFormProcProperty);
+    }
     RemovePropW(context_.form, kHookProperty);
     hooked_ = false;
 }
 
 LRESULT CALLBACK TScreenSaver::HookProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = static_cast<TScreenSaver*>(GetPropW(window, kHookProperty));
-    if (!self) return DefWindowProcW(window, message, wParam, lParam);
-    return self->HookedWndProc(window, message, wParam, lParam);
+    if (auto* self = static_cast<TScreenSaver*>(GetPropW(window, kHookProperty)))
+        return self->HookedWndProc(window, message, wParam, lParam);
+    // Unhooked under another procedure: only a go-between now.
+    const auto formProc = reinterpret_cast<WNDPROC>(GetPropW(window, kFormProcProperty));
+    if (message == WM_NCDESTROY) RemovePropW(window, kFormProcProperty);
+    if (!formProc) return DefWindowProcW(window, message, wParam, lParam);
+    return CallWindowProcW(formProc, window, message, wParam, lParam);
 }
 
 LRESULT TScreenSaver::HookedWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

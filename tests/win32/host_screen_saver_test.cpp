@@ -104,6 +104,32 @@ TEST_F(ScreenSaverFixture, MainSaverSwallowsOnlyTheExactScreenSaveCommandWhileIt
     EXPECT_EQ(CountingWindow::sysCommands, 3) << "the hook stays after the component is gone";
 }
 
+// Another procedure placed over the hook (as a library may subclass the
+// form) keeps calling the hook's after it is undone: the form's own
+// procedure must still get every message.
+TEST_F(ScreenSaverFixture, UnhookedUnderAnotherProcedureTheFormStillGetsItsMessages) {
+    static WNDPROC below = nullptr;
+    static int seenAbove = 0;
+    seenAbove = 0;
+    auto saver = make({"/s"});
+    saver->SystemKeysDisabled = false;
+    saver->AutoMouseHide = false;
+    saver->DispatchCommandLine();
+    below = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+        form.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+            if (m == WM_SYSCOMMAND) ++seenAbove;
+            return CallWindowProcW(below, w, m, wp, lp);
+        })));
+
+    SendMessageW(form.window, WM_SYSCOMMAND, SC_SCREENSAVE, 0);
+    EXPECT_EQ(CountingWindow::sysCommands, 0) << "refused while hooked";
+    saver.reset();
+    SendMessageW(form.window, WM_SYSCOMMAND, SC_SCREENSAVE, 0);
+    SendMessageW(form.window, WM_SYSCOMMAND, SC_MONITORPOWER, 2);
+    EXPECT_EQ(seenAbove, 3);
+    EXPECT_EQ(CountingWindow::sysCommands, 2) << "the form's procedure was cut off";
+}
+
 TEST_F(ScreenSaverFixture, VerifyPasswordLetsTheShowEndUnlessAPasswordIsSetAndRefused) {
     const std::string key = "\\Control Panel\\Desktop";
     // No PASSWORD.CPL in the (fake) system folder: a set password cannot be
