@@ -415,6 +415,28 @@ TEST_F(SlideShow, StartValuesOfTheTimer) {
     }
 }
 
+// What the show's start is known to load without a random choice must be
+// what StartShow loads.
+TEST_F(SlideShow, TheFirstItemWithoutChoiceIsTheOneTheStartLoads) {
+    for (int32_t n : {0, 1, 3})
+        for (int32_t order : {kSequential, kRandom, kShuffle, 7})
+            for (bool firstItemOnce : {false, true}) {
+                SCOPED_TRACE(::testing::Message()
+                             << n << " items, order " << order << ", first once " << firstItemOnce);
+                make(n, order);
+                header.FirstItemOnce = firstItemOnce;
+                window = FakeWindow{};
+                sequence = SequenceState{};
+                const std::optional<int> known = FirstItemWithoutChoice(SequenceSettings::From(header));
+                const bool randomOrder = order == kRandom || order == kShuffle;
+                EXPECT_EQ(known.has_value(), n > 0 && (firstItemOnce || !randomOrder));
+                slides.StartShow();
+                if (known) {
+                    EXPECT_EQ(loads().front(), *known);
+                }
+            }
+}
+
 TEST_F(SlideShow, DesktopStartShowsTheFirstItemAfterOneMillisecond) {
     make(3);
     header.DesktopStart = true;

@@ -21,9 +21,7 @@ std::optional<EarlyPictureFile> ReadFirstPictureFile(const std::filesystem::path
         PayloadHeader header = payload.header();
         PayloadStrings strings = payload.readStrings();
         ReadSettings(store, header, strings);
-        const bool itemZeroFirst =
-            header.FirstItemOnce || EffectiveDisplayOrder(header.DisplayOrder) == DisplayOrderKind::Sequential;
-        if (!itemZeroFirst || header.ItemCount <= 0) return std::nullopt;
+        if (FirstItemWithoutChoice(SequenceSettings::From(header)) != 0) return std::nullopt;
 
         const std::vector<ItemRecord> items = payload.readItems();
         if (items.empty()) return std::nullopt;

@@ -18,6 +18,13 @@ DisplayOrderKind EffectiveDisplayOrder(int32_t displayOrder) {
     }
 }
 
+std::optional<int> FirstItemWithoutChoice(const SequenceSettings& settings) {
+    if (settings.ItemCount <= 0) return std::nullopt;
+    if (settings.FirstItemOnce || EffectiveDisplayOrder(settings.DisplayOrder) == DisplayOrderKind::Sequential)
+        return 0;
+    return std::nullopt;
+}
+
 namespace {
 
 // A new deck 0 .. n-1, mixed by at least 3n + 1 random swaps; after those,

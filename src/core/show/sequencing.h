@@ -3,6 +3,7 @@
 // order wraps around, and the show runs until an exit condition ends it.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,11 @@ struct SequenceState {
     // The next choice steps back by one in sequential order; every choice clears it.
     bool GoBackwards = false;
 };
+
+// The item the show starts with when no random choice decides it: item 0
+// when it is shown once at the start or the order is sequential. Nothing in
+// random and shuffle order, or for a show without items.
+std::optional<int> FirstItemWithoutChoice(const SequenceSettings& settings);
 
 // Moves state.Counter to the item that follows. With FirstItemOnce, item 0
 // is never chosen (the show start puts it on screen itself). When at most one
