@@ -10,10 +10,10 @@
 #
 # makes a delay-import library of the functions with dlltool and sets
 # <out-var> to its path; <dll> joins the global property
-# KESTREL_DELAY_LOADED_DLLS, the list the start-up imports test checks. It must come before the ordinary import library in
-# the link line. The functions' link names (with the 32-bit stdcall "@n"
-# suffix) are read from the ordinary import library, so the list holds
-# plain names only. A function left off the list still links, through the
+# KESTREL_DELAY_LOADED_DLLS, the list the start-up imports test checks. The
+# library must come before the ordinary import library in the link line.
+# The functions' link names (with the 32-bit stdcall "@n" suffix) are read
+# from the ordinary import library, so the list holds plain names only. A function left off the list still links, through the
 # ordinary import library, and its DLL is then loaded at start again.
 
 function(kestrel_delay_load out dll importLibName)

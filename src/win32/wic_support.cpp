@@ -20,6 +20,22 @@ struct PropVariant {
     ~PropVariant() { PropVariantClear(&value); }
 };
 
+// A 24-bit source (what the JPEG decoder gives for colour photographs),
+// copied a band of rows at a time and widened here: WIC's own converter
+// costs several times as much for the same result.
+void CopyBgrRows(IWICBitmapSource* source, UINT width, UINT height, Bitmap32& out) {
+    constexpr UINT kBandRows = 64;
+    const UINT stride = width * 3;
+    std::vector<uint8_t> band(size_t{stride} * std::min(height, kBandRows));
+    for (UINT top = 0; top < height; top += kBandRows) {
+        const UINT rows = std::min(kBandRows, height - top);
+        const WICRect rect{0, static_cast<INT>(top), static_cast<INT>(width), static_cast<INT>(rows)};
+        ThrowIfFailed(source->CopyPixels(&rect, stride, stride * rows, band.data()), "damaged picture data");
+        for (UINT y = 0; y < rows; ++y)
+            BgrToPixels(band.data() + size_t{stride} * y, out.row(static_cast<int>(top + y)), static_cast<int>(width));
+    }
+}
+
 }  // namespace
 
 ComPtr<IWICImagingFactory> CreateWicFactory() {
@@ -96,26 +112,6 @@ std::optional<std::vector<uint8_t>> QueryBytes(IWICMetadataQueryReader* reader, 
         return std::vector<uint8_t>(pv.value.blob.pBlobData, pv.value.blob.pBlobData + pv.value.blob.cbSize);
     return std::nullopt;
 }
-
-namespace {
-
-// A 24-bit source (what the JPEG decoder gives for colour photographs),
-// copied a band of rows at a time and widened here: WIC's own converter
-// costs several times as much for the same result.
-void CopyBgrRows(IWICBitmapSource* source, UINT width, UINT height, Bitmap32& out) {
-    constexpr UINT kBandRows = 64;
-    const UINT stride = width * 3;
-    std::vector<uint8_t> band(size_t{stride} * std::min(height, kBandRows));
-    for (UINT top = 0; top < height; top += kBandRows) {
-        const UINT rows = std::min(kBandRows, height - top);
-        const WICRect rect{0, static_cast<INT>(top), static_cast<INT>(width), static_cast<INT>(rows)};
-        ThrowIfFailed(source->CopyPixels(&rect, stride, stride * rows, band.data()), "damaged picture data");
-        for (UINT y = 0; y < rows; ++y)
-            BgrToPixels(band.data() + size_t{stride} * y, out.row(static_cast<int>(top + y)), static_cast<int>(width));
-    }
-}
-
-}  // namespace
 
 void CopyAsBgra(IWICImagingFactory* factory, IWICBitmapSource* source, Bitmap32& out) {
     UINT width = 0, height = 0;

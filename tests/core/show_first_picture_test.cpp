@@ -7,6 +7,7 @@
 #include <chrono>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fakes/fake_picture_loader.h"
@@ -200,9 +201,19 @@ TEST_F(PrefetchTest, OtherFilesDoNotWaitForTheDecodeAndTheMemberDoes) {
 }
 
 TEST_F(PrefetchTest, APictureNobodyTakesIsDroppedWithThePrefetch) {
-    // Under the sanitizers: the thread is joined and the picture freed.
-    { FirstPicturePrefetch prefetch(predictFirst(), countingDecoder()); }
-    EXPECT_LE(decodes, 1);
+    // The prefetch waits for its thread: a detached one would still run
+    // after the test (and the sanitizers would see its picture leak).
+    std::atomic<bool> finished = false;
+    {
+        FirstPicturePrefetch prefetch(predictFirst(), [&](const fs::path&, std::span<const uint8_t>) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            finished = true;
+            Picture picture;
+            picture.bitmap = Bitmap32(3, 2);
+            return picture;
+        });
+    }
+    EXPECT_TRUE(finished);
 }
 
 }  // namespace

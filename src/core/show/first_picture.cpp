@@ -131,7 +131,7 @@ std::optional<Picture> FirstPicturePrefetch::take(const std::filesystem::path& p
 }
 
 Picture PrefetchingPictureLoader::load(const std::filesystem::path& path) {
-    if (prefetch_ && !prefetch_->spent()) {
+    if (prefetch_) {
         if (std::optional<Picture> picture = prefetch_->take(path)) return std::move(*picture);
     }
     return inner_.load(path);
