@@ -14,6 +14,7 @@
 #include "gfx/bitmap32.h"
 #include "gfx/rect.h"
 #include "show/config_box.h"
+#include "win32/gdi_handles.h"
 
 namespace kestrel::win32 {
 
@@ -63,9 +64,6 @@ inline int Scale(int designed, int dpi) { return MulDiv(designed, dpi, 96); }
 // the system cannot make one (the controls then keep their default font).
 HFONT CreateDialogFont(int dpi);
 
-// Copies `bitmap` onto `dc` with its top-left corner at (x, y), one pixel for
-// one pixel.
-void DrawBitmap(HDC dc, const Bitmap32& bitmap, int x, int y);
 
 bool IsChecked(HWND control);
 void SetChecked(HWND control, bool checked);

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "win32/gdi_handles.h"
+
 namespace kestrel::win32 {
 
 namespace {
@@ -99,15 +101,7 @@ void DisplaySurfaceWindow::paint(HDC dc, const RECT& area) {
         return;
     }
     // The bitmap was replaced by one of its own: paint it as it is.
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = static_cast<LONG>(bitmap_.strideBytes() / 4);
-    info.bmiHeader.biHeight = -bitmap_.height();
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(bitmap_.width()), static_cast<DWORD>(bitmap_.height()), 0, 0, 0,
-                      static_cast<UINT>(bitmap_.height()), bitmap_.row(0), &info, DIB_RGB_COLORS);
+    DrawBitmap(dc, bitmap_, 0, 0);
 }
 
 LRESULT CALLBACK DisplaySurfaceWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

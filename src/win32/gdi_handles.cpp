@@ -35,4 +35,17 @@ Bitmap32& DibSection::pixels() {
     return pixels_;
 }
 
+void DrawBitmap(HDC dc, const Bitmap32& bitmap, int x, int y) {
+    if (bitmap.isEmpty()) return;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = static_cast<LONG>(bitmap.strideBytes() / 4);
+    info.bmiHeader.biHeight = -bitmap.height();
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    SetDIBitsToDevice(dc, x, y, static_cast<DWORD>(bitmap.width()), static_cast<DWORD>(bitmap.height()), 0, 0, 0,
+                      static_cast<UINT>(bitmap.height()), bitmap.row(0), &info, DIB_RGB_COLORS);
+}
+
 }  // namespace kestrel::win32

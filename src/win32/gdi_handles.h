@@ -65,4 +65,8 @@ private:
     HGDIOBJ previous_;
 };
 
+// Copies `bitmap` onto `dc` with its top-left corner at (x, y), one pixel for
+// one pixel.
+void DrawBitmap(HDC dc, const Bitmap32& bitmap, int x, int y);
+
 }  // namespace kestrel::win32
