@@ -119,7 +119,7 @@ protected:
         };
     }
     static FirstPicturePrefetch::Predictor predictFirst() {
-        return [] { return std::optional<EarlyPictureFile>(EarlyPictureFile{"SSIMG.jpg", kFirstBytes}); };
+        return [] { return std::optional<EarlyPictureFile>(EarlyPictureFile{"SSIMG.jpg", kFirstBytes, {}, {}}); };
     }
     fs::path write(const std::string& name, const std::vector<uint8_t>& bytes) {
         testing::WriteFile(dir.path() / name, bytes);
@@ -198,6 +198,46 @@ TEST_F(PrefetchTest, OtherFilesDoNotWaitForTheDecodeAndTheMemberDoes) {
     EXPECT_EQ(loader.load(write("SSIMG.jpg", kFirstBytes)).bitmap.width(), 3);
     EXPECT_TRUE(decoded);
     releaser.join();
+}
+
+// The first frame is composed from these two before the show takes the
+// picture.
+TEST_F(PrefetchTest, ThePredictionIsThereBeforeTheDecodeAndThePictureAfterItUntilTaken) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> decoded = false;
+    FirstPicturePrefetch prefetch(predictFirst(), [&](const fs::path&, std::span<const uint8_t>) {
+        released.wait_for(std::chrono::seconds(30));
+        decoded = true;
+        Picture picture;
+        picture.bitmap = Bitmap32(3, 2);
+        return picture;
+    });
+    const EarlyPictureFile* file = prefetch.prediction();
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->name, fs::path("SSIMG.jpg"));
+    EXPECT_FALSE(decoded) << "the prediction waited for the decode";
+    EXPECT_FALSE(prefetch.decodeFinished());
+
+    std::thread releaser([&] { release.set_value(); });
+    const Picture* picture = prefetch.picture();
+    releaser.join();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(prefetch.decodeFinished());
+    EXPECT_EQ(picture->bitmap.width(), 3);
+    EXPECT_EQ(prefetch.prediction(), file);
+
+    PrefetchingPictureLoader loader(inner, &prefetch);
+    EXPECT_EQ(loader.load(write("SSIMG.jpg", kFirstBytes)).bitmap.width(), 3);
+    EXPECT_EQ(prefetch.prediction(), nullptr);
+    EXPECT_EQ(prefetch.picture(), nullptr);
+
+    // A failed decode leaves the prediction readable and no picture.
+    failDecode = true;
+    FirstPicturePrefetch failing(predictFirst(), countingDecoder());
+    EXPECT_EQ(failing.picture(), nullptr);
+    ASSERT_NE(failing.prediction(), nullptr);
+    EXPECT_EQ(failing.prediction()->name, fs::path("SSIMG.jpg"));
 }
 
 TEST_F(PrefetchTest, APictureNobodyTakesIsDroppedWithThePrefetch) {

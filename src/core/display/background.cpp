@@ -31,11 +31,6 @@ void DrawRandomChoices(PayloadHeader& header, RandomSource& random) {
     if (header.RandomStyle) header.BackStyle = random.Random(8) + 1;
 }
 
-void PaintFill(Bitmap32& canvas, const PayloadHeader& header, const SystemColorSource& systemColors) {
-    PaintGradient(canvas, FillStyleFor(header.BackStyle), header.BackColor1,
-                  Rect::FromSize(canvas.width(), canvas.height()), header.BackColor2, systemColors);
-}
-
 void DrawFitted(Bitmap32& canvas, int width, int height, const Bitmap32& picture) {
     const Rect r = FitRect(width, height, picture.width(), picture.height());
     if (width <= 0 || height <= 0 || r.isEmpty()) return;
@@ -54,6 +49,11 @@ void DrawFitted(Bitmap32& canvas, int width, int height, const Bitmap32& picture
 }
 
 }  // namespace
+
+void PaintFill(Bitmap32& canvas, const PayloadHeader& header, const SystemColorSource& systemColors) {
+    PaintGradient(canvas, FillStyleFor(header.BackStyle), header.BackColor1,
+                  Rect::FromSize(canvas.width(), canvas.height()), header.BackColor2, systemColors);
+}
 
 Color SetUpBackgroundColors(PayloadHeader& header, RandomSource& random) {
     DrawRandomChoices(header, random);

@@ -50,6 +50,10 @@ using BackgroundPictureSource = std::function<Bitmap32()>;
 // into `header`. Returns the main window's colour: the final BackColor1.
 Color SetUpBackgroundColors(PayloadHeader& header, RandomSource& random);
 
+// The two-colour fill the header's BackStyle, BackColor1 and BackColor2
+// describe, over the whole canvas.
+void PaintFill(Bitmap32& canvas, const PayloadHeader& header, const SystemColorSource& systemColors);
+
 // Sizes BackgroundBitmap to width × height and paints it: the desktop
 // capture or the fill, then the background picture when the payload has one
 // (BackPicturePackedSize above 0), which `loadPicture` provides and which is

@@ -31,7 +31,7 @@ std::optional<EarlyPictureFile> ReadFirstPictureFile(const std::filesystem::path
         std::optional<std::vector<uint8_t>> bytes = ReadMember(
             programFile, item.compressed(), payload.payloadStart() + item.Offset, item.PackedSize, item.Size);
         if (!bytes) return std::nullopt;
-        return EarlyPictureFile{*name, std::move(*bytes)};
+        return EarlyPictureFile{*name, std::move(*bytes), header, item};
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -88,13 +88,10 @@ void FirstPicturePrefetch::run(const Predictor& predict, const Decoder& decode) 
     }
     {
         std::lock_guard lock(mutex_);
-        if (decoded) {
-            picture_ = std::move(picture);
-            state_ = State::Ready;
-        } else {
-            file_.reset();
-            state_ = State::Spent;
-        }
+        // A failed decode keeps the file: the main thread may be reading its
+        // header; take lets it go.
+        if (decoded) picture_ = std::move(picture);
+        state_ = decoded ? State::Ready : State::Spent;
     }
     changed_.notify_all();
 }
@@ -104,10 +101,31 @@ bool FirstPicturePrefetch::spent() const {
     return state_ == State::Spent;
 }
 
+bool FirstPicturePrefetch::decodeFinished() const {
+    std::lock_guard lock(mutex_);
+    return state_ == State::Ready || state_ == State::Spent;
+}
+
+const EarlyPictureFile* FirstPicturePrefetch::prediction() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return state_ != State::Predicting; });
+    return file_ ? &*file_ : nullptr;
+}
+
+const Picture* FirstPicturePrefetch::picture() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return state_ != State::Predicting && state_ != State::Decoding; });
+    return state_ == State::Ready ? &picture_ : nullptr;
+}
+
 std::optional<Picture> FirstPicturePrefetch::take(const std::filesystem::path& path) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return state_ != State::Predicting; });
-    if (state_ == State::Spent || path.filename() != file_->name) return std::nullopt;
+    if (state_ == State::Spent) {
+        file_.reset();
+        return std::nullopt;
+    }
+    if (path.filename() != file_->name) return std::nullopt;
 
     // The file as the show extracted it: the same bytes, or it is not the one.
     const std::vector<uint8_t>& expected = file_->bytes;

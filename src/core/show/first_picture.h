@@ -20,16 +20,20 @@
 #include <thread>
 #include <vector>
 
+#include "payload/format.h"
 #include "platform/key_value_store.h"
 #include "platform/picture_loader.h"
 
 namespace kestrel {
 
 // A member file as the show will extract it: its name in the temporary
-// folder and its bytes.
+// folder and its bytes; with the header (the stored settings over the
+// payload's) and the item it was read with, for the first frame.
 struct EarlyPictureFile {
     std::filesystem::path name;
     std::vector<uint8_t> bytes;
+    PayloadHeader header;
+    ItemRecord item;
 };
 
 // The picture a show of `programFile` puts on screen first, when that can be
@@ -64,6 +68,17 @@ public:
 
     // Whether take can still hand over a picture, without waiting.
     bool spent() const;
+
+    // The predicted file, once the thread has read the payload; nothing when
+    // there is no prediction. Waits for the prediction, not for the decode.
+    // Valid until take hands the picture over.
+    const EarlyPictureFile* prediction();
+    // The picture decoded from the predicted file, once it is decoded;
+    // nothing when there is none or it failed. Waits for the decode. Valid
+    // until take hands it over.
+    const Picture* picture();
+    // Whether picture() answers without waiting.
+    bool decodeFinished() const;
 
 private:
     enum class State { Predicting, Decoding, Ready, Spent };

@@ -1,0 +1,53 @@
+#include "show/first_frame.h"
+
+#include "display/background.h"
+#include "display/compose.h"
+#include "display/placement.h"
+#include "show/item_loader.h"
+
+namespace kestrel {
+
+namespace {
+
+// The sizing modes that place a picture without a random choice.
+bool PlacedWithoutChoice(int mode) {
+    return mode == kSizeFit || mode == kSizeStretch || mode == kSizeUnchanged || mode == kSizeReduce;
+}
+
+// PictureRect asks for a random source even for the modes that never draw
+// from it; those are the only ones used here.
+class NoChoices final : public RandomSource {
+public:
+    int Random(int) override { return 0; }
+};
+
+}  // namespace
+
+bool FirstFrameComposable(const PayloadHeader& header, const ItemRecord& item) {
+    const bool plainBackground = !header.RandomColors && !header.RandomStyle && !header.BackDesktop &&
+                                 !header.DesktopStart && header.BackPicturePackedSize == 0;
+    const bool stillPicture = ItemKindOf(item.Ext) == ItemKind::Picture && !IsGifExtension(item.Ext);
+    return plainBackground && header.LogoPackedSize == 0 && stillPicture && item.MaskIndex < 0 &&
+           PlacedWithoutChoice(ItemSizeMode(item, header.Stretch));
+}
+
+std::optional<Bitmap32> ComposeFirstFrame(const PayloadHeader& header, const ItemRecord& item,
+                                          const Bitmap32& picture, int width, int height, TextRenderer& text,
+                                          const SystemColorSource& systemColors) {
+    if (!FirstFrameComposable(header, item) || width <= 0 || height <= 0 || picture.isEmpty()) return std::nullopt;
+
+    // The steps of the show's LoadImage for a still picture, without the
+    // parts the conditions above rule out.
+    Bitmap32 frame(width, height);
+    PaintFill(frame, header, systemColors);
+    Bitmap32 still = StillItemBitmap(picture.clone());
+    ApplyPictureFlags(still, item.PictureFlags);
+    NoChoices noChoices;
+    const Rect rect =
+        PictureRect(ItemSizeMode(item, header.Stretch), width, height, still.width(), still.height(), noChoices);
+    ComposeOnFrame(still, frame, rect, true, nullptr);
+    DrawItemOverlays(frame, item, nullptr, header, text, systemColors);
+    return frame;
+}
+
+}  // namespace kestrel

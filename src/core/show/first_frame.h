@@ -1,0 +1,33 @@
+#pragma once
+// The first frame of a full-screen show, composed from its decoded first
+// picture before the show itself has started, so that the program can put
+// it on screen while it makes its windows and reads the rest of the show.
+//
+// It is composed exactly as the show's start composes item 0 (background
+// fill, the picture with its flags placed by its sizing mode, the caption),
+// so that the show's own frame replaces it without a visible change. Shows
+// whose first frame depends on anything else are left alone: random colours,
+// styles or positions, the desktop, a background picture, a logo, a mask, or
+// an animated picture.
+
+#include <optional>
+
+#include "gfx/bitmap32.h"
+#include "payload/format.h"
+#include "platform/system_colors.h"
+#include "platform/text_renderer.h"
+
+namespace kestrel {
+
+// Whether the first frame of a show with this header (the stored settings
+// over the payload's) and this first item can be composed ahead of it.
+bool FirstFrameComposable(const PayloadHeader& header, const ItemRecord& item);
+
+// The frame of width × height pixels that the show puts on screen when it
+// starts with `item` showing `picture`; nothing when it cannot be known
+// ahead (see FirstFrameComposable) or there is nothing to compose.
+std::optional<Bitmap32> ComposeFirstFrame(const PayloadHeader& header, const ItemRecord& item,
+                                          const Bitmap32& picture, int width, int height, TextRenderer& text,
+                                          const SystemColorSource& systemColors);
+
+}  // namespace kestrel
