@@ -7,17 +7,23 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "gfx/color.h"
 #include "show/command_line.h"
+#include "show/first_frame.h"
 #include "show/first_picture.h"
 #include "show/flash_install.h"
 #include "win32/ansi_text.h"
 #include "win32/com_ptr.h"
+#include "win32/first_frame_window.h"
+#include "win32/gdi_text_renderer.h"
 #include "win32/main_window.h"
 #include "win32/message_loop.h"
 #include "win32/registry_store.h"
+#include "win32/show_platform_win32.h"
 #include "win32/temp_folder_host.h"
 #include "win32/wic_picture_loader.h"
 #include "win32/win32_control_library.h"
@@ -96,9 +102,7 @@ private:
 
 // A full-screen show's first picture, decoded on a thread of its own while
 // the windows are made and the show is read; nothing in the other modes.
-std::unique_ptr<FirstPicturePrefetch> PrefetchFirstPicture(const std::filesystem::path& ownPath,
-                                                           std::span<const std::string> arguments) {
-    const RunMode mode = DecideRunMode(ownPath, arguments);
+std::unique_ptr<FirstPicturePrefetch> PrefetchFirstPicture(const std::filesystem::path& ownPath, RunMode mode) {
     if (mode != RunMode::MainSaver && mode != RunMode::Presentation) return nullptr;
     return std::make_unique<FirstPicturePrefetch>(
         [ownPath] {
@@ -112,13 +116,43 @@ std::unique_ptr<FirstPicturePrefetch> PrefetchFirstPicture(const std::filesystem
         });
 }
 
+// A full-screen show's first frame on screen as soon as its picture is
+// decoded, before the show's windows are made and its data read; nothing
+// when the frame cannot be known ahead. Until the picture is there the
+// window shows the show's window colour: the window is the program's first,
+// and making and showing it (which starts the display driver) overlaps the
+// decoding on the other thread.
+std::unique_ptr<FirstFrameWindow> ShowFirstFrame(FirstPicturePrefetch* prefetch, RunMode mode) {
+    if (!prefetch || mode != RunMode::MainSaver) return nullptr;
+    const EarlyPictureFile* file = prefetch->prediction();
+    if (!file || !FirstFrameComposable(file->header, file->item)) return nullptr;
+    const SystemColorTable systemColors = ReadSystemColors();
+    const auto color = static_cast<COLORREF>(ResolveColor(file->header.BackColor1, systemColors) & 0x00FFFFFF);
+    auto window = std::make_unique<FirstFrameWindow>(color);
+    if (!window->valid()) return nullptr;
+    // The colour only while the decode goes on: the picture is often there
+    // by the time the window is.
+    if (!prefetch->decodeFinished()) window->showColor();
+    // A picture that did not decode fails the show's own load as well; the
+    // colour stays until the show's window covers it.
+    const Picture* picture = prefetch->picture();
+    if (!picture) return window;
+    GdiTextRenderer text;
+    std::optional<Bitmap32> frame = ComposeFirstFrame(file->header, file->item, picture->bitmap, window->width(),
+                                                      window->height(), text, systemColors);
+    if (frame) window->show(std::move(*frame));
+    return window;
+}
+
 }  // namespace
 
 int RunApplication() {
     const std::vector<std::string> arguments = CommandLineArguments();
     WinFiles files;
     // Started first: it runs while everything below is made.
-    const std::unique_ptr<FirstPicturePrefetch> firstPicture = PrefetchFirstPicture(files.ownPath(), arguments);
+    const RunMode mode = DecideRunMode(files.ownPath(), arguments);
+    const std::unique_ptr<FirstPicturePrefetch> firstPicture = PrefetchFirstPicture(files.ownPath(), mode);
+    std::unique_ptr<FirstFrameWindow> firstFrame = ShowFirstFrame(firstPicture.get(), mode);
     ApplicationWindow application{std::string(kDefaultTitle)};
     RegistryStore userStore;
     WinTempFolderHost tempHost;
@@ -136,6 +170,8 @@ int RunApplication() {
         main->FormCreate();
     };
     auto install = [&] {
+        // The installer's questions come before any picture.
+        firstFrame.reset();
         WinControlLibrary library;
         InstallFlashControl({}, true, FlashInstallContext{files, shell, library, main ? main->title() : ""});
     };
@@ -143,6 +179,7 @@ int RunApplication() {
         if (!CreateWithFlashRecovery(create, install, shell)) return kExitOk;
     } catch (const std::exception& error) {
         // The rest of the creation is skipped; the program goes on to its loop.
+        firstFrame.reset();
         ShowCreationError(main ? main->title() : std::string(kDefaultTitle), error);
         if (!main) return kExitPayloadFailure;
     }
@@ -151,6 +188,8 @@ int RunApplication() {
     // A quit already on its way ends the loop at once: the window would only
     // flash.
     if (!QuitRequested()) main->Show();
+    // The show's window covers it now, or the program is ending.
+    firstFrame.reset();
     return loop.run();
 }
 

@@ -1,0 +1,86 @@
+#include "win32/first_frame_window.h"
+
+#include <utility>
+
+#include "win32/gdi_handles.h"
+
+namespace kestrel::win32 {
+
+namespace {
+
+constexpr wchar_t kFirstFrameClass[] = L"KestrelFirstFrame";
+
+}  // namespace
+
+FirstFrameWindow::FirstFrameWindow(COLORREF color)
+    : width_(GetSystemMetrics(SM_CXSCREEN)), height_(GetSystemMetrics(SM_CYSCREEN)), color_(color) {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = instance;
+    // No cursor of its own: the show hides it as it starts.
+    windowClass.lpszClassName = kFirstFrameClass;
+    RegisterClassExW(&windowClass);
+    // Not topmost: a message box the start may show comes above it. A tool
+    // window: no task-bar button for the moment it is there.
+    window_ = CreateWindowExW(WS_EX_TOOLWINDOW, kFirstFrameClass, L"", WS_POPUP | WS_VISIBLE, 0, 0, width_, height_,
+                              nullptr, nullptr, instance, this);
+}
+
+FirstFrameWindow::~FirstFrameWindow() {
+    if (window_) DestroyWindow(window_);
+}
+
+void FirstFrameWindow::showColor() {
+    if (window_) UpdateWindow(window_);
+}
+
+void FirstFrameWindow::show(Bitmap32 frame) {
+    if (!window_) return;
+    frame_ = std::move(frame);
+    // Painted now: the show's start keeps the thread busy until its own
+    // window is up.
+    InvalidateRect(window_, nullptr, FALSE);
+    UpdateWindow(window_);
+}
+
+void FirstFrameWindow::paint() {
+    PAINTSTRUCT paintStruct{};
+    HDC dc = BeginPaint(window_, &paintStruct);
+    if (frame_.isEmpty()) {
+        const RECT all{0, 0, width_, height_};
+        GdiObject<HBRUSH> brush(CreateSolidBrush(color_));
+        FillRect(dc, &all, brush.get());
+    } else {
+        DrawBitmap(dc, frame_, 0, 0);
+    }
+    EndPaint(window_, &paintStruct);
+}
+
+LRESULT CALLBACK FirstFrameWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* creating = static_cast<FirstFrameWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creating));
+    }
+    auto* self = reinterpret_cast<FirstFrameWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    switch (message) {
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT:
+            if (self) {
+                self->paint();
+                return 0;
+            }
+            break;
+        case WM_NCDESTROY:
+            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+            if (self) self->window_ = nullptr;
+            break;
+        default:
+            break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace kestrel::win32
