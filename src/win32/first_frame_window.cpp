@@ -45,9 +45,9 @@ void FirstFrameWindow::show(Bitmap32 frame) {
     UpdateWindow(window_);
 }
 
-void FirstFrameWindow::paint() {
+void FirstFrameWindow::paint(HWND window) {
     PAINTSTRUCT paintStruct{};
-    HDC dc = BeginPaint(window_, &paintStruct);
+    HDC dc = BeginPaint(window, &paintStruct);
     if (frame_.isEmpty()) {
         const RECT all{0, 0, width_, height_};
         GdiObject<HBRUSH> brush(CreateSolidBrush(color_));
@@ -55,7 +55,7 @@ void FirstFrameWindow::paint() {
     } else {
         DrawBitmap(dc, frame_, 0, 0);
     }
-    EndPaint(window_, &paintStruct);
+    EndPaint(window, &paintStruct);
 }
 
 LRESULT CALLBACK FirstFrameWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -69,7 +69,7 @@ LRESULT CALLBACK FirstFrameWindow::WindowProc(HWND window, UINT message, WPARAM 
             return 1;
         case WM_PAINT:
             if (self) {
-                self->paint();
+                self->paint(window);
                 return 0;
             }
             break;

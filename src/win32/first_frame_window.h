@@ -30,7 +30,7 @@ public:
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    void paint();
+    void paint(HWND window);
 
     HWND window_ = nullptr;
     int width_ = 0;

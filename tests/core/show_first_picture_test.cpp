@@ -118,6 +118,16 @@ protected:
             return picture;
         };
     }
+    // A decoder that gives its 3 x 2 picture only once `release` is set.
+    FirstPicturePrefetch::Decoder heldDecoder() {
+        return [this](const fs::path&, std::span<const uint8_t>) {
+            released.wait_for(std::chrono::seconds(30));
+            heldDecodeDone = true;
+            Picture picture;
+            picture.bitmap = Bitmap32(3, 2);
+            return picture;
+        };
+    }
     static FirstPicturePrefetch::Predictor predictFirst() {
         return [] { return std::optional<EarlyPictureFile>(EarlyPictureFile{"SSIMG.jpg", kFirstBytes, {}, {}}); };
     }
@@ -127,6 +137,9 @@ protected:
     }
 
     TempDir dir;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> heldDecodeDone = false;
     std::atomic<int> decodes = 0;
     fs::path decodedName;
     bool failDecode = false;
@@ -179,44 +192,26 @@ TEST_F(PrefetchTest, AFailedDecodeOrNoPredictionLeavesTheLoadToTheLoader) {
 }
 
 TEST_F(PrefetchTest, OtherFilesDoNotWaitForTheDecodeAndTheMemberDoes) {
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    std::atomic<bool> decoded = false;
-    FirstPicturePrefetch prefetch(predictFirst(), [&](const fs::path&, std::span<const uint8_t>) {
-        released.wait_for(std::chrono::seconds(30));
-        decoded = true;
-        Picture picture;
-        picture.bitmap = Bitmap32(3, 2);
-        return picture;
-    });
+    FirstPicturePrefetch prefetch(predictFirst(), heldDecoder());
     PrefetchingPictureLoader loader(inner, &prefetch);
 
     EXPECT_EQ(loader.load(write("SSLOGO.bmp", PatternBytes(50, 4))).bitmap.width(), 5);
-    EXPECT_FALSE(decoded) << "the logo's load waited for the first picture's decode";
+    EXPECT_FALSE(heldDecodeDone) << "the logo's load waited for the first picture's decode";
 
     std::thread releaser([&] { release.set_value(); });
     EXPECT_EQ(loader.load(write("SSIMG.jpg", kFirstBytes)).bitmap.width(), 3);
-    EXPECT_TRUE(decoded);
+    EXPECT_TRUE(heldDecodeDone);
     releaser.join();
 }
 
 // The first frame is composed from these two before the show takes the
 // picture.
 TEST_F(PrefetchTest, ThePredictionIsThereBeforeTheDecodeAndThePictureAfterItUntilTaken) {
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    std::atomic<bool> decoded = false;
-    FirstPicturePrefetch prefetch(predictFirst(), [&](const fs::path&, std::span<const uint8_t>) {
-        released.wait_for(std::chrono::seconds(30));
-        decoded = true;
-        Picture picture;
-        picture.bitmap = Bitmap32(3, 2);
-        return picture;
-    });
+    FirstPicturePrefetch prefetch(predictFirst(), heldDecoder());
     const EarlyPictureFile* file = prefetch.prediction();
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->name, fs::path("SSIMG.jpg"));
-    EXPECT_FALSE(decoded) << "the prediction waited for the decode";
+    EXPECT_FALSE(heldDecodeDone) << "the prediction waited for the decode";
     EXPECT_FALSE(prefetch.decodeFinished());
 
     std::thread releaser([&] { release.set_value(); });
