@@ -64,6 +64,20 @@ void LoadMask(const MemberFiles& files, const PayloadHeader& header, std::span<c
     }
 }
 
+Bitmap32 LogoFromPicture(const Bitmap32& picture, const PayloadHeader& header, const SystemColorSource& systemColors) {
+    const Pixel32 transparent = ColorToPixel(header.LogoTransparent, systemColors);
+    Bitmap32 logo = DrawOver(picture, transparent);
+    logo.setAllAlpha(255);
+    if (header.LogoTransparent != kNoTransparentColor) {
+        for (int y = 0; y < logo.height(); ++y) {
+            Pixel32* row = logo.row(y);
+            for (int x = 0; x < logo.width(); ++x)
+                if (row[x] == transparent) row[x] = 0;
+        }
+    }
+    return logo;
+}
+
 std::optional<Bitmap32> LoadLogo(const MemberFiles& files, const PayloadHeader& header, PictureLoader& loader,
                                  const SystemColorSource& systemColors) {
     if (header.LogoPackedSize == 0) return std::nullopt;
@@ -73,17 +87,7 @@ std::optional<Bitmap32> LoadLogo(const MemberFiles& files, const PayloadHeader& 
         const std::filesystem::path path = files.tempFolder / *name;
         ExtractMember(files.sourcePath, path, true, SectionStart(header, files.fileSize, kLogoSection),
                       header.LogoPackedSize, header.LogoSize);
-        const Pixel32 transparent = ColorToPixel(header.LogoTransparent, systemColors);
-        Bitmap32 logo = DrawOver(loader.load(path).bitmap, transparent);
-        logo.setAllAlpha(255);
-        if (header.LogoTransparent != kNoTransparentColor) {
-            for (int y = 0; y < logo.height(); ++y) {
-                Pixel32* row = logo.row(y);
-                for (int x = 0; x < logo.width(); ++x)
-                    if (row[x] == transparent) row[x] = 0;
-            }
-        }
-        return logo;
+        return LogoFromPicture(loader.load(path).bitmap, header, systemColors);
     } catch (...) {
         return std::nullopt;
     }

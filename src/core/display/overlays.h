@@ -31,11 +31,14 @@ struct MemberFiles {
 void LoadMask(const MemberFiles& files, const PayloadHeader& header, std::span<const MaskRecord> masks, int maskIndex,
               PictureLoader& loader, Bitmap32& bitmap);
 
-// The show's logo, or nothing when the payload has none or it cannot be
-// read. The picture is drawn over its transparent colour (LogoTransparent,
-// as an opaque colour), made opaque, and then every pixel of that colour is
-// made fully transparent, unless LogoTransparent is kNoTransparentColor.
-// The extracted file stays in the temporary folder.
+// The logo made of its decoded picture: the picture is drawn over its
+// transparent colour (LogoTransparent, as an opaque colour), made opaque,
+// and then every pixel of that colour is made fully transparent, unless
+// LogoTransparent is kNoTransparentColor.
+Bitmap32 LogoFromPicture(const Bitmap32& picture, const PayloadHeader& header, const SystemColorSource& systemColors);
+
+// The show's logo (LogoFromPicture), or nothing when the payload has none or
+// it cannot be read. The extracted file stays in the temporary folder.
 std::optional<Bitmap32> LoadLogo(const MemberFiles& files, const PayloadHeader& header, PictureLoader& loader,
                                  const SystemColorSource& systemColors);
 
