@@ -125,7 +125,7 @@ std::unique_ptr<FirstPicturePrefetch> PrefetchFirstPicture(const std::filesystem
 std::unique_ptr<FirstFrameWindow> ShowFirstFrame(FirstPicturePrefetch* prefetch, RunMode mode) {
     if (!prefetch || mode != RunMode::MainSaver) return nullptr;
     const EarlyPictureFile* file = prefetch->prediction();
-    if (!file || !FirstFrameComposable(file->header, file->item)) return nullptr;
+    if (!file || !FirstFrameComposable(*file)) return nullptr;
     const SystemColorTable systemColors = ReadSystemColors();
     const auto color = static_cast<COLORREF>(ResolveColor(file->header.BackColor1, systemColors) & 0x00FFFFFF);
     auto window = std::make_unique<FirstFrameWindow>(color);
@@ -137,9 +137,10 @@ std::unique_ptr<FirstFrameWindow> ShowFirstFrame(FirstPicturePrefetch* prefetch,
     // colour stays until the show's window covers it.
     const Picture* picture = prefetch->picture();
     if (!picture) return window;
+    const Picture* logo = prefetch->logo();
     GdiTextRenderer text;
-    std::optional<Bitmap32> frame = ComposeFirstFrame(file->header, file->item, picture->bitmap, window->width(),
-                                                      window->height(), text, systemColors);
+    std::optional<Bitmap32> frame = ComposeFirstFrame(*file, picture->bitmap, logo ? &logo->bitmap : nullptr,
+                                                      window->width(), window->height(), text, systemColors);
     if (frame) window->show(std::move(*frame));
     return window;
 }

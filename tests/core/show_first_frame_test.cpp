@@ -74,6 +74,14 @@ TEST(FirstFrame, IsTheFrameTheShowStartsWith) {
              item.CaptionNoBox = 0;
          },
          Pattern(16, 12)},
+        {"a logo with its transparent colour",
+         [](PayloadContent& c) {
+             c.header.LogoExt = ".png";
+             c.header.LogoPos = 2;
+             c.header.LogoTransparent = 0x005A0000;  // the pattern's top-left pixel, red 0, green 0, blue 90
+             c.logo = CompressMember(PatternBytes(40, 5));
+         },
+         Pattern(10, 8)},
         {"repainted for every item, in system colours",
          [](PayloadContent& c) {
              c.header.BackPerItem = true;
@@ -93,8 +101,10 @@ TEST(FirstFrame, IsTheFrameTheShowStartsWith) {
         const std::optional<EarlyPictureFile> early = ReadFirstPictureFile(rig.p.files.own, rig.p.currentUser);
         ASSERT_TRUE(early.has_value());
         const Bitmap32& screen = rig.p.image32.bitmap();
-        const std::optional<Bitmap32> frame = ComposeFirstFrame(early->header, early->item, c.picture, screen.width(),
-                                                                screen.height(), rig.p.text, rig.p.systemColors);
+        // The fake loader gives the logo the item's picture too.
+        const std::optional<Bitmap32> frame =
+            ComposeFirstFrame(*early, c.picture, early->logo ? &c.picture : nullptr, screen.width(), screen.height(),
+                              rig.p.text, rig.p.systemColors);
         ASSERT_TRUE(frame.has_value());
 
         rig.StartShow();
@@ -110,34 +120,43 @@ TEST(FirstFrame, IsTheFrameTheShowStartsWith) {
 TEST(FirstFrame, IsNotComposedWhenTheFrameDependsOnMoreThanThePicture) {
     struct Case {
         const char* what;
-        std::function<void(PayloadHeader&, ItemRecord&)> change;
+        std::function<void(EarlyPictureFile&)> change;
     };
     const Case cases[] = {
-        {"random colours", [](PayloadHeader& h, ItemRecord&) { h.RandomColors = true; }},
-        {"a random style", [](PayloadHeader& h, ItemRecord&) { h.RandomStyle = true; }},
-        {"the desktop as background", [](PayloadHeader& h, ItemRecord&) { h.BackDesktop = true; }},
-        {"a start from the desktop", [](PayloadHeader& h, ItemRecord&) { h.DesktopStart = true; }},
-        {"a background picture", [](PayloadHeader& h, ItemRecord&) { h.BackPicturePackedSize = 10; }},
-        {"a logo", [](PayloadHeader& h, ItemRecord&) { h.LogoPackedSize = 10; }},
-        {"a mask", [](PayloadHeader&, ItemRecord& i) { i.MaskIndex = 0; }},
-        {"an animated picture", [](PayloadHeader&, ItemRecord& i) { i.Ext = ".GIF"; }},
-        {"a video", [](PayloadHeader&, ItemRecord& i) { i.Ext = ".avi"; }},
-        {"a random place of its own", [](PayloadHeader&, ItemRecord& i) { i.SizeMode = kSizeUnchangedRandom; }},
-        {"a random place for all", [](PayloadHeader& h, ItemRecord&) { h.Stretch = kSizeReduceRandom; }},
-        {"a sizing mode past the known ones", [](PayloadHeader&, ItemRecord& i) { i.SizeMode = 9; }},
+        {"random colours", [](EarlyPictureFile& f) { f.header.RandomColors = true; }},
+        {"a random style", [](EarlyPictureFile& f) { f.header.RandomStyle = true; }},
+        {"the desktop as background", [](EarlyPictureFile& f) { f.header.BackDesktop = true; }},
+        {"a start from the desktop", [](EarlyPictureFile& f) { f.header.DesktopStart = true; }},
+        {"a background picture", [](EarlyPictureFile& f) { f.header.BackPicturePackedSize = 10; }},
+        {"a logo that could not be read", [](EarlyPictureFile& f) { f.header.LogoPackedSize = 10; }},
+        {"a mask", [](EarlyPictureFile& f) { f.item.MaskIndex = 0; }},
+        {"an animated picture", [](EarlyPictureFile& f) { f.item.Ext = ".GIF"; }},
+        {"a video", [](EarlyPictureFile& f) { f.item.Ext = ".avi"; }},
+        {"a random place of its own", [](EarlyPictureFile& f) { f.item.SizeMode = kSizeUnchangedRandom; }},
+        {"a random place for all", [](EarlyPictureFile& f) { f.header.Stretch = kSizeReduceRandom; }},
+        {"a sizing mode past the known ones", [](EarlyPictureFile& f) { f.item.SizeMode = 9; }},
     };
     testing::FixedTextRenderer text;
     SystemColorTable colors;
+    const Bitmap32 picture = Pattern(4, 3);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PayloadHeader header;
-        ItemRecord item;
-        item.Ext = ".jpg";
-        ASSERT_TRUE(FirstFrameComposable(header, item));
-        c.change(header, item);
-        EXPECT_FALSE(FirstFrameComposable(header, item));
-        EXPECT_FALSE(ComposeFirstFrame(header, item, Pattern(4, 3), 64, 48, text, colors).has_value());
+        EarlyPictureFile file;
+        file.item.Ext = ".jpg";
+        ASSERT_TRUE(FirstFrameComposable(file));
+        c.change(file);
+        EXPECT_FALSE(FirstFrameComposable(file));
+        EXPECT_FALSE(ComposeFirstFrame(file, picture, &picture, 64, 48, text, colors).has_value());
     }
+
+    // A logo that was read but did not decode: the show's own may not either.
+    EarlyPictureFile withLogo;
+    withLogo.item.Ext = ".jpg";
+    withLogo.header.LogoPackedSize = 10;
+    withLogo.logo = EarlyMember{"SSLG.png", PatternBytes(10, 1)};
+    EXPECT_TRUE(FirstFrameComposable(withLogo));
+    EXPECT_FALSE(ComposeFirstFrame(withLogo, picture, nullptr, 64, 48, text, colors).has_value());
+    EXPECT_TRUE(ComposeFirstFrame(withLogo, picture, &picture, 64, 48, text, colors).has_value());
 }
 
 }  // namespace

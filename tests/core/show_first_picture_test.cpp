@@ -129,7 +129,7 @@ protected:
         };
     }
     static FirstPicturePrefetch::Predictor predictFirst() {
-        return [] { return std::optional<EarlyPictureFile>(EarlyPictureFile{"SSIMG.jpg", kFirstBytes, {}, {}}); };
+        return [] { return std::optional<EarlyPictureFile>(EarlyPictureFile{"SSIMG.jpg", kFirstBytes, {}, {}, {}}); };
     }
     fs::path write(const std::string& name, const std::vector<uint8_t>& bytes) {
         testing::WriteFile(dir.path() / name, bytes);
@@ -233,6 +233,42 @@ TEST_F(PrefetchTest, ThePredictionIsThereBeforeTheDecodeAndThePictureAfterItUnti
     EXPECT_EQ(failing.picture(), nullptr);
     ASSERT_NE(failing.prediction(), nullptr);
     EXPECT_EQ(failing.prediction()->name, fs::path("SSIMG.jpg"));
+}
+
+TEST_F(PrefetchTest, TheLogoIsDecodedAfterThePictureAndGoesWithIt) {
+    const std::vector<uint8_t> logoBytes = PatternBytes(40, 8);
+    auto predictWithLogo = [&] {
+        return std::optional<EarlyPictureFile>(
+            EarlyPictureFile{"SSIMG.jpg", kFirstBytes, {}, {}, EarlyMember{"SSLG.png", logoBytes}});
+    };
+    std::vector<fs::path> names;
+    bool failLogo = false;
+    auto decoder = [&](const fs::path& name, std::span<const uint8_t> bytes) {
+        names.push_back(name);
+        const bool isLogo = name == fs::path("SSLG.png");
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), (isLogo ? logoBytes : kFirstBytes).begin(),
+                               (isLogo ? logoBytes : kFirstBytes).end()));
+        if (isLogo && failLogo) throw PictureLoadError("damaged PNG");
+        Picture picture;
+        picture.bitmap = isLogo ? Bitmap32(2, 2) : Bitmap32(3, 2);
+        return picture;
+    };
+    {
+        FirstPicturePrefetch prefetch(predictWithLogo, decoder);
+        ASSERT_NE(prefetch.logo(), nullptr);
+        EXPECT_EQ(prefetch.logo()->bitmap.width(), 2);
+        EXPECT_EQ(prefetch.picture()->bitmap.width(), 3);
+        EXPECT_EQ(names, (std::vector<fs::path>{"SSIMG.jpg", "SSLG.png"}));
+        PrefetchingPictureLoader loader(inner, &prefetch);
+        EXPECT_EQ(loader.load(write("SSIMG.jpg", kFirstBytes)).bitmap.width(), 3);
+        EXPECT_EQ(prefetch.logo(), nullptr);
+    }
+    // A logo that does not decode leaves the picture.
+    failLogo = true;
+    names.clear();
+    FirstPicturePrefetch prefetch(predictWithLogo, decoder);
+    EXPECT_EQ(prefetch.logo(), nullptr);
+    EXPECT_NE(prefetch.picture(), nullptr);
 }
 
 TEST_F(PrefetchTest, APictureNobodyTakesIsDroppedWithThePrefetch) {

@@ -2,6 +2,7 @@
 
 #include "display/background.h"
 #include "display/compose.h"
+#include "display/overlays.h"
 #include "display/placement.h"
 #include "show/item_loader.h"
 
@@ -23,18 +24,28 @@ public:
 
 }  // namespace
 
-bool FirstFrameComposable(const PayloadHeader& header, const ItemRecord& item) {
+bool FirstFrameComposable(const EarlyPictureFile& file) {
+    const PayloadHeader& header = file.header;
+    const ItemRecord& item = file.item;
     const bool plainBackground = !header.RandomColors && !header.RandomStyle && !header.BackDesktop &&
                                  !header.DesktopStart && header.BackPicturePackedSize == 0;
+    const bool logoKnown = header.LogoPackedSize == 0 || file.logo.has_value();
     const bool stillPicture = ItemKindOf(item.Ext) == ItemKind::Picture && !IsGifExtension(item.Ext);
-    return plainBackground && header.LogoPackedSize == 0 && stillPicture && item.MaskIndex < 0 &&
+    return plainBackground && logoKnown && stillPicture && item.MaskIndex < 0 &&
            PlacedWithoutChoice(ItemSizeMode(item, header.Stretch));
 }
 
-std::optional<Bitmap32> ComposeFirstFrame(const PayloadHeader& header, const ItemRecord& item,
-                                          const Bitmap32& picture, int width, int height, TextRenderer& text,
+std::optional<Bitmap32> ComposeFirstFrame(const EarlyPictureFile& file, const Bitmap32& picture,
+                                          const Bitmap32* logoPicture, int width, int height, TextRenderer& text,
                                           const SystemColorSource& systemColors) {
-    if (!FirstFrameComposable(header, item) || width <= 0 || height <= 0 || picture.isEmpty()) return std::nullopt;
+    const PayloadHeader& header = file.header;
+    const ItemRecord& item = file.item;
+    if (!FirstFrameComposable(file) || width <= 0 || height <= 0 || picture.isEmpty()) return std::nullopt;
+    std::optional<Bitmap32> logo;
+    if (header.LogoPackedSize > 0) {
+        if (!logoPicture) return std::nullopt;
+        logo = LogoFromPicture(*logoPicture, header, systemColors);
+    }
 
     // The steps of the show's LoadImage for a still picture, without the
     // parts the conditions above rule out.
@@ -46,7 +57,7 @@ std::optional<Bitmap32> ComposeFirstFrame(const PayloadHeader& header, const Ite
     const Rect rect =
         PictureRect(ItemSizeMode(item, header.Stretch), width, height, still.width(), still.height(), noChoices);
     ComposeOnFrame(still, frame, rect, true, nullptr);
-    DrawItemOverlays(frame, item, nullptr, header, text, systemColors);
+    DrawItemOverlays(frame, item, logo ? &*logo : nullptr, header, text, systemColors);
     return frame;
 }
 

@@ -4,11 +4,11 @@
 // it on screen while it makes its windows and reads the rest of the show.
 //
 // It is composed exactly as the show's start composes item 0 (background
-// fill, the picture with its flags placed by its sizing mode, the caption),
-// so that the show's own frame replaces it without a visible change. Shows
-// whose first frame depends on anything else are left alone: random colours,
-// styles or positions, the desktop, a background picture, a logo, a mask, or
-// an animated picture.
+// fill, the picture with its flags placed by its sizing mode, the logo, the
+// caption), so that the show's own frame replaces it without a visible
+// change. Shows whose first frame depends on anything else are left alone:
+// random colours, styles or positions, the desktop, a background picture, a
+// mask, or an animated picture.
 
 #include <optional>
 
@@ -16,18 +16,22 @@
 #include "payload/format.h"
 #include "platform/system_colors.h"
 #include "platform/text_renderer.h"
+#include "show/first_picture.h"
 
 namespace kestrel {
 
-// Whether the first frame of a show with this header (the stored settings
-// over the payload's) and this first item can be composed ahead of it.
-bool FirstFrameComposable(const PayloadHeader& header, const ItemRecord& item);
+// Whether the first frame of a show can be composed ahead of it, from what
+// was read of it early: its header (the stored settings over the payload's)
+// and first item, and its logo's member when it has a logo.
+bool FirstFrameComposable(const EarlyPictureFile& file);
 
 // The frame of width × height pixels that the show puts on screen when it
-// starts with `item` showing `picture`; nothing when it cannot be known
-// ahead (see FirstFrameComposable) or there is nothing to compose.
-std::optional<Bitmap32> ComposeFirstFrame(const PayloadHeader& header, const ItemRecord& item,
-                                          const Bitmap32& picture, int width, int height, TextRenderer& text,
+// starts with `file`'s item showing `picture`, with `logoPicture` decoded
+// from the logo's member; nothing when it cannot be known ahead (see
+// FirstFrameComposable), when the show has a logo and `logoPicture` is null,
+// or when there is nothing to compose.
+std::optional<Bitmap32> ComposeFirstFrame(const EarlyPictureFile& file, const Bitmap32& picture,
+                                          const Bitmap32* logoPicture, int width, int height, TextRenderer& text,
                                           const SystemColorSource& systemColors);
 
 }  // namespace kestrel

@@ -15,6 +15,23 @@
 
 namespace kestrel {
 
+namespace {
+
+// The logo's member as LoadLogo extracts it; nothing when there is none or
+// it cannot be read.
+std::optional<EarlyMember> ReadLogo(const std::filesystem::path& programFile, const PayloadFile& payload,
+                                    const PayloadHeader& header) {
+    if (header.LogoPackedSize == 0) return std::nullopt;
+    const std::optional<std::string> name = LogoFileName(header.LogoExt);
+    if (!name) return std::nullopt;
+    std::optional<std::vector<uint8_t>> bytes = ReadMember(programFile, true, payload.sectionStart(kLogoSection),
+                                                           header.LogoPackedSize, header.LogoSize);
+    if (!bytes) return std::nullopt;
+    return EarlyMember{*name, std::move(*bytes)};
+}
+
+}  // namespace
+
 std::optional<EarlyPictureFile> ReadFirstPictureFile(const std::filesystem::path& programFile, KeyValueStore& store) {
     try {
         PayloadFile payload(programFile);
@@ -31,7 +48,7 @@ std::optional<EarlyPictureFile> ReadFirstPictureFile(const std::filesystem::path
         std::optional<std::vector<uint8_t>> bytes = ReadMember(
             programFile, item.compressed(), payload.payloadStart() + item.Offset, item.PackedSize, item.Size);
         if (!bytes) return std::nullopt;
-        return EarlyPictureFile{*name, std::move(*bytes), header, item};
+        return EarlyPictureFile{*name, std::move(*bytes), header, item, ReadLogo(programFile, payload, header)};
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -86,11 +103,22 @@ void FirstPicturePrefetch::run(const Predictor& predict, const Decoder& decode) 
     } catch (const std::exception&) {
         decoded = false;
     }
+    std::optional<Picture> logo;
+    if (decoded && file_->logo) {
+        try {
+            logo = decode(file_->logo->name, file_->logo->bytes);
+        } catch (const std::exception&) {
+            logo.reset();
+        }
+    }
     {
         std::lock_guard lock(mutex_);
         // A failed decode keeps the file: the main thread may be reading its
         // header; take lets it go.
-        if (decoded) picture_ = std::move(picture);
+        if (decoded) {
+            picture_ = std::move(picture);
+            logo_ = std::move(logo);
+        }
         state_ = decoded ? State::Ready : State::Spent;
     }
     changed_.notify_all();
@@ -118,6 +146,12 @@ const Picture* FirstPicturePrefetch::picture() {
     return state_ == State::Ready ? &picture_ : nullptr;
 }
 
+const Picture* FirstPicturePrefetch::logo() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return state_ != State::Predicting && state_ != State::Decoding; });
+    return state_ == State::Ready && logo_ ? &*logo_ : nullptr;
+}
+
 std::optional<Picture> FirstPicturePrefetch::take(const std::filesystem::path& path) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return state_ != State::Predicting; });
@@ -143,6 +177,7 @@ std::optional<Picture> FirstPicturePrefetch::take(const std::filesystem::path& p
     if (state_ != State::Ready) return std::nullopt;
     std::optional<Picture> picture(std::move(picture_));
     picture_ = Picture{};
+    logo_.reset();
     file_.reset();
     state_ = State::Spent;
     return picture;

@@ -26,14 +26,22 @@
 
 namespace kestrel {
 
-// A member file as the show will extract it: its name in the temporary
-// folder and its bytes; with the header (the stored settings over the
-// payload's) and the item it was read with, for the first frame.
+// A member as the show will extract it: its file's name in the temporary
+// folder and its bytes.
+struct EarlyMember {
+    std::filesystem::path name;
+    std::vector<uint8_t> bytes;
+};
+
+// The first item's member file; with the header (the stored settings over
+// the payload's), the item and the show's logo, when it has one that could
+// be read, for the first frame.
 struct EarlyPictureFile {
     std::filesystem::path name;
     std::vector<uint8_t> bytes;
     PayloadHeader header;
     ItemRecord item;
+    std::optional<EarlyMember> logo;
 };
 
 // The picture a show of `programFile` puts on screen first, when that can be
@@ -77,7 +85,10 @@ public:
     // nothing when there is none or it failed. Waits for the decode. Valid
     // until take hands it over.
     const Picture* picture();
-    // Whether picture() answers without waiting.
+    // The logo decoded from the predicted file's logo, likewise; nothing when
+    // there is none or it failed.
+    const Picture* logo();
+    // Whether picture() and logo() answer without waiting.
     bool decodeFinished() const;
 
 private:
@@ -89,7 +100,8 @@ private:
     std::condition_variable changed_;
     State state_ = State::Predicting;
     std::optional<EarlyPictureFile> file_;
-    Picture picture_;  // decoded from file_ once the state is Ready
+    Picture picture_;             // decoded from file_ once the state is Ready
+    std::optional<Picture> logo_;  // decoded from file_->logo, likewise
     std::thread thread_;
 };
 
