@@ -166,8 +166,8 @@ int RunApplication() {
     // creation, the control is installed, and the window is made again.
     auto create = [&] {
         main.reset();
-        main = std::make_unique<MainWindow>(
-            MainWindowContext{application.get(), arguments, files, userStore, tempHost, loop, firstPicture.get()});
+        main = std::make_unique<MainWindow>(MainWindowContext{application.get(), arguments, mode, files, userStore,
+                                                              tempHost, loop, firstPicture.get()});
         main->FormCreate();
     };
     auto install = [&] {

@@ -127,8 +127,7 @@ void MainWindow::CreateScreenSaver() {
 
 void MainWindow::FormCreate() {
     CreateScreenSaver();
-    mode_ = DecideRunMode(context_.files.ownPath(), context_.args);
-    if (mode_ == RunMode::Presentation) {
+    if (context_.mode == RunMode::Presentation) {
         ScreenSaver->ActivateMainSaver();
         flags_.PresentationMode = true;
         services_->cursor().SetCursorShown(false);

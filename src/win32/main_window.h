@@ -36,6 +36,7 @@ inline constexpr int kExitPayloadFailure = 1;
 struct MainWindowContext {
     HWND application;                   // the hidden application window
     std::span<const std::string> args;  // the command line after the program name
+    RunMode mode;                       // as DecideRunMode finds it from the program's name and args
     Files& files;
     KeyValueStore& userStore;
     TempFolderHost& tempHost;
@@ -54,7 +55,6 @@ public:
 
     HWND window() const { return window_; }
     const ShowModeFlags& flags() const { return flags_; }
-    RunMode mode() const { return mode_; }
     // The application title: "Screen Saver", then the saver's name once the
     // payload's strings are read.
     const std::string& title() const { return title_; }
@@ -101,7 +101,6 @@ private:
     HWND window_ = nullptr;
     std::unique_ptr<TScreenSaver> ScreenSaver;
     ShowModeFlags flags_;
-    RunMode mode_ = RunMode::ConfigBox;
     FormWindowState windowState_ = FormWindowState::Normal;
     std::string title_;
     COLORREF color_ = RGB(0, 0, 0);

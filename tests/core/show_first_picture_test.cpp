@@ -73,8 +73,8 @@ TEST(ReadFirstPictureFile, PredictsItemZeroOnlyWhenTheShowSurelyStartsWithIt) {
         const std::optional<EarlyPictureFile> early = ReadFirstPictureFile(program, store);
         ASSERT_EQ(early.has_value(), c.predicted);
         if (early) {
-            EXPECT_EQ(early->name, fs::path("SSIMG.jpg"));
-            EXPECT_EQ(early->bytes, kFirstBytes);
+            EXPECT_EQ(early->member.name, fs::path("SSIMG.jpg"));
+            EXPECT_EQ(early->member.bytes, kFirstBytes);
         }
     }
 }
@@ -129,7 +129,7 @@ protected:
         };
     }
     static FirstPicturePrefetch::Predictor predictFirst() {
-        return [] { return std::optional<EarlyPictureFile>(EarlyPictureFile{"SSIMG.jpg", kFirstBytes, {}, {}, {}}); };
+        return [] { return std::optional<EarlyPictureFile>(EarlyPictureFile{{"SSIMG.jpg", kFirstBytes}, {}, {}, {}}); };
     }
     fs::path write(const std::string& name, const std::vector<uint8_t>& bytes) {
         testing::WriteFile(dir.path() / name, bytes);
@@ -168,7 +168,7 @@ TEST_F(PrefetchTest, TheMatchingFileGetsTheEarlyPictureOnceAndEveryOtherFileLoad
     EXPECT_EQ(inner.loads.size(), 3u);
     EXPECT_EQ(decodes, 1);
     EXPECT_EQ(decodedName, fs::path("SSIMG.jpg"));
-    EXPECT_TRUE(prefetch.spent());
+    EXPECT_EQ(prefetch.prediction(), nullptr);  // nothing left to hand over
 
     // The same file again is an ordinary load: the early picture was handed over.
     EXPECT_EQ(loader.load(member).bitmap.width(), 5);
@@ -187,7 +187,7 @@ TEST_F(PrefetchTest, AFailedDecodeOrNoPredictionLeavesTheLoadToTheLoader) {
     PrefetchingPictureLoader plain(inner, &nothing);
     inner.reject = false;
     EXPECT_EQ(plain.load(dir.path() / "SSIMG.jpg").bitmap.width(), 5);
-    EXPECT_TRUE(nothing.spent());
+    EXPECT_EQ(nothing.prediction(), nullptr);
     EXPECT_EQ(decodes, 1);  // the failing one's only
 }
 
@@ -210,7 +210,7 @@ TEST_F(PrefetchTest, ThePredictionIsThereBeforeTheDecodeAndThePictureAfterItUnti
     FirstPicturePrefetch prefetch(predictFirst(), heldDecoder());
     const EarlyPictureFile* file = prefetch.prediction();
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(file->name, fs::path("SSIMG.jpg"));
+    EXPECT_EQ(file->member.name, fs::path("SSIMG.jpg"));
     EXPECT_FALSE(heldDecodeDone) << "the prediction waited for the decode";
     EXPECT_FALSE(prefetch.decodeFinished());
 
@@ -232,14 +232,14 @@ TEST_F(PrefetchTest, ThePredictionIsThereBeforeTheDecodeAndThePictureAfterItUnti
     FirstPicturePrefetch failing(predictFirst(), countingDecoder());
     EXPECT_EQ(failing.picture(), nullptr);
     ASSERT_NE(failing.prediction(), nullptr);
-    EXPECT_EQ(failing.prediction()->name, fs::path("SSIMG.jpg"));
+    EXPECT_EQ(failing.prediction()->member.name, fs::path("SSIMG.jpg"));
 }
 
 TEST_F(PrefetchTest, TheLogoIsDecodedAfterThePictureAndGoesWithIt) {
     const std::vector<uint8_t> logoBytes = PatternBytes(40, 8);
     auto predictWithLogo = [&] {
         return std::optional<EarlyPictureFile>(
-            EarlyPictureFile{"SSIMG.jpg", kFirstBytes, {}, {}, EarlyMember{"SSLG.png", logoBytes}});
+            EarlyPictureFile{{"SSIMG.jpg", kFirstBytes}, {}, {}, EarlyMember{"SSLG.png", logoBytes}});
     };
     std::vector<fs::path> names;
     bool failLogo = false;

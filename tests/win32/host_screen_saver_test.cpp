@@ -181,8 +181,8 @@ struct PreviewFixture : ::testing::Test {
 
     std::unique_ptr<MainWindow> start(std::vector<std::string> args) {
         arguments = std::move(args);
-        auto main =
-            std::make_unique<MainWindow>(MainWindowContext{nullptr, arguments, files, registry, tempHost, loop});
+        auto main = std::make_unique<MainWindow>(MainWindowContext{
+            nullptr, arguments, DecideRunMode(files.ownPath(), arguments), files, registry, tempHost, loop});
         main->FormCreate();
         return main;
     }

@@ -24,8 +24,8 @@ std::optional<EarlyMember> ReadLogo(const std::filesystem::path& programFile, co
     if (header.LogoPackedSize == 0) return std::nullopt;
     const std::optional<std::string> name = LogoFileName(header.LogoExt);
     if (!name) return std::nullopt;
-    std::optional<std::vector<uint8_t>> bytes = ReadMember(programFile, true, payload.sectionStart(kLogoSection),
-                                                           header.LogoPackedSize, header.LogoSize);
+    std::optional<std::vector<uint8_t>> bytes =
+        ReadMember(programFile, true, payload.sectionStart(kLogoSection), header.LogoPackedSize, header.LogoSize);
     if (!bytes) return std::nullopt;
     return EarlyMember{*name, std::move(*bytes)};
 }
@@ -48,7 +48,7 @@ std::optional<EarlyPictureFile> ReadFirstPictureFile(const std::filesystem::path
         std::optional<std::vector<uint8_t>> bytes = ReadMember(
             programFile, item.compressed(), payload.payloadStart() + item.Offset, item.PackedSize, item.Size);
         if (!bytes) return std::nullopt;
-        return EarlyPictureFile{*name, std::move(*bytes), header, item, ReadLogo(programFile, payload, header)};
+        return EarlyPictureFile{{*name, std::move(*bytes)}, header, item, ReadLogo(programFile, payload, header)};
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -95,43 +95,31 @@ void FirstPicturePrefetch::run(const Predictor& predict, const Decoder& decode) 
 
     // The bytes stay untouched until the state leaves Decoding, so the
     // decoder reads them without the lock.
-    Picture picture;
-    bool decoded = false;
-    try {
-        picture = decode(file_->name, file_->bytes);
-        decoded = true;
-    } catch (const std::exception&) {
-        decoded = false;
-    }
-    std::optional<Picture> logo;
-    if (decoded && file_->logo) {
+    auto decodeMember = [&decode](const EarlyMember& member) -> std::optional<Picture> {
         try {
-            logo = decode(file_->logo->name, file_->logo->bytes);
+            return decode(member.name, member.bytes);
         } catch (const std::exception&) {
-            logo.reset();
+            return std::nullopt;
         }
-    }
+    };
+    std::optional<Picture> picture = decodeMember(file_->member);
+    std::optional<Picture> logo = picture && file_->logo ? decodeMember(*file_->logo) : std::nullopt;
     {
         std::lock_guard lock(mutex_);
         // A failed decode keeps the file: the main thread may be reading its
         // header; take lets it go.
-        if (decoded) {
-            picture_ = std::move(picture);
+        if (picture) {
+            picture_ = std::move(*picture);
             logo_ = std::move(logo);
         }
-        state_ = decoded ? State::Ready : State::Spent;
+        state_ = picture ? State::Ready : State::Spent;
     }
     changed_.notify_all();
 }
 
-bool FirstPicturePrefetch::spent() const {
-    std::lock_guard lock(mutex_);
-    return state_ == State::Spent;
-}
-
 bool FirstPicturePrefetch::decodeFinished() const {
     std::lock_guard lock(mutex_);
-    return state_ == State::Ready || state_ == State::Spent;
+    return decodeOver();
 }
 
 const EarlyPictureFile* FirstPicturePrefetch::prediction() {
@@ -142,13 +130,13 @@ const EarlyPictureFile* FirstPicturePrefetch::prediction() {
 
 const Picture* FirstPicturePrefetch::picture() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return state_ != State::Predicting && state_ != State::Decoding; });
+    changed_.wait(lock, [this] { return decodeOver(); });
     return state_ == State::Ready ? &picture_ : nullptr;
 }
 
 const Picture* FirstPicturePrefetch::logo() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return state_ != State::Predicting && state_ != State::Decoding; });
+    changed_.wait(lock, [this] { return decodeOver(); });
     return state_ == State::Ready && logo_ ? &*logo_ : nullptr;
 }
 
@@ -159,10 +147,10 @@ std::optional<Picture> FirstPicturePrefetch::take(const std::filesystem::path& p
         file_.reset();
         return std::nullopt;
     }
-    if (path.filename() != file_->name) return std::nullopt;
+    if (path.filename() != file_->member.name) return std::nullopt;
 
     // The file as the show extracted it: the same bytes, or it is not the one.
-    const std::vector<uint8_t>& expected = file_->bytes;
+    const std::vector<uint8_t>& expected = file_->member.bytes;
     std::error_code error;
     if (std::filesystem::file_size(path, error) != expected.size() || error) return std::nullopt;
     std::vector<uint8_t> bytes;
@@ -173,7 +161,7 @@ std::optional<Picture> FirstPicturePrefetch::take(const std::filesystem::path& p
     }
     if (!std::equal(bytes.begin(), bytes.end(), expected.begin(), expected.end())) return std::nullopt;
 
-    changed_.wait(lock, [this] { return state_ != State::Decoding; });
+    changed_.wait(lock, [this] { return decodeOver(); });
     if (state_ != State::Ready) return std::nullopt;
     std::optional<Picture> picture(std::move(picture_));
     picture_ = Picture{};

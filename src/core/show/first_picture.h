@@ -33,12 +33,11 @@ struct EarlyMember {
     std::vector<uint8_t> bytes;
 };
 
-// The first item's member file; with the header (the stored settings over
-// the payload's), the item and the show's logo, when it has one that could
-// be read, for the first frame.
+// The first item's member; with the header (the stored settings over the
+// payload's), the item and the show's logo, when it has one that could be
+// read, for the first frame.
 struct EarlyPictureFile {
-    std::filesystem::path name;
-    std::vector<uint8_t> bytes;
+    EarlyMember member;
     PayloadHeader header;
     ItemRecord item;
     std::optional<EarlyMember> logo;
@@ -74,9 +73,6 @@ public:
     // reports the failure).
     std::optional<Picture> take(const std::filesystem::path& path);
 
-    // Whether take can still hand over a picture, without waiting.
-    bool spent() const;
-
     // The predicted file, once the thread has read the payload; nothing when
     // there is no prediction. Waits for the prediction, not for the decode.
     // Valid until take hands the picture over.
@@ -95,12 +91,14 @@ private:
     enum class State { Predicting, Decoding, Ready, Spent };
     void run(const Predictor& predict, const Decoder& decode);
     void finish(State state);
+    // The thread has nothing more to decode. Called with the lock held.
+    bool decodeOver() const { return state_ == State::Ready || state_ == State::Spent; }
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     State state_ = State::Predicting;
     std::optional<EarlyPictureFile> file_;
-    Picture picture_;             // decoded from file_ once the state is Ready
+    Picture picture_;              // decoded from file_ once the state is Ready
     std::optional<Picture> logo_;  // decoded from file_->logo, likewise
     std::thread thread_;
 };
