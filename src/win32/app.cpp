@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gfx/color.h"
@@ -100,10 +101,24 @@ private:
     bool initialised_;
 };
 
+// The size of the frame the first window shows: the primary screen's.
+SIZE FirstFrameSize() { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+
 // A full-screen show's first picture, decoded on a thread of its own while
 // the windows are made and the show is read; nothing in the other modes.
+// For /s the thread also composes the first frame.
 std::unique_ptr<FirstPicturePrefetch> PrefetchFirstPicture(const std::filesystem::path& ownPath, RunMode mode) {
     if (mode != RunMode::MainSaver && mode != RunMode::Presentation) return nullptr;
+    FirstPicturePrefetch::Composer compose;
+    if (mode == RunMode::MainSaver) {
+        compose = [](const EarlyPictureFile& file, const Picture& picture, const Picture* logo) {
+            const SystemColorTable systemColors = ReadSystemColors();
+            GdiTextRenderer text;
+            const SIZE size = FirstFrameSize();
+            return ComposeFirstFrame(file, picture.bitmap, logo ? &logo->bitmap : nullptr, size.cx, size.cy, text,
+                                     systemColors);
+        };
+    }
     return std::make_unique<FirstPicturePrefetch>(
         [ownPath] {
             RegistryStore userStore;
@@ -113,35 +128,30 @@ std::unique_ptr<FirstPicturePrefetch> PrefetchFirstPicture(const std::filesystem
             const ComScope com(COINIT_MULTITHREADED);
             WicPictureLoader pictures;
             return pictures.decode(name, bytes);
-        });
+        },
+        std::move(compose));
 }
 
-// A full-screen show's first frame on screen as soon as its picture is
-// decoded, before the show's windows are made and its data read; nothing
-// when the frame cannot be known ahead. Until the picture is there the
-// window shows the show's window colour: the window is the program's first,
-// and making and showing it (which starts the display driver) overlaps the
-// decoding on the other thread.
+// A full-screen show's first frame on screen as soon as the other thread has
+// composed it, before the show's windows are made and its data read;
+// nothing when the frame cannot be known ahead. Until the frame is there
+// the window shows the show's window colour: the window is the program's
+// first, and making and showing it (which starts the display driver)
+// overlaps the decoding on the other thread.
 std::unique_ptr<FirstFrameWindow> ShowFirstFrame(FirstPicturePrefetch* prefetch, RunMode mode) {
     if (!prefetch || mode != RunMode::MainSaver) return nullptr;
     const EarlyPictureFile* file = prefetch->prediction();
     if (!file || !FirstFrameComposable(*file)) return nullptr;
-    const SystemColorTable systemColors = ReadSystemColors();
-    const auto color = static_cast<COLORREF>(ResolveColor(file->header.BackColor1, systemColors) & 0x00FFFFFF);
-    auto window = std::make_unique<FirstFrameWindow>(color);
+    const auto color = static_cast<COLORREF>(ResolveColor(file->header.BackColor1, ReadSystemColors()) & 0x00FFFFFF);
+    const SIZE size = FirstFrameSize();
+    auto window = std::make_unique<FirstFrameWindow>(color, size.cx, size.cy);
     if (!window->valid()) return nullptr;
-    // The colour only while the decode goes on: the picture is often there
-    // by the time the window is.
-    if (!prefetch->decodeFinished()) window->showColor();
+    // The colour only while the thread works: the frame is often there by
+    // the time the window is.
+    if (!prefetch->finished()) window->showColor();
     // A picture that did not decode fails the show's own load as well; the
     // colour stays until the show's window covers it.
-    const Picture* picture = prefetch->picture();
-    if (!picture) return window;
-    const Picture* logo = prefetch->logo();
-    GdiTextRenderer text;
-    std::optional<Bitmap32> frame = ComposeFirstFrame(*file, picture->bitmap, logo ? &logo->bitmap : nullptr,
-                                                      window->width(), window->height(), text, systemColors);
-    if (frame) window->show(std::move(*frame));
+    if (std::optional<Bitmap32> frame = prefetch->takeFrame()) window->show(std::move(*frame));
     return window;
 }
 

@@ -12,8 +12,8 @@ constexpr wchar_t kFirstFrameClass[] = L"KestrelFirstFrame";
 
 }  // namespace
 
-FirstFrameWindow::FirstFrameWindow(COLORREF color)
-    : width_(GetSystemMetrics(SM_CXSCREEN)), height_(GetSystemMetrics(SM_CYSCREEN)), color_(color) {
+FirstFrameWindow::FirstFrameWindow(COLORREF color, int width, int height)
+    : width_(width), height_(height), color_(color) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);

@@ -13,15 +13,14 @@ namespace kestrel::win32 {
 
 class FirstFrameWindow {
 public:
-    // Shown at once over the primary screen, not yet painted.
-    explicit FirstFrameWindow(COLORREF color);
+    // Shown at once at the primary screen's top left, width × height (the
+    // screen's size), not yet painted.
+    FirstFrameWindow(COLORREF color, int width, int height);
     ~FirstFrameWindow();
     FirstFrameWindow(const FirstFrameWindow&) = delete;
     FirstFrameWindow& operator=(const FirstFrameWindow&) = delete;
 
     bool valid() const { return window_ != nullptr; }
-    int width() const { return width_; }
-    int height() const { return height_; }
 
     // Paints the window in its colour.
     void showColor();

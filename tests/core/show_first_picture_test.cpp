@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -204,38 +205,47 @@ TEST_F(PrefetchTest, OtherFilesDoNotWaitForTheDecodeAndTheMemberDoes) {
     releaser.join();
 }
 
-// The first frame is composed from these two before the show takes the
-// picture.
-TEST_F(PrefetchTest, ThePredictionIsThereBeforeTheDecodeAndThePictureAfterItUntilTaken) {
-    FirstPicturePrefetch prefetch(predictFirst(), heldDecoder());
+// The first window waits for the prediction, not for the decode, and takes
+// the frame the thread composed; the show still takes the picture.
+TEST_F(PrefetchTest, ThePredictionIsThereBeforeTheDecodeAndTheFrameAfterIt) {
+    int composes = 0;
+    auto composer = [&](const EarlyPictureFile& file, const Picture& picture, const Picture* logo) {
+        ++composes;
+        EXPECT_EQ(file.member.name, fs::path("SSIMG.jpg"));
+        EXPECT_EQ(logo, nullptr);
+        return std::optional<Bitmap32>(Bitmap32(picture.bitmap.width() * 10, 7));
+    };
+    FirstPicturePrefetch prefetch(predictFirst(), heldDecoder(), composer);
     const EarlyPictureFile* file = prefetch.prediction();
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->member.name, fs::path("SSIMG.jpg"));
     EXPECT_FALSE(heldDecodeDone) << "the prediction waited for the decode";
-    EXPECT_FALSE(prefetch.decodeFinished());
+    EXPECT_FALSE(prefetch.finished());
 
     std::thread releaser([&] { release.set_value(); });
-    const Picture* picture = prefetch.picture();
+    const std::optional<Bitmap32> frame = prefetch.takeFrame();
     releaser.join();
-    ASSERT_NE(picture, nullptr);
-    EXPECT_TRUE(prefetch.decodeFinished());
-    EXPECT_EQ(picture->bitmap.width(), 3);
+    ASSERT_TRUE(frame.has_value());
+    EXPECT_EQ(frame->width(), 30);
+    EXPECT_TRUE(prefetch.finished());
+    EXPECT_FALSE(prefetch.takeFrame()) << "handed over twice";
     EXPECT_EQ(prefetch.prediction(), file);
 
     PrefetchingPictureLoader loader(inner, &prefetch);
     EXPECT_EQ(loader.load(write("SSIMG.jpg", kFirstBytes)).bitmap.width(), 3);
     EXPECT_EQ(prefetch.prediction(), nullptr);
-    EXPECT_EQ(prefetch.picture(), nullptr);
+    EXPECT_EQ(composes, 1);
 
-    // A failed decode leaves the prediction readable and no picture.
+    // A failed decode leaves the prediction readable and composes nothing.
     failDecode = true;
-    FirstPicturePrefetch failing(predictFirst(), countingDecoder());
-    EXPECT_EQ(failing.picture(), nullptr);
+    FirstPicturePrefetch failing(predictFirst(), countingDecoder(), composer);
+    EXPECT_FALSE(failing.takeFrame());
     ASSERT_NE(failing.prediction(), nullptr);
     EXPECT_EQ(failing.prediction()->member.name, fs::path("SSIMG.jpg"));
+    EXPECT_EQ(composes, 1);
 }
 
-TEST_F(PrefetchTest, TheLogoIsDecodedAfterThePictureAndGoesWithIt) {
+TEST_F(PrefetchTest, TheLogoIsDecodedForTheFrameAfterThePicture) {
     const std::vector<uint8_t> logoBytes = PatternBytes(40, 8);
     auto predictWithLogo = [&] {
         return std::optional<EarlyPictureFile>(
@@ -253,22 +263,45 @@ TEST_F(PrefetchTest, TheLogoIsDecodedAfterThePictureAndGoesWithIt) {
         picture.bitmap = isLogo ? Bitmap32(2, 2) : Bitmap32(3, 2);
         return picture;
     };
-    {
-        FirstPicturePrefetch prefetch(predictWithLogo, decoder);
-        ASSERT_NE(prefetch.logo(), nullptr);
-        EXPECT_EQ(prefetch.logo()->bitmap.width(), 2);
-        EXPECT_EQ(prefetch.picture()->bitmap.width(), 3);
-        EXPECT_EQ(names, (std::vector<fs::path>{"SSIMG.jpg", "SSLG.png"}));
+    // The frame's width tells what the composer was given: the picture's
+    // width, and ten times the logo's.
+    auto composer = [](const EarlyPictureFile&, const Picture& picture, const Picture* logo) {
+        return std::optional<Bitmap32>(Bitmap32(picture.bitmap.width() + (logo ? logo->bitmap.width() * 10 : 0), 1));
+    };
+    struct Case {
+        const char* what;
+        bool composes;
+        bool failLogo;
+        std::vector<fs::path> decoded;
+        int frameWidth;  // 0: no frame
+    };
+    const Case cases[] = {
+        {"decoded after the picture", true, false, {"SSIMG.jpg", "SSLG.png"}, 23},
+        {"a logo that fails leaves the frame to the composer", true, true, {"SSIMG.jpg", "SSLG.png"}, 3},
+        {"without a frame to compose, no logo is decoded", false, false, {"SSIMG.jpg"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        names.clear();
+        failLogo = c.failLogo;
+        FirstPicturePrefetch prefetch(predictWithLogo, decoder,
+                                      c.composes ? FirstPicturePrefetch::Composer(composer) : nullptr);
+        const std::optional<Bitmap32> frame = prefetch.takeFrame();
+        EXPECT_EQ(frame ? frame->width() : 0, c.frameWidth);
+        EXPECT_EQ(names, c.decoded);
         PrefetchingPictureLoader loader(inner, &prefetch);
         EXPECT_EQ(loader.load(write("SSIMG.jpg", kFirstBytes)).bitmap.width(), 3);
-        EXPECT_EQ(prefetch.logo(), nullptr);
     }
-    // A logo that does not decode leaves the picture.
-    failLogo = true;
-    names.clear();
-    FirstPicturePrefetch prefetch(predictWithLogo, decoder);
-    EXPECT_EQ(prefetch.logo(), nullptr);
-    EXPECT_NE(prefetch.picture(), nullptr);
+}
+
+TEST_F(PrefetchTest, AComposerThatThrowsLeavesNoFrameAndThePicture) {
+    FirstPicturePrefetch prefetch(predictFirst(), countingDecoder(),
+                                  [](const EarlyPictureFile&, const Picture&,
+                                     const Picture*) -> std::optional<Bitmap32> { throw std::bad_alloc(); });
+    EXPECT_FALSE(prefetch.takeFrame());
+    PrefetchingPictureLoader loader(inner, &prefetch);
+    EXPECT_EQ(loader.load(write("SSIMG.jpg", kFirstBytes)).bitmap.width(), 3);
+    EXPECT_EQ(inner.loads.size(), 0u);
 }
 
 TEST_F(PrefetchTest, APictureNobodyTakesIsDroppedWithThePrefetch) {

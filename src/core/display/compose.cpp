@@ -87,7 +87,7 @@ void ComposeOnFrame(Bitmap32& picture, Bitmap32& frame, const Rect& rect, bool m
     // the layer holds exactly those pixels and blending it replaces the
     // frame's. Drawing straight onto the frame gives the same pixels.
     if (!mask && (makeOpaque || IsOpaque(picture))) {
-        DrawBilinear(frame, rect, picture, DrawMode::kBlend);
+        ComposeOpaqueOnFrame(picture, frame, rect);
         return;
     }
 
@@ -105,6 +105,10 @@ void ComposeOnFrame(Bitmap32& picture, Bitmap32& frame, const Rect& rect, bool m
     } catch (...) {
         DrawBilinear(frame, rect, picture, DrawMode::kBlend);
     }
+}
+
+void ComposeOpaqueOnFrame(const Bitmap32& picture, Bitmap32& frame, const Rect& rect) {
+    DrawBilinear(frame, rect, picture, DrawMode::kBlend);
 }
 
 }  // namespace kestrel

@@ -39,6 +39,10 @@ bool IsOpaque(const Bitmap32& bitmap);
 // onto the frame instead.
 void ComposeOnFrame(Bitmap32& picture, Bitmap32& frame, const Rect& rect, bool makeOpaque, const Bitmap32* mask);
 
+// ComposeOnFrame for a picture that is already opaque, without a mask: the
+// picture is drawn straight onto the frame and stays as it is.
+void ComposeOpaqueOnFrame(const Bitmap32& picture, Bitmap32& frame, const Rect& rect);
+
 // The same result the long way: layers the size of the whole frame, as the
 // composition is described above. The fast version is checked against it.
 void ComposeOnFrameReference(Bitmap32& picture, Bitmap32& frame, const Rect& rect, bool makeOpaque,

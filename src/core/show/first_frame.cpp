@@ -51,12 +51,18 @@ std::optional<Bitmap32> ComposeFirstFrame(const EarlyPictureFile& file, const Bi
     // parts the conditions above rule out.
     Bitmap32 frame(width, height);
     PaintFill(frame, header, systemColors);
-    Bitmap32 still = StillItemBitmap(picture.clone());
-    ApplyPictureFlags(still, item.PictureFlags);
     NoChoices noChoices;
     const Rect rect =
-        PictureRect(ItemSizeMode(item, header.Stretch), width, height, still.width(), still.height(), noChoices);
-    ComposeOnFrame(still, frame, rect, true, nullptr);
+        PictureRect(ItemSizeMode(item, header.Stretch), width, height, picture.width(), picture.height(), noChoices);
+    // The decoded picture is drawn as it is unless its flags or its
+    // transparency make another of it (of the same size).
+    if (item.PictureFlags == 0 && IsOpaque(picture)) {
+        ComposeOpaqueOnFrame(picture, frame, rect);
+    } else {
+        Bitmap32 still = StillItemBitmap(picture.clone());
+        ApplyPictureFlags(still, item.PictureFlags);
+        ComposeOnFrame(still, frame, rect, true, nullptr);
+    }
     DrawItemOverlays(frame, item, logo ? &*logo : nullptr, header, text, systemColors);
     return frame;
 }

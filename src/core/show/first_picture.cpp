@@ -54,10 +54,10 @@ std::optional<EarlyPictureFile> ReadFirstPictureFile(const std::filesystem::path
     }
 }
 
-FirstPicturePrefetch::FirstPicturePrefetch(Predictor predict, Decoder decode) {
+FirstPicturePrefetch::FirstPicturePrefetch(Predictor predict, Decoder decode, Composer compose) {
     try {
-        thread_ =
-            std::thread([this, predict = std::move(predict), decode = std::move(decode)] { run(predict, decode); });
+        thread_ = std::thread([this, predict = std::move(predict), decode = std::move(decode),
+                               compose = std::move(compose)] { run(predict, decode, compose); });
     } catch (const std::system_error&) {
         state_ = State::Spent;
     }
@@ -75,7 +75,7 @@ void FirstPicturePrefetch::finish(State state) {
     changed_.notify_all();
 }
 
-void FirstPicturePrefetch::run(const Predictor& predict, const Decoder& decode) {
+void FirstPicturePrefetch::run(const Predictor& predict, const Decoder& decode, const Composer& compose) {
     std::optional<EarlyPictureFile> file;
     try {
         file = predict();
@@ -103,21 +103,29 @@ void FirstPicturePrefetch::run(const Predictor& predict, const Decoder& decode) 
         }
     };
     std::optional<Picture> picture = decodeMember(file_->member);
-    std::optional<Picture> logo = picture && file_->logo ? decodeMember(*file_->logo) : std::nullopt;
+    std::optional<Bitmap32> frame;
+    if (picture && compose) {
+        const std::optional<Picture> logo = file_->logo ? decodeMember(*file_->logo) : std::nullopt;
+        try {
+            frame = compose(*file_, *picture, logo ? &*logo : nullptr);
+        } catch (const std::exception&) {
+            frame.reset();
+        }
+    }
     {
         std::lock_guard lock(mutex_);
         // A failed decode keeps the file: the main thread may be reading its
         // header; take lets it go.
         if (picture) {
             picture_ = std::move(*picture);
-            logo_ = std::move(logo);
+            frame_ = std::move(frame);
         }
         state_ = picture ? State::Ready : State::Spent;
     }
     changed_.notify_all();
 }
 
-bool FirstPicturePrefetch::decodeFinished() const {
+bool FirstPicturePrefetch::finished() const {
     std::lock_guard lock(mutex_);
     return decodeOver();
 }
@@ -128,16 +136,12 @@ const EarlyPictureFile* FirstPicturePrefetch::prediction() {
     return file_ ? &*file_ : nullptr;
 }
 
-const Picture* FirstPicturePrefetch::picture() {
+std::optional<Bitmap32> FirstPicturePrefetch::takeFrame() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return decodeOver(); });
-    return state_ == State::Ready ? &picture_ : nullptr;
-}
-
-const Picture* FirstPicturePrefetch::logo() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return decodeOver(); });
-    return state_ == State::Ready && logo_ ? &*logo_ : nullptr;
+    std::optional<Bitmap32> frame = std::move(frame_);
+    frame_.reset();
+    return frame;
 }
 
 std::optional<Picture> FirstPicturePrefetch::take(const std::filesystem::path& path) {
@@ -165,7 +169,7 @@ std::optional<Picture> FirstPicturePrefetch::take(const std::filesystem::path& p
     if (state_ != State::Ready) return std::nullopt;
     std::optional<Picture> picture(std::move(picture_));
     picture_ = Picture{};
-    logo_.reset();
+    frame_.reset();
     file_.reset();
     state_ = State::Spent;
     return picture;

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "gfx/bitmap32.h"
 #include "payload/format.h"
 #include "platform/key_value_store.h"
 #include "platform/picture_loader.h"
@@ -57,9 +58,16 @@ public:
     using Predictor = std::function<std::optional<EarlyPictureFile>()>;
     // Decodes a file's bytes as the loader would read a file of that name.
     using Decoder = std::function<Picture(const std::filesystem::path& name, std::span<const uint8_t> bytes)>;
+    // The show's first frame, made from the predicted file, its decoded
+    // picture and its decoded logo (null when there is none or it failed);
+    // nothing when it cannot be made ahead.
+    using Composer = std::function<std::optional<Bitmap32>(const EarlyPictureFile& file, const Picture& picture,
+                                                           const Picture* logo)>;
 
     // Starts the thread. A thread that cannot be started prefetches nothing.
-    FirstPicturePrefetch(Predictor predict, Decoder decode);
+    // With a composer the thread also makes the first frame once the picture
+    // is decoded, so that it is ready when the first window is.
+    FirstPicturePrefetch(Predictor predict, Decoder decode, Composer compose = {});
     // Waits for the thread.
     ~FirstPicturePrefetch();
     FirstPicturePrefetch(const FirstPicturePrefetch&) = delete;
@@ -77,19 +85,16 @@ public:
     // there is no prediction. Waits for the prediction, not for the decode.
     // Valid until take hands the picture over.
     const EarlyPictureFile* prediction();
-    // The picture decoded from the predicted file, once it is decoded;
-    // nothing when there is none or it failed. Waits for the decode. Valid
-    // until take hands it over.
-    const Picture* picture();
-    // The logo decoded from the predicted file's logo, likewise; nothing when
-    // there is none or it failed.
-    const Picture* logo();
-    // Whether picture() and logo() answer without waiting.
-    bool decodeFinished() const;
+    // The first frame, handed over once: waits for the thread, and is
+    // nothing without a composer, when the decode failed or when the
+    // composer made none.
+    std::optional<Bitmap32> takeFrame();
+    // Whether the thread is done: takeFrame then answers without waiting.
+    bool finished() const;
 
 private:
     enum class State { Predicting, Decoding, Ready, Spent };
-    void run(const Predictor& predict, const Decoder& decode);
+    void run(const Predictor& predict, const Decoder& decode, const Composer& compose);
     void finish(State state);
     // The thread has nothing more to decode. Called with the lock held.
     bool decodeOver() const { return state_ == State::Ready || state_ == State::Spent; }
@@ -98,8 +103,8 @@ private:
     std::condition_variable changed_;
     State state_ = State::Predicting;
     std::optional<EarlyPictureFile> file_;
-    Picture picture_;              // decoded from file_ once the state is Ready
-    std::optional<Picture> logo_;  // decoded from file_->logo, likewise
+    Picture picture_;                // decoded from file_ once the state is Ready
+    std::optional<Bitmap32> frame_;  // composed from it, likewise
     std::thread thread_;
 };
 
