@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include <exception>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -101,22 +102,34 @@ private:
     bool initialised_;
 };
 
-// The size of the frame the first window shows: the primary screen's.
-SIZE FirstFrameSize() { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+// What the first frame is composed with: the screen's size, its colours and
+// its DPI. They are read on the main thread, the display's first user: Wine
+// stalls for seconds when two threads start its display driver at once.
+struct FirstFrameSetup {
+    SIZE size{};
+    SystemColorTable systemColors{};
+    int dpi = 0;
+};
+
+FirstFrameSetup ReadFirstFrameSetup() {
+    return {{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, ReadSystemColors(), PrimaryDisplayDpi()};
+}
 
 // A full-screen show's first picture, decoded on a thread of its own while
 // the windows are made and the show is read; nothing in the other modes.
-// For /s the thread also composes the first frame.
-std::unique_ptr<FirstPicturePrefetch> PrefetchFirstPicture(const std::filesystem::path& ownPath, RunMode mode) {
+// For /s the thread also composes the first frame, once `frameSetup` is
+// given.
+std::unique_ptr<FirstPicturePrefetch> PrefetchFirstPicture(const std::filesystem::path& ownPath, RunMode mode,
+                                                           std::shared_future<FirstFrameSetup> frameSetup) {
     if (mode != RunMode::MainSaver && mode != RunMode::Presentation) return nullptr;
     FirstPicturePrefetch::Composer compose;
     if (mode == RunMode::MainSaver) {
-        compose = [](const EarlyPictureFile& file, const Picture& picture, const Picture* logo) {
-            const SystemColorTable systemColors = ReadSystemColors();
-            GdiTextRenderer text;
-            const SIZE size = FirstFrameSize();
-            return ComposeFirstFrame(file, picture.bitmap, logo ? &logo->bitmap : nullptr, size.cx, size.cy, text,
-                                     systemColors);
+        compose = [frameSetup](const EarlyPictureFile& file, const Picture& picture, const Picture* logo) {
+            // A promise broken by an early end throws, which composes nothing.
+            const FirstFrameSetup& setup = frameSetup.get();
+            GdiTextRenderer text(setup.dpi);
+            return ComposeFirstFrame(file, picture.bitmap, logo ? &logo->bitmap : nullptr, setup.size.cx, setup.size.cy,
+                                     text, setup.systemColors);
         };
     }
     return std::make_unique<FirstPicturePrefetch>(
@@ -138,13 +151,11 @@ std::unique_ptr<FirstPicturePrefetch> PrefetchFirstPicture(const std::filesystem
 // the window shows the show's window colour: the window is the program's
 // first, and making and showing it (which starts the display driver)
 // overlaps the decoding on the other thread.
-std::unique_ptr<FirstFrameWindow> ShowFirstFrame(FirstPicturePrefetch* prefetch, RunMode mode) {
-    if (!prefetch || mode != RunMode::MainSaver) return nullptr;
+std::unique_ptr<FirstFrameWindow> ShowFirstFrame(FirstPicturePrefetch* prefetch, const FirstFrameSetup& setup) {
     const EarlyPictureFile* file = prefetch->prediction();
     if (!file || !FirstFrameComposable(*file)) return nullptr;
-    const auto color = static_cast<COLORREF>(ResolveColor(file->header.BackColor1, ReadSystemColors()) & 0x00FFFFFF);
-    const SIZE size = FirstFrameSize();
-    auto window = std::make_unique<FirstFrameWindow>(color, size.cx, size.cy);
+    const auto color = static_cast<COLORREF>(ResolveColor(file->header.BackColor1, setup.systemColors) & 0x00FFFFFF);
+    auto window = std::make_unique<FirstFrameWindow>(color, setup.size.cx, setup.size.cy);
     if (!window->valid()) return nullptr;
     // The colour only while the thread works: the frame is often there by
     // the time the window is.
@@ -162,8 +173,17 @@ int RunApplication() {
     WinFiles files;
     // Started first: it runs while everything below is made.
     const RunMode mode = DecideRunMode(files.ownPath(), arguments);
-    const std::unique_ptr<FirstPicturePrefetch> firstPicture = PrefetchFirstPicture(files.ownPath(), mode);
-    std::unique_ptr<FirstFrameWindow> firstFrame = ShowFirstFrame(firstPicture.get(), mode);
+    std::promise<FirstFrameSetup> frameSetup;
+    const std::unique_ptr<FirstPicturePrefetch> firstPicture =
+        PrefetchFirstPicture(files.ownPath(), mode, frameSetup.get_future().share());
+    std::unique_ptr<FirstFrameWindow> firstFrame;
+    if (firstPicture && mode == RunMode::MainSaver) {
+        // Given at once: the prefetch's thread waits for it, and the
+        // prefetch waits for its thread when it goes.
+        const FirstFrameSetup setup = ReadFirstFrameSetup();
+        frameSetup.set_value(setup);
+        firstFrame = ShowFirstFrame(firstPicture.get(), setup);
+    }
     ApplicationWindow application{std::string(kDefaultTitle)};
     RegistryStore userStore;
     WinTempFolderHost tempHost;
