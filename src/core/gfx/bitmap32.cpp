@@ -1,10 +1,14 @@
 #include "gfx/bitmap32.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 namespace kestrel {
+
+void Bitmap32::FreePixels::operator()(uint8_t* pixels) const { std::free(pixels); }
 
 Bitmap32::Bitmap32(int width, int height) { setSize(width, height); }
 
@@ -28,7 +32,10 @@ void Bitmap32::setSize(int width, int height) {
     if (width == width_ && height == height_ && bytes_) return;
     if (bytes_ && !owned_) throw std::logic_error("a wrapping bitmap cannot change size");
     size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    owned_.reset(new uint8_t[std::max<size_t>(count * 4, 4)]());
+    // calloc: a large block comes zeroed from the system without a pass
+    // over its pages, which a full-screen picture's first write then makes.
+    owned_.reset(static_cast<uint8_t*>(std::calloc(std::max<size_t>(count, 1), 4)));
+    if (!owned_) throw std::bad_alloc();
     bytes_ = owned_.get();
     stride_ = static_cast<ptrdiff_t>(width) * 4;
     width_ = width;

@@ -64,7 +64,10 @@ public:
     void copyFrom(const Bitmap32& source, const Rect& sourceRect, int x, int y);
 
 private:
-    std::unique_ptr<uint8_t[]> owned_;
+    struct FreePixels {
+        void operator()(uint8_t* pixels) const;
+    };
+    std::unique_ptr<uint8_t, FreePixels> owned_;
     uint8_t* bytes_ = nullptr;
     ptrdiff_t stride_ = 0;
     int width_ = 0;
