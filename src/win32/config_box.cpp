@@ -16,6 +16,7 @@
 #include "win32/ansi_text.h"
 #include "win32/config_controls.h"
 #include "win32/transition_preview.h"
+#include "win32/window_object.h"
 
 namespace kestrel::win32 {
 namespace {
@@ -175,7 +176,7 @@ ConfigBox::ConfigBox(const ConfigBoxParams& params) : params_(params) {
 ConfigBox::~ConfigBox() {
     preview_.reset();
     if (IsWindow(hwnd_)) {
-        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+        ForgetWindowObject(hwnd_);
         DestroyWindow(hwnd_);
     }
 }
@@ -599,13 +600,9 @@ LRESULT ConfigBox::handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CALLBACK ConfigBox::BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* box = static_cast<ConfigBox*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
-        box->hwnd_ = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(box));
-    }
-    auto* box = reinterpret_cast<ConfigBox*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    auto* box = WindowObject<ConfigBox>(hwnd, message, lParam);
     if (!box) return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (message == WM_NCCREATE) box->hwnd_ = hwnd;
     return box->handle(message, wParam, lParam);
 }
 
@@ -622,11 +619,7 @@ LRESULT CALLBACK ConfigBox::PageProc(HWND hwnd, UINT message, WPARAM wParam, LPA
 }
 
 LRESULT CALLBACK ConfigBox::BannerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams));
-    }
-    auto* box = reinterpret_cast<ConfigBox*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    auto* box = WindowObject<ConfigBox>(hwnd, message, lParam);
     if (box) {
         switch (message) {
             case WM_PAINT:

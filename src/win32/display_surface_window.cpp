@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "win32/gdi_handles.h"
+#include "win32/window_object.h"
 
 namespace kestrel::win32 {
 
@@ -43,7 +44,7 @@ DisplaySurfaceWindow::DisplaySurfaceWindow(HWND parent, const RECT& bounds)
 
 DisplaySurfaceWindow::~DisplaySurfaceWindow() {
     if (window_) {
-        SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+        ForgetWindowObject(window_);
         DestroyWindow(window_);
     }
     freeBitmap();
@@ -105,11 +106,7 @@ void DisplaySurfaceWindow::paint(HDC dc, const RECT& area) {
 }
 
 LRESULT CALLBACK DisplaySurfaceWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* creating = static_cast<DisplaySurfaceWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creating));
-    }
-    auto* self = reinterpret_cast<DisplaySurfaceWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = WindowObject<DisplaySurfaceWindow>(window, message, lParam);
     switch (message) {
         case WM_ERASEBKGND:
             return 1;
@@ -122,7 +119,7 @@ LRESULT CALLBACK DisplaySurfaceWindow::WindowProc(HWND window, UINT message, WPA
         }
         case WM_NCDESTROY:
             if (self) self->window_ = nullptr;
-            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+            ForgetWindowObject(window);
             break;
         default:
             break;

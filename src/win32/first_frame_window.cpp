@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "win32/gdi_handles.h"
+#include "win32/window_object.h"
 
 namespace kestrel::win32 {
 
@@ -59,11 +60,7 @@ void FirstFrameWindow::paint(HWND window) {
 }
 
 LRESULT CALLBACK FirstFrameWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* creating = static_cast<FirstFrameWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creating));
-    }
-    auto* self = reinterpret_cast<FirstFrameWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = WindowObject<FirstFrameWindow>(window, message, lParam);
     switch (message) {
         case WM_ERASEBKGND:
             return 1;
@@ -74,7 +71,7 @@ LRESULT CALLBACK FirstFrameWindow::WindowProc(HWND window, UINT message, WPARAM 
             }
             break;
         case WM_NCDESTROY:
-            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+            ForgetWindowObject(window);
             if (self) self->window_ = nullptr;
             break;
         default:

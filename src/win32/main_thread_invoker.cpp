@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "win32/window_object.h"
+
 namespace kestrel::win32 {
 namespace {
 
@@ -132,11 +134,7 @@ void WinMainThreadInvoker::close() {
 }
 
 LRESULT CALLBACK WinMainThreadInvoker::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<WinMainThreadInvoker*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    auto* self = WindowObject<WinMainThreadInvoker>(hwnd, message, lParam);
     if (self) {
         switch (message) {
             case kRunQueueMessage:
@@ -146,7 +144,7 @@ LRESULT CALLBACK WinMainThreadInvoker::WindowProc(HWND hwnd, UINT message, WPARA
                 // Also when the system destroys the window as the main thread ends.
                 self->close();
                 self->hwnd_ = nullptr;
-                SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+                ForgetWindowObject(hwnd);
                 return 0;
             default:
                 break;

@@ -9,6 +9,7 @@
 #include "win32/config_box.h"
 #include "win32/playlist_window.h"
 #include "win32/second_monitor.h"
+#include "win32/window_object.h"
 
 namespace kestrel::win32 {
 
@@ -307,13 +308,9 @@ void MainWindow::Paint() {
 }
 
 LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* creating = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        creating->window_ = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creating));
-    }
-    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = WindowObject<MainWindow>(window, message, lParam);
     if (!self) return DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCCREATE) self->window_ = window;
     return self->handle(message, wParam, lParam);
 }
 
@@ -353,7 +350,7 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         case WM_NCDESTROY:
-            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+            ForgetWindowObject(window);
             window_ = nullptr;
             break;
         default:

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "win32/ansi_text.h"
+#include "win32/window_object.h"
 
 namespace kestrel::win32 {
 
@@ -33,7 +34,7 @@ std::string MciErrorText(DWORD error) {
 MciMediaPlayer::~MciMediaPlayer() {
     // No handler runs once the player goes, not even for the close's own
     // abort report; reports still queued for the window are dropped with it.
-    if (hwnd_) SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    if (hwnd_) ForgetWindowObject(hwnd_);
     close();
     if (hwnd_) DestroyWindow(hwnd_);
 }
@@ -42,15 +43,13 @@ void MciMediaPlayer::createReportWindow() {
     if (hwnd_) return;
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterWindowClass(instance, &MciMediaPlayer::WindowProc);
-    hwnd_ = CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
+    hwnd_ = CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, this);
     if (!hwnd_) throw MediaError("cannot create the window for media reports");
-    // Until the window knows its player, it drops reports.
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
 LRESULT CALLBACK MciMediaPlayer::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* player = WindowObject<MciMediaPlayer>(hwnd, message, lParam);
     if (message == MM_MCINOTIFY) {
-        auto* player = reinterpret_cast<MciMediaPlayer*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
         if (player) player->report(wParam);
         return 0;
     }

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "win32/window_object.h"
+
 namespace kestrel::win32 {
 
 namespace {
@@ -183,7 +185,7 @@ void PresentationBarWindow::addHints() {
 PresentationBarWindow::~PresentationBarWindow() {
     if (tooltip_) DestroyWindow(tooltip_);
     if (panel_) {
-        SetWindowLongPtrW(panel_, GWLP_USERDATA, 0);
+        ForgetWindowObject(panel_);
         DestroyWindow(panel_);
     }
 }
@@ -212,11 +214,7 @@ void PresentationBarWindow::drawButton(const DRAWITEMSTRUCT& item) const {
 }
 
 LRESULT CALLBACK PresentationBarWindow::PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* creating = static_cast<PresentationBarWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creating));
-    }
-    auto* self = reinterpret_cast<PresentationBarWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = WindowObject<PresentationBarWindow>(window, message, lParam);
     switch (message) {
         case WM_PAINT: {
             PAINTSTRUCT paint{};
@@ -247,7 +245,7 @@ LRESULT CALLBACK PresentationBarWindow::PanelProc(HWND window, UINT message, WPA
             if (self && (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_SHOWWINDOW)) self->addHints();
             break;
         case WM_NCDESTROY:
-            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+            ForgetWindowObject(window);
             break;
         default:
             break;

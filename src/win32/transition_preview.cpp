@@ -5,6 +5,7 @@
 
 #include "win32/config_controls.h"
 #include "win32/sample_pictures.h"
+#include "win32/window_object.h"
 #include "win32/window_timer.h"
 
 namespace kestrel::win32 {
@@ -49,7 +50,7 @@ EffectPreview::~EffectPreview() {
     invoker_.shutdown();
     timer_.reset();
     if (IsWindow(hwnd_)) {
-        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+        ForgetWindowObject(hwnd_);
         DestroyWindow(hwnd_);
     }
 }
@@ -76,11 +77,7 @@ void EffectPreview::paint() {
 }
 
 LRESULT CALLBACK EffectPreview::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<EffectPreview*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    auto* self = WindowObject<EffectPreview>(hwnd, message, lParam);
     if (self) {
         switch (message) {
             case WM_PAINT:
