@@ -31,6 +31,7 @@
 #include "win32/win32_control_library.h"
 #include "win32/win32_files.h"
 #include "win32/win32_shell.h"
+#include "win32/window_class.h"
 
 namespace kestrel::win32 {
 
@@ -56,13 +57,7 @@ class ApplicationWindow {
 public:
     explicit ApplicationWindow(const std::string& title) {
         HINSTANCE instance = GetModuleHandleW(nullptr);
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = DefWindowProcW;
-        windowClass.hInstance = instance;
-        windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-        windowClass.lpszClassName = kApplicationClass;
-        RegisterClassExW(&windowClass);
+        RegisterWindowClass({.name = kApplicationClass, .icon = LoadIconW(instance, MAKEINTRESOURCEW(1))});
         const std::wstring caption = AnsiToWide(title);
         window_ = CreateWindowExW(WS_EX_TOOLWINDOW, kApplicationClass, caption.c_str(),
                                   WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0, nullptr, nullptr,

@@ -16,7 +16,7 @@
 #include "win32/ansi_text.h"
 #include "win32/config_controls.h"
 #include "win32/transition_preview.h"
-#include "win32/window_object.h"
+#include "win32/window_class.h"
 
 namespace kestrel::win32 {
 namespace {
@@ -85,17 +85,6 @@ std::wstring Caption(const TextTable& texts, std::string_view control) {
     return {};
 }
 
-ATOM RegisterOnce(const wchar_t* name, WNDPROC proc, HBRUSH background, HICON icon = nullptr) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = proc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = background;
-    wc.hIcon = icon;
-    wc.lpszClassName = name;
-    return RegisterClassW(&wc);
-}
-
 HBRUSH FaceBrush() { return reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)); }
 
 void MoveTo(HWND window, const Rect& r) {
@@ -144,22 +133,23 @@ ConfigBox::ConfigBox(const ConfigBoxParams& params) : params_(params) {
                                                    ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
         return InitCommonControlsEx(&init) != FALSE;
     }();
-    // The program's icon is its lowest resource id.
-    static const ATOM boxClass =
-        RegisterOnce(kBoxClass, &BoxProc, FaceBrush(), LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1)));
-    static const ATOM pageClass = RegisterOnce(kPageClass, &PageProc, FaceBrush());
-    static const ATOM bannerClass = RegisterOnce(kBannerClass, &BannerProc, FaceBrush());
     (void)commonControls;
-    (void)pageClass;
-    (void)bannerClass;
+    const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+    // The program's icon is its lowest resource id.
+    RegisterWindowClass({.name = kBoxClass,
+                         .procedure = &BoxProc,
+                         .cursor = arrow,
+                         .background = FaceBrush(),
+                         .icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1))});
+    RegisterWindowClass({.name = kPageClass, .procedure = &PageProc, .cursor = arrow, .background = FaceBrush()});
+    RegisterWindowClass({.name = kBannerClass, .procedure = &BannerProc, .cursor = arrow, .background = FaceBrush()});
 
     layout_ = PrepareConfigBox(params_.header, params_.strings, static_cast<size_t>(GetSystemMetrics(SM_CMONITORS)));
     state_ = ConfigBoxStateFromSettings(params_.header, params_.strings, params_.extras, layout_);
     if (layout_.bannerShown) banner_ = LoadBannerImage(params_.payloadPath, params_.header);
 
-    hwnd_ =
-        CreateWindowExW(kBoxExStyle, MAKEINTATOM(boxClass), AnsiToWide(params_.strings.SaverName).c_str(), kBoxStyle,
-                        CW_USEDEFAULT, CW_USEDEFAULT, 200, 200, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+    hwnd_ = CreateWindowExW(kBoxExStyle, kBoxClass, AnsiToWide(params_.strings.SaverName).c_str(), kBoxStyle,
+                            CW_USEDEFAULT, CW_USEDEFAULT, 200, 200, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (!hwnd_) throw std::runtime_error("cannot create the configuration box");
     try {
         createControls();

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "win32/gdi_handles.h"
-#include "win32/window_object.h"
+#include "win32/window_class.h"
 
 namespace kestrel::win32 {
 
@@ -11,23 +11,12 @@ namespace {
 
 constexpr wchar_t kDisplayClass[] = L"KestrelDisplay";
 
-void RegisterDisplayClass(WNDPROC procedure) {
-    static bool registered = false;
-    if (registered) return;
-    WNDCLASSEXW displayClass{};
-    displayClass.cbSize = sizeof(displayClass);
-    displayClass.lpfnWndProc = procedure;
-    displayClass.hInstance = GetModuleHandleW(nullptr);
-    displayClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    displayClass.lpszClassName = kDisplayClass;
-    if (!RegisterClassExW(&displayClass)) throw std::runtime_error("the display window class cannot be registered");
-    registered = true;
-}
-
 // The window is made before its canvas can name it: the canvas is rebuilt
 // over the real handle right after.
 HWND CreateDisplayWindow(HWND parent, const RECT& bounds, WNDPROC procedure, void* self) {
-    RegisterDisplayClass(procedure);
+    if (!RegisterWindowClass(
+            {.name = kDisplayClass, .procedure = procedure, .cursor = LoadCursorW(nullptr, IDC_ARROW)}))
+        throw std::runtime_error("the display window class cannot be registered");
     // Clipped by its siblings, so that a transition painting straight onto
     // this window never covers the panels above it.
     HWND window = CreateWindowExW(0, kDisplayClass, L"", WS_CHILD | WS_CLIPSIBLINGS, bounds.left, bounds.top,

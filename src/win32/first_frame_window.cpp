@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "win32/gdi_handles.h"
-#include "win32/window_object.h"
+#include "win32/window_class.h"
 
 namespace kestrel::win32 {
 
@@ -16,13 +16,8 @@ constexpr wchar_t kFirstFrameClass[] = L"KestrelFirstFrame";
 FirstFrameWindow::FirstFrameWindow(COLORREF color, int width, int height)
     : width_(width), height_(height), color_(color) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = WindowProc;
-    windowClass.hInstance = instance;
     // No cursor of its own: the show hides it as it starts.
-    windowClass.lpszClassName = kFirstFrameClass;
-    RegisterClassExW(&windowClass);
+    RegisterWindowClass({.name = kFirstFrameClass, .procedure = WindowProc});
     // Not topmost: a message box the start may show comes above it. A tool
     // window: no task-bar button for the moment it is there.
     window_ = CreateWindowExW(WS_EX_TOOLWINDOW, kFirstFrameClass, L"", WS_POPUP | WS_VISIBLE, 0, 0, width_, height_,

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "win32/window_class.h"
+
 namespace kestrel::win32 {
 
 namespace {
@@ -38,15 +40,9 @@ struct Variant {
     ~Variant() { VariantClear(&value); }
 };
 
-// Registering twice is harmless: every host shares the class.
-void RegisterSiteWindowClass(HINSTANCE instance) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = DefWindowProcW;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = kSiteWindowClass;
-    RegisterClassExW(&windowClass);
+// Every host shares the class.
+void RegisterSiteWindowClass() {
+    RegisterWindowClass({.name = kSiteWindowClass, .cursor = LoadCursorW(nullptr, IDC_ARROW)});
 }
 
 bool IsRightButtonMessage(UINT message) {
@@ -87,7 +83,7 @@ FlashHost::~FlashHost() { teardown(); }
 
 void FlashHost::activate(HWND panel) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    RegisterSiteWindowClass(instance);
+    RegisterSiteWindowClass();
     RECT client{};
     GetClientRect(panel, &client);
     siteWindow_.reset(CreateWindowExW(0, kSiteWindowClass, L"",

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "win32/window_object.h"
+#include "win32/window_class.h"
 
 namespace kestrel::win32 {
 namespace {
@@ -14,16 +14,9 @@ constexpr wchar_t kClassName[] = L"KestrelMainThreadInvoker";
 constexpr UINT kRunQueueMessage = WM_APP + 1;
 
 void RegisterInvokerClass(WNDPROC proc) {
-    // Registered once per process and kept: every invoker uses the same class.
-    static const bool registered = [proc] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = proc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = kClassName;
-        return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-    }();
-    if (!registered) throw std::runtime_error("cannot register the main-thread invoker's window class");
+    // Every invoker uses the same class.
+    if (!RegisterWindowClass({.name = kClassName, .procedure = proc}))
+        throw std::runtime_error("cannot register the main-thread invoker's window class");
 }
 
 void ReportDroppedError(const char* what) {

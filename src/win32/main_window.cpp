@@ -9,7 +9,7 @@
 #include "win32/config_box.h"
 #include "win32/playlist_window.h"
 #include "win32/second_monitor.h"
-#include "win32/window_object.h"
+#include "win32/window_class.h"
 
 namespace kestrel::win32 {
 
@@ -32,25 +32,14 @@ constexpr int kConfigPanelWidth = 360;
 constexpr int kConfigPanelHeight = 140;
 
 void RegisterClasses(HINSTANCE instance, WNDPROC MainWindowProc) {
-    static bool registered = false;
-    if (registered) return;
-    WNDCLASSEXW mainClass{};
-    mainClass.cbSize = sizeof(mainClass);
-    mainClass.lpfnWndProc = MainWindowProc;
-    mainClass.hInstance = instance;
-    mainClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    mainClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-    mainClass.lpszClassName = kMainWindowClass;
-    WNDCLASSEXW panelClass{};
-    panelClass.cbSize = sizeof(panelClass);
-    panelClass.lpfnWndProc = DefWindowProcW;
-    panelClass.hInstance = instance;
-    panelClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    panelClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    panelClass.lpszClassName = kPanelClass;
-    if (!RegisterClassExW(&mainClass) || !RegisterClassExW(&panelClass))
+    const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+    if (!RegisterWindowClass({.name = kMainWindowClass,
+                              .procedure = MainWindowProc,
+                              .cursor = arrow,
+                              .icon = LoadIconW(instance, MAKEINTRESOURCEW(1))}) ||
+        !RegisterWindowClass(
+            {.name = kPanelClass, .cursor = arrow, .background = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)}))
         throw std::runtime_error("the main window class cannot be registered");
-    registered = true;
 }
 
 void PaintPicture(HDC dc, const RECT& client, const Bitmap32& picture) {

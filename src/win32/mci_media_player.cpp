@@ -5,23 +5,13 @@
 #include <string>
 
 #include "win32/ansi_text.h"
-#include "win32/window_object.h"
+#include "win32/window_class.h"
 
 namespace kestrel::win32 {
 
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"KestrelMciNotify";
-
-// Registering twice is harmless: every player shares the class.
-void RegisterWindowClass(HINSTANCE instance, WNDPROC proc) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = proc;
-    windowClass.hInstance = instance;
-    windowClass.lpszClassName = kWindowClass;
-    RegisterClassExW(&windowClass);
-}
 
 }  // namespace
 
@@ -42,7 +32,7 @@ MciMediaPlayer::~MciMediaPlayer() {
 void MciMediaPlayer::createReportWindow() {
     if (hwnd_) return;
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    RegisterWindowClass(instance, &MciMediaPlayer::WindowProc);
+    RegisterWindowClass({.name = kWindowClass, .procedure = &MciMediaPlayer::WindowProc});
     hwnd_ = CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, this);
     if (!hwnd_) throw MediaError("cannot create the window for media reports");
 }

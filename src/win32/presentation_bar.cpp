@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "win32/window_object.h"
+#include "win32/window_class.h"
 
 namespace kestrel::win32 {
 
@@ -23,17 +23,11 @@ constexpr std::array<const wchar_t*, 5> kHints = {L"Play", L"Pause", L"Back", L"
 int Scale(int pixels, int dpi) { return MulDiv(pixels, dpi, kBaseDpi); }
 
 void RegisterBarClass(WNDPROC procedure) {
-    static bool registered = false;
-    if (registered) return;
-    WNDCLASSEXW barClass{};
-    barClass.cbSize = sizeof(barClass);
-    barClass.lpfnWndProc = procedure;
-    barClass.hInstance = GetModuleHandleW(nullptr);
-    barClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    barClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    barClass.lpszClassName = kBarClass;
-    if (!RegisterClassExW(&barClass)) throw std::runtime_error("the presentation bar class cannot be registered");
-    registered = true;
+    if (!RegisterWindowClass({.name = kBarClass,
+                              .procedure = procedure,
+                              .cursor = LoadCursorW(nullptr, IDC_ARROW),
+                              .background = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)}))
+        throw std::runtime_error("the presentation bar class cannot be registered");
 }
 
 // The glyphs, in a box of `size` pixels whose top-left corner is `origin`:

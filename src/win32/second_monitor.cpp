@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "win32/window_class.h"
+
 namespace kestrel::win32 {
 
 namespace {
@@ -9,18 +11,10 @@ namespace {
 constexpr wchar_t kSecondFormClass[] = L"KestrelSecondMonitor";
 
 void RegisterSecondFormClass() {
-    static bool registered = false;
-    if (registered) return;
-    WNDCLASSEXW formClass{};
-    formClass.cbSize = sizeof(formClass);
-    formClass.lpfnWndProc = DefWindowProcW;
-    formClass.hInstance = GetModuleHandleW(nullptr);
-    formClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    formClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    formClass.lpszClassName = kSecondFormClass;
-    if (!RegisterClassExW(&formClass))
+    if (!RegisterWindowClass({.name = kSecondFormClass,
+                              .cursor = LoadCursorW(nullptr, IDC_ARROW),
+                              .background = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))}))
         throw std::runtime_error("the second monitor's window class cannot be registered");
-    registered = true;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "payload/reader.h"
 #include "win32/exit_banner_window.h"
+#include "win32/window_class.h"
 
 namespace kestrel::win32 {
 
@@ -13,19 +14,11 @@ constexpr wchar_t kMediaPanelClass[] = L"KestrelMediaPanel";
 
 // The hidden panel that Flash movies and videos play in.
 HWND CreateMediaPanel(HWND form) {
-    static bool registered = false;
     HINSTANCE instance = GetModuleHandleW(nullptr);
-    if (!registered) {
-        WNDCLASSEXW panelClass{};
-        panelClass.cbSize = sizeof(panelClass);
-        panelClass.lpfnWndProc = DefWindowProcW;
-        panelClass.hInstance = instance;
-        panelClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        panelClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-        panelClass.lpszClassName = kMediaPanelClass;
-        if (!RegisterClassExW(&panelClass)) throw std::runtime_error("the media panel class cannot be registered");
-        registered = true;
-    }
+    if (!RegisterWindowClass({.name = kMediaPanelClass,
+                              .cursor = LoadCursorW(nullptr, IDC_ARROW),
+                              .background = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))}))
+        throw std::runtime_error("the media panel class cannot be registered");
     HWND panel = CreateWindowExW(0, kMediaPanelClass, L"", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0,
                                  form, nullptr, instance, nullptr);
     if (!panel) throw std::runtime_error("the media panel cannot be created");

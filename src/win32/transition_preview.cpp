@@ -5,7 +5,7 @@
 
 #include "win32/config_controls.h"
 #include "win32/sample_pictures.h"
-#include "win32/window_object.h"
+#include "win32/window_class.h"
 #include "win32/window_timer.h"
 
 namespace kestrel::win32 {
@@ -22,18 +22,11 @@ int EffectPreview::PreviewRandom::Random(int n) {
 
 EffectPreview::EffectPreview(HWND parent, int controlId, std::function<std::optional<int>()> selected)
     : selected_(std::move(selected)), first_(MakeFirstSamplePicture()), second_(MakeSecondSamplePicture()) {
-    static const ATOM atom = [] {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = &WindowProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.lpszClassName = kClassName;
-        return RegisterClassW(&wc);
-    }();
+    RegisterWindowClass({.name = kClassName, .procedure = &WindowProc, .cursor = LoadCursorW(nullptr, IDC_ARROW)});
     // A lowered frame one pixel wide around the picture, as the panel it sits in.
     RECT frame{0, 0, kPreviewWidth, kPreviewHeight};
     AdjustWindowRectEx(&frame, WS_CHILD, FALSE, WS_EX_STATICEDGE);
-    hwnd_ = CreateWindowExW(WS_EX_STATICEDGE, MAKEINTATOM(atom), L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0,
+    hwnd_ = CreateWindowExW(WS_EX_STATICEDGE, kClassName, L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0,
                             frame.right - frame.left, frame.bottom - frame.top, parent,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)), GetModuleHandleW(nullptr), this);
     if (!hwnd_) throw std::runtime_error("cannot create the preview control");

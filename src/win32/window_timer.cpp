@@ -3,6 +3,8 @@
 #include <map>
 #include <stdexcept>
 
+#include "win32/window_class.h"
+
 namespace kestrel::win32 {
 
 namespace {
@@ -34,14 +36,9 @@ LRESULT CALLBACK TimerWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
 
 HWND TimerWindow() {
     if (host.window) return host.window;
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = TimerWindowProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = kTimerWindowClass;
-    RegisterClassExW(&windowClass);  // fails harmlessly when another thread registered it
+    RegisterWindowClass({.name = kTimerWindowClass, .procedure = TimerWindowProc});
     host.window = CreateWindowExW(0, kTimerWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                  windowClass.hInstance, nullptr);
+                                  GetModuleHandleW(nullptr), nullptr);
     if (!host.window) throw std::runtime_error("the timers' window cannot be created");
     return host.window;
 }
