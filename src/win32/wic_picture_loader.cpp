@@ -112,13 +112,29 @@ std::optional<GUID> InstalledDecoderFor(IWICImagingFactory* factory, const std::
     }
 }
 
+// The system's own decoder of a container format of the picture table.
+std::optional<CLSID> SystemDecoderOf(const GUID& container) {
+    if (container == GUID_ContainerFormatJpeg) return CLSID_WICJpegDecoder;
+    if (container == GUID_ContainerFormatPng) return CLSID_WICPngDecoder;
+    if (container == GUID_ContainerFormatGif) return CLSID_WICGifDecoder;
+    if (container == GUID_ContainerFormatIco) return CLSID_WICIcoDecoder;
+    if (container == GUID_ContainerFormatTiff) return CLSID_WICTiffDecoder;
+    return std::nullopt;
+}
+
 // A decoder of the given container format over the file. The format is the
-// extension's, not the content's: a PNG named ".gif" fails as a GIF.
+// extension's, not the content's: a PNG named ".gif" fails as a GIF. The
+// system's decoders are made directly: asking the factory walks every
+// installed decoder's registration first, 3 ms under Wine.
 ComPtr<IWICBitmapDecoder> OpenDecoder(IWICImagingFactory* factory, const GUID& container, IWICStream* stream,
                                       const std::string& damaged) {
     ComPtr<IWICBitmapDecoder> decoder;
-    ThrowIfFailed(factory->CreateDecoder(container, nullptr, decoder.put()),
-                  "no reader for this picture format is installed");
+    const std::optional<CLSID> system = SystemDecoderOf(container);
+    if (!system || FAILED(CoCreateInstance(*system, nullptr, CLSCTX_INPROC_SERVER, IID_IWICBitmapDecoder,
+                                           decoder.putVoid()))) {
+        ThrowIfFailed(factory->CreateDecoder(container, nullptr, decoder.put()),
+                      "no reader for this picture format is installed");
+    }
     ThrowIfFailed(decoder->Initialize(stream, WICDecodeMetadataCacheOnLoad), damaged.c_str());
     return decoder;
 }

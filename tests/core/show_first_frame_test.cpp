@@ -62,6 +62,8 @@ TEST(FirstFrame, IsTheFrameTheShowStartsWith) {
              c.items[0].record.PictureFlags = 7;
          },
          Pattern(10, 10)},
+        {"stretched over the whole frame, as decoded",
+         [](PayloadContent& c) { c.items[0].record.SizeMode = kSizeStretch; }, Pattern(10, 10)},
         {"at its own size, larger than the screen",
          [](PayloadContent& c) { c.header.Stretch = kSizeUnchanged; }, Pattern(80, 20)},
         {"reduced, half transparent",

@@ -50,13 +50,15 @@ std::optional<Bitmap32> ComposeFirstFrame(const EarlyPictureFile& file, const Bi
     // The steps of the show's LoadImage for a still picture, without the
     // parts the conditions above rule out.
     Bitmap32 frame(width, height);
-    PaintFill(frame, header, systemColors);
     NoChoices noChoices;
     const Rect rect =
         PictureRect(ItemSizeMode(item, header.Stretch), width, height, picture.width(), picture.height(), noChoices);
+    const bool opaque = IsOpaque(picture);
+    // An opaque picture over the whole frame hides the fill.
+    if (!opaque || Intersect(rect, frame.bounds()) != frame.bounds()) PaintFill(frame, header, systemColors);
     // The decoded picture is drawn as it is unless its flags or its
     // transparency make another of it (of the same size).
-    if (item.PictureFlags == 0 && IsOpaque(picture)) {
+    if (item.PictureFlags == 0 && opaque) {
         ComposeOpaqueOnFrame(picture, frame, rect);
     } else {
         Bitmap32 still = StillItemBitmap(picture.clone());
