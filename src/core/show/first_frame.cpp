@@ -61,7 +61,7 @@ std::optional<Bitmap32> ComposeFirstFrame(const EarlyPictureFile& file, const Bi
     if (item.PictureFlags == 0 && opaque) {
         ComposeOpaqueOnFrame(picture, frame, rect);
     } else {
-        Bitmap32 still = StillItemBitmap(picture.clone());
+        Bitmap32 still = opaque ? picture.clone() : StillItemBitmap(picture);
         ApplyPictureFlags(still, item.PictureFlags);
         ComposeOnFrame(still, frame, rect, true, nullptr);
     }

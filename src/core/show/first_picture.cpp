@@ -139,9 +139,7 @@ const EarlyPictureFile* FirstPicturePrefetch::prediction() {
 std::optional<Bitmap32> FirstPicturePrefetch::takeFrame() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return decodeOver(); });
-    std::optional<Bitmap32> frame = std::move(frame_);
-    frame_.reset();
-    return frame;
+    return std::exchange(frame_, std::nullopt);
 }
 
 std::optional<Picture> FirstPicturePrefetch::take(const std::filesystem::path& path) {
