@@ -49,6 +49,8 @@ protected:
         hook.DeactivateScrSaver({kMsgMouseMove, 0, 0});
     }
     void send(uint32_t message, uintptr_t wParam = 0) { hook.DeactivateScrSaver({message, wParam, 0}); }
+    // A hook of a show just started, over the same settings and window.
+    InputHook freshHook() { return InputHook({header, F1Link, ExitLink, mode, screen, cursor}, window); }
     bool finished() const {
         for (const auto& call : window.calls)
             if (call == "finish") return true;
@@ -175,7 +177,8 @@ TEST_F(InputHookTest, F1AndF2ActOnlyOnAKeyPressThatEndsTheShow) {
         {"F1, keys do not end", false, false, kF1, kMsgKeyDown, kVkF1, {}, kExit},
         {"F2 sets the wallpaper", true, true, "", kMsgKeyDown, kVkF2, {"wallpaper"}, kExit},
         {"F2 not allowed", true, false, "", kMsgKeyDown, kVkF2, {"finish"}, kExit},
-        {"F2 released", true, true, "", kMsgKeyUp, kVkF2, {"finish"}, kExit},
+        // Held since before the show: the hook never saw its press.
+        {"F2 released alone", true, true, "", kMsgKeyUp, kVkF2, {"finish"}, kExit},
         {"F2, keys do not end", false, true, "", kMsgKeyDown, kVkF2, {}, kExit},
     };
     for (const Case& c : cases) {
@@ -185,9 +188,37 @@ TEST_F(InputHookTest, F1AndF2ActOnlyOnAKeyPressThatEndsTheShow) {
         F1Link = c.f1Link;
         exitSettings(true, true, c.keyboard, true);
         header.WallpaperKey = c.wallpaperKey;
-        send(c.message, c.key);
+        // Each case's key comes to a show that has seen no key before.
+        freshHook().DeactivateScrSaver({c.message, c.key, 0});
         EXPECT_EQ(window.calls, c.calls);
         EXPECT_EQ(ExitLink, c.exitLink);
+    }
+}
+
+// The release of the F2 that set the wallpaper is part of that key press:
+// the show goes on until another input ends it.
+TEST_F(InputHookTest, TheReleaseOfTheWallpaperKeyKeepsTheShowRunning) {
+    struct Case {
+        const char* name;
+        std::vector<HookMessage> messages;
+        std::vector<std::string> calls;
+    };
+    const HookMessage f2Down{kMsgKeyDown, kVkF2, 0}, f2Up{kMsgKeyUp, kVkF2, 0}, aUp{kMsgKeyUp, kVkA, 0};
+    const Case cases[] = {
+        {"pressed and released", {f2Down, f2Up}, {"wallpaper"}},
+        {"held with repeats", {f2Down, f2Down, f2Down, f2Up}, {"wallpaper", "wallpaper", "wallpaper"}},
+        {"another key after it", {f2Down, f2Up, aUp}, {"wallpaper", "finish"}},
+        {"released twice", {f2Down, f2Up, f2Up}, {"wallpaper", "finish"}},
+        {"twice over", {f2Down, f2Up, f2Down, f2Up}, {"wallpaper", "wallpaper"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InputHook hook = freshHook();
+        window.calls.clear();
+        exitSettings(true, true, true, true);
+        header.WallpaperKey = true;
+        for (const HookMessage& message : c.messages) hook.DeactivateScrSaver(message);
+        EXPECT_EQ(window.calls, c.calls);
     }
 }
 

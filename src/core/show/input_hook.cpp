@@ -65,7 +65,14 @@ void InputHook::DeactivateScrSaver(const HookMessage& message) {
     if (exit && IsKeyDown(message, kVkF1) && !c_.F1Link.empty()) c_.ExitLink = c_.F1Link;
     if (exit && IsKeyDown(message, kVkF2) && c_.header.WallpaperKey) {
         exit = false;
+        wallpaperKeyDown_ = true;
         window_.SetCurrentImageAsWallpaper();
+    } else if (wallpaperKeyDown_ && message.message == kMsgKeyUp && message.wParam == kVkF2) {
+        // The release of the F2 that set the wallpaper belongs to that press:
+        // the show goes on. (An F2 held since before the show, whose press
+        // the hook never saw, ends it on release like any other key.)
+        exit = false;
+        wallpaperKeyDown_ = false;
     }
     // A finish that is not requested does nothing, so only requests go out.
     if (exit) window_.FinishScreenSaver(true);

@@ -6,6 +6,9 @@
 // becomes the wallpaper), and in a presentation shows the control bar when
 // the mouse moves and advances on a click beside the bar.
 //
+// The release of an F2 that set the wallpaper does not end the show either:
+// the key press as a whole is the wallpaper command.
+//
 // The hook never swallows a message: every one is dispatched normally after
 // it. The exit settings and the two addresses are read live, so a change to
 // them (the presentation's fixed exit rules, F1) counts from the next message.
@@ -93,6 +96,7 @@ private:
     InputHookContext c_;
     InputHookWindow& window_;
     Point SavedCursorPos_;
+    bool wallpaperKeyDown_ = false;  // F2 has set the wallpaper and is not yet released
 };
 
 // The configuration box's four exit check boxes.
