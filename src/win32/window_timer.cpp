@@ -2,6 +2,7 @@
 
 #include <map>
 #include <stdexcept>
+#include <string>
 
 #include "win32/window_class.h"
 
@@ -24,11 +25,27 @@ struct TimerHost {
 
 thread_local TimerHost host;
 
+// A handler's error has nowhere to go from a tick: it is written to the
+// debugger's output and the timer goes on as the handler left it.
+void ReportTickError(const char* what) {
+    std::string text = "Kestrel: error in a timer's handler: ";
+    text += what;
+    text += '\n';
+    OutputDebugStringA(text.c_str());
+}
+
 LRESULT CALLBACK TimerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_TIMER) {
         // A tick queued for a timer that is gone by now finds nothing.
         const auto found = host.timers.find(wParam);
-        if (found != host.timers.end()) found->second->tick();
+        // Nothing may unwind through the window procedure into the system.
+        try {
+            if (found != host.timers.end()) found->second->tick();
+        } catch (const std::exception& error) {
+            ReportTickError(error.what());
+        } catch (...) {
+            ReportTickError("unknown error");
+        }
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);

@@ -2,7 +2,9 @@
 // The show's timers over window timers: every WindowTimer of a thread ticks
 // through one hidden message-only window of that thread, so ticks arrive as
 // WM_TIMER messages between other messages, late ticks coalesce, and a timer
-// is only armed while it is enabled with a positive interval.
+// is only armed while it is enabled with a positive interval. An error thrown
+// by a handler stops at the tick (it goes to the debugger's output); it never
+// unwinds into the system's message dispatch.
 
 #include <windows.h>
 

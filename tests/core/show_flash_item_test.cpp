@@ -299,6 +299,23 @@ TEST_F(FlashItemTest, AMovieThatStopsBringsTheNextItemAtOnce) {
     EXPECT_FALSE(flashTimer.enabled());
 }
 
+TEST_F(FlashItemTest, AControlThatCannotSayWhetherItPlaysEndsItsItem) {
+    int slideTicks = 0;
+    timer.setOnTimer([&] {
+        ++slideTicks;
+        timer.setEnabled(false);
+        flash.CloseAndStopFlash();
+    });
+    items[0].Duration = -1;
+    flash.ShowFlashItem(0, movie, kSizeFit);
+    ArmSlideTimer();
+    factory.last().isPlayingFails = true;
+
+    EXPECT_NO_THROW(timers.advance(kFlashTimerInterval + 1));
+    EXPECT_EQ(slideTicks, 1);
+    EXPECT_FALSE(flashTimer.enabled());
+}
+
 TEST_F(FlashItemTest, WithoutTheCheckAStoppedMovieStaysForItsDay) {
     factory.runsFor = 1000;
     int slideTicks = 0;

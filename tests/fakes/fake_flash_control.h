@@ -31,6 +31,7 @@ struct FakeFlashState {
     uint32_t startedAt = 0;
     bool destroyed = false;
     std::vector<std::string> calls;  // "Play", "Stop", "movie NAME", ...
+    bool isPlayingFails = false;     // IsPlaying throws FlashError
 };
 
 class FakeFlashControl : public FlashControl {
@@ -68,6 +69,7 @@ public:
         s_->running = false;
     }
     bool IsPlaying() override {
+        if (s_->isPlayingFails) throw FlashError("the control gave no answer");
         if (s_->running && clock_ && runsFor_ && clock_->tickCount() - s_->startedAt >= *runsFor_) s_->running = false;
         return s_->running;
     }

@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <fstream>
+#include <stdexcept>
 
+#include "pump_messages.h"
 #include "support/test_files.h"
 #include "win32/child_control.h"
 #include "win32/registry_store.h"
@@ -100,6 +102,22 @@ TEST(WindowTimerTest, AHandlerMayDisableOrChangeItsOwnTimer) {
     once.timer.setEnabled(true);
     PumpFor(200);
     EXPECT_EQ(once.ticks, 1);
+}
+
+// A handler's error ends at its tick: the message loop goes on, and so does
+// the timer.
+TEST(WindowTimerTest, AHandlerThatThrowsStopsAtItsTick) {
+    TimerCase failing;
+    failing.timer.setOnTimer([&] {
+        ++failing.ticks;
+        if (failing.ticks == 1) throw std::runtime_error("the handler failed");
+        failing.timer.setEnabled(false);
+    });
+    failing.timer.setInterval(10);
+    failing.timer.setEnabled(true);
+    bool ticksAgain = false;
+    EXPECT_NO_THROW(ticksAgain = PumpUntil([&] { return failing.ticks >= 2; }));
+    EXPECT_TRUE(ticksAgain) << "the timer stopped after the failed tick";
 }
 
 TEST(WinFilesTest, FoldersExistAndFilesComeAndGo) {

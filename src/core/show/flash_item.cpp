@@ -61,10 +61,20 @@ void FlashItem::ShowFlashItem(int index, const std::filesystem::path& memberFile
 }
 
 void FlashItem::FlashTimerTimer() {
-    if (!c_.FlashShown || !FlashControl_ || FlashControl_->IsPlaying()) return;
+    if (!c_.FlashShown || !FlashControl_ || movieRuns(*FlashControl_)) return;
     c_.timer.setInterval(kAdvanceAtOnce);
     c_.timer.setEnabled(true);
     window_.RepaintDisplays();
+}
+
+bool FlashItem::movieRuns(FlashControl& flash) {
+    try {
+        return flash.IsPlaying();
+    } catch (const FlashError&) {
+        // A control that cannot say whether it plays shows nothing worth
+        // waiting a day for: the item ends as if the movie had stopped.
+        return false;
+    }
 }
 
 void FlashItem::CloseAndStopFlash() {

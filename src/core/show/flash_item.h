@@ -72,8 +72,9 @@ public:
     // then leaves the previous item on screen.
     void ShowFlashItem(int index, const std::filesystem::path& memberFile, int sizeMode);
 
-    // The end-of-movie check: a movie that has stopped brings the next item
-    // at once through the slide timer.
+    // The end-of-movie check: a movie that has stopped, or a control that
+    // can no longer tell, brings the next item at once through the slide
+    // timer. Never throws.
     void FlashTimerTimer();
 
     // Ends the Flash item: stops and hides the movie and the panel, releases
@@ -84,6 +85,8 @@ public:
     FlashControl* control() { return FlashControl_.get(); }
 
 private:
+    static bool movieRuns(FlashControl& flash);
+
     FlashItemContext c_;
     FlashItemWindow& window_;
     std::unique_ptr<FlashControl> FlashControl_;
