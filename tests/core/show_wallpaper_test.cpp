@@ -17,6 +17,7 @@
 #include "fakes/fake_picture_loader.h"
 #include "fakes/fake_shell.h"
 #include "fakes/fake_temp_folder.h"
+#include "fakes/fixed_text_renderer.h"
 #include "fakes/memory_registry.h"
 #include "gfx/bmp_reader.h"
 #include "gfx/bmp_writer.h"
@@ -33,6 +34,7 @@ using testing::FakeFiles;
 using testing::FakePictureLoader;
 using testing::FakeShell;
 using testing::FakeTempFolder;
+using testing::FixedTextRenderer;
 using testing::MemoryRegistry;
 using testing::TempDir;
 
@@ -155,6 +157,40 @@ TEST_F(WallpaperTest, RegistryValuesThenTheSystemCall) {
         EXPECT_EQ(Value("WallpaperOriginX"), "0");
         EXPECT_EQ(Value("WallpaperOriginY"), "0");
         EXPECT_EQ(desktop.applied, std::vector<fs::path>{wallpaper()});
+    }
+}
+
+// The notice is readable on any picture: the canvas's brush fills the box
+// the text takes, and the text is drawn over it.
+TEST(WallpaperNotice, TheTextStandsOnTheCanvasBrush) {
+    const Pixel32 dark = MakePixel(10, 20, 30);
+    struct Case {
+        const char* what;
+        int x;
+        int y;
+        Rect box;  // what the brush covers, clipped to the display
+    };
+    const int width = static_cast<int>(kWallpaperNotice.size()) * FixedTextRenderer::kCharWidth;
+    const Case cases[] = {
+        {"where the show writes it", kWallpaperNoticeX, kWallpaperNoticeY, {100, 200, 100 + width, 218}},
+        {"over the right and bottom edges", 300, 290, {300, 290, 400, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bitmap32 display(400, 300);
+        display.clear(dark);
+        FixedTextRenderer text;
+        DrawCanvasText(display, text, c.x, c.y, kWallpaperNotice);
+
+        for (int y = 0; y < display.height(); ++y)
+            for (int x = 0; x < display.width(); ++x)
+                ASSERT_EQ(display.at(x, y), c.box.contains(x, y) ? kDisplayCanvasBrush : dark) << x << "," << y;
+        ASSERT_EQ(text.drawn.size(), 1u);
+        EXPECT_EQ(text.drawn[0].text, kWallpaperNotice);
+        EXPECT_EQ(text.drawn[0].rect.left, c.x);
+        EXPECT_EQ(text.drawn[0].rect.top, c.y);
+        EXPECT_EQ(text.drawn[0].color, kDisplayCanvasText);
+        EXPECT_EQ(text.drawn[0].font.name, kDisplayCanvasFont.name);
     }
 }
 

@@ -97,10 +97,7 @@ public:
     // Wallpaper.
     void DrawDisplayText(int x, int y, std::string_view text) override {
         DisplaySurface& display = w_.platform_.Image32;
-        CaptionFont font{"MS Sans Serif", 8, 0};
-        w_.platform_.text.drawPlainText(display.bitmap(), font, text,
-                                        {x, y, display.bitmap().width(), display.bitmap().height()},
-                                        MakePixel(0, 0, 0));
+        DrawCanvasText(display.bitmap(), w_.platform_.text, x, y, text);
         display.repaint();
     }
 

@@ -11,6 +11,7 @@
 #include "gfx/bitmap32.h"
 #include "gfx/blend.h"
 #include "gfx/bmp_writer.h"
+#include "gfx/fill_shapes.h"
 #include "payload/extract.h"
 
 namespace kestrel {
@@ -55,6 +56,15 @@ Bitmap32 Flattened(const Bitmap32& picture) {
 }
 
 }  // namespace
+
+void DrawCanvasText(Bitmap32& display, TextRenderer& renderer, int x, int y, std::string_view text) {
+    const Rect box = renderer.measureText(kDisplayCanvasFont, text).offsetBy(x, y);
+    const Rect inside = Intersect(box, display.bounds());
+    if (!inside.isEmpty())
+        FillRectangle(display, inside.left, inside.top, inside.right, inside.bottom, kDisplayCanvasBrush);
+    renderer.drawPlainText(display, kDisplayCanvasFont, text, {x, y, display.width(), display.height()},
+                           kDisplayCanvasText);
+}
 
 void SetWallpaper(KeyValueStore& store, DesktopWallpaper& desktop, const std::filesystem::path& path, int style, int x,
                   int y) {

@@ -11,12 +11,14 @@
 #include <string_view>
 #include <vector>
 
+#include "gfx/bitmap32.h"
 #include "payload/format.h"
 #include "payload/temp_files.h"
 #include "platform/files.h"
 #include "platform/key_value_store.h"
 #include "platform/picture_loader.h"
 #include "platform/shell.h"
+#include "platform/text_renderer.h"
 #include "platform/wallpaper.h"
 
 namespace kestrel {
@@ -27,6 +29,16 @@ inline constexpr std::string_view kWallpaperNotice = "Setting this picture as wa
 // Where the notice is written on the display.
 inline constexpr int kWallpaperNoticeX = 100;
 inline constexpr int kWallpaperNoticeY = 200;
+// The display canvas's own font and brush, which the notice is written with:
+// black text on a white box behind it, readable on any picture.
+inline const CaptionFont kDisplayCanvasFont{"MS Sans Serif", 8, 0};
+inline constexpr Pixel32 kDisplayCanvasBrush = MakePixel(255, 255, 255);
+inline constexpr Pixel32 kDisplayCanvasText = MakePixel(0, 0, 0);
+
+// Writes `text` onto `display` at (x, y) as a canvas writes text: the box
+// the text takes is filled with the canvas's brush first, then the text is
+// drawn over it in the canvas's font.
+void DrawCanvasText(Bitmap32& display, TextRenderer& renderer, int x, int y, std::string_view text);
 
 // Wallpaper styles of SetWallpaper; any other value is written as the
 // "WallpaperStyle" itself.
@@ -49,8 +61,8 @@ class WallpaperWindow {
 public:
     virtual ~WallpaperWindow() = default;
     // Writes `text` at (x, y) onto the primary display's bitmap with its
-    // canvas's current font and brush, and repaints the display. It stays
-    // until the next item replaces the picture.
+    // canvas's current font and brush (DrawCanvasText), and repaints the
+    // display. It stays until the next item replaces the picture.
     virtual void DrawDisplayText(int x, int y, std::string_view text) = 0;
 };
 
