@@ -90,6 +90,24 @@ void DrawGlyph(HDC dc, PresAction action, const RECT& area, COLORREF color, int 
     DeleteObject(brush);
 }
 
+// The buttons are mouse only: a button keeps the keyboard focus after a
+// click, and Space would then press it again, bar shown or not. Their
+// keyboard input is dropped here (the show's input hook has seen it in the
+// message loop already), and a click hands the focus back to the show's
+// window (PanelProc).
+constexpr UINT_PTR kMouseOnlySubclass = 1;
+
+bool IsKeyboardMessage(UINT message) {
+    return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR || message == WM_SYSKEYDOWN ||
+           message == WM_SYSKEYUP || message == WM_SYSCHAR;
+}
+
+LRESULT CALLBACK MouseOnlyButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    if (IsKeyboardMessage(message)) return 0;
+    if (message == WM_NCDESTROY) RemoveWindowSubclass(window, MouseOnlyButtonProc, kMouseOnlySubclass);
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
 }  // namespace
 
 Rect ScalePresPanelRect(const Rect& logical, int dpi) {
@@ -139,7 +157,7 @@ void PresentationBarWindow::create() {
     for (size_t i = 0; i < buttons.size(); ++i) {
         buttons[i] = CreateWindowExW(0, L"BUTTON", kHints[i], WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0, 0, 0, 0, panel,
                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(i + 1)), instance, nullptr);
-        if (!buttons[i]) {
+        if (!buttons[i] || !SetWindowSubclass(buttons[i], MouseOnlyButtonProc, kMouseOnlySubclass, 0)) {
             DestroyWindow(panel);  // and the buttons made so far with it
             throw std::runtime_error("the presentation bar's buttons cannot be created");
         }
@@ -229,6 +247,8 @@ LRESULT CALLBACK PresentationBarWindow::PanelProc(HWND window, UINT message, WPA
             // A disabled action never runs, however its button was clicked.
             if (self && HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) >= 1 && LOWORD(wParam) <= 5 &&
                 IsWindowEnabled(reinterpret_cast<HWND>(lParam))) {
+                // The keyboard stays with the show's window, not the button.
+                if (GetFocus() == reinterpret_cast<HWND>(lParam)) SetFocus(self->parent_);
                 // A copy: the action may close the show and free this bar.
                 auto onAction = self->onAction_;
                 if (onAction) onAction(static_cast<PresAction>(LOWORD(wParam) - 1));

@@ -3,7 +3,9 @@
 // the show's window with five flat buttons, Play, Pause, Back, Next and
 // Close, whose pictures are drawn here (a triangle, two bars, two left
 // triangles, two right triangles, an X) and whose tooltips give the hints
-// "Play", "Pause", "Back", "Next" and "Close".
+// "Play", "Pause", "Back", "Next" and "Close". The buttons are mouse only:
+// they ignore the keyboard, and a click leaves the keyboard focus with the
+// show's window.
 //
 // Core places the bar in pixels of a 96 DPI screen (193 x 41, 20 pixels
 // above the bottom edge). The panel scales that by the primary display's

@@ -152,6 +152,31 @@ TEST(PresentationBarTest, EachButtonRunsItsActionAndThePanelReportsItsRealPlace)
     }
 }
 
+// The bar is mouse only: after a click on a button, Space (or any key) does
+// not press it again, and the keyboard focus is back with the show's window.
+TEST(PresentationBarTest, AClickedButtonTakesNoKeyboard) {
+    HostWindow host(1024, 768);
+    std::vector<PresAction> ran;
+    PresentationBarWindow bar(host.window, 96, [&](PresAction action) { ran.push_back(action); });
+    bar.controls().PresPanel.setVisible(true);
+    SetFocus(host.window);
+    HWND next = bar.button(PresAction::Next);
+
+    SendMessageW(next, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageW(next, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    ASSERT_EQ(ran, std::vector<PresAction>{PresAction::Next}) << "the click did not press Next";
+    EXPECT_NE(GetFocus(), next) << "the button kept the keyboard focus";
+
+    bar.controls().PresPanel.setVisible(false);
+    for (HWND button : {next, bar.button(PresAction::Back)}) {
+        SendMessageW(button, WM_KEYDOWN, VK_SPACE, 0x00390001);
+        SendMessageW(button, WM_CHAR, L' ', 0x00390001);
+        SendMessageW(button, WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0390001u));
+    }
+    Pump();
+    EXPECT_EQ(ran, std::vector<PresAction>{PresAction::Next}) << "Space pressed a button";
+}
+
 TEST(SecondMonitorWindowTest, CoversTheMonitorBorderlessWithADisplayOfItsSize) {
     HostWindow owner(10, 10);
     SetForegroundWindow(owner.window);
