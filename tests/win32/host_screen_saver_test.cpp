@@ -1,8 +1,11 @@
 // TScreenSaver and the main window's modes, in-process under Wine: the
 // screen-saver command swallowed only while hooked, the password check's
-// registry rules, and the /p embedding with the preview picture's pixels.
+// registry rules against a checker that refuses, and the /p embedding with
+// the preview picture's pixels.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -130,27 +133,61 @@ TEST_F(ScreenSaverFixture, UnhookedUnderAnotherProcedureTheFormStillGetsItsMessa
     EXPECT_EQ(CountingWindow::sysCommands, 2) << "the form's procedure was cut off";
 }
 
+// The stand-in password checker, built next to this program: it refuses
+// every password and counts its questions.
+std::filesystem::path PasswordStubPath() {
+    wchar_t path[MAX_PATH];
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return std::filesystem::path(path).parent_path() / "kestrel_password_stub.dll";
+}
+
 TEST_F(ScreenSaverFixture, VerifyPasswordLetsTheShowEndUnlessAPasswordIsSetAndRefused) {
     const std::string key = "\\Control Panel\\Desktop";
-    // No PASSWORD.CPL in the (fake) system folder: a set password cannot be
-    // checked, which is no reason to keep the show running.
+    // The system folder's checker refuses: only where a password is set and
+    // the show is a screen saver is it asked, and then the show goes on.
+    std::filesystem::create_directories(files.system);
+    const std::filesystem::path checker = files.system / "PASSWORD.CPL";
+    ASSERT_TRUE(std::filesystem::copy_file(PasswordStubPath(), checker));
+    // Kept loaded here, so that its count of questions lasts between cases.
+    const HMODULE pinned = LoadLibraryW(checker.wstring().c_str());
+    ASSERT_NE(pinned, nullptr);
+    using CallsProc = LONG (*)();
+    const auto calls =
+        reinterpret_cast<CallsProc>(reinterpret_cast<void (*)()>(GetProcAddress(pinned, "StubVerifyCalls")));
+    ASSERT_NE(calls, nullptr);
+
     const struct {
         const char* what;
         std::vector<std::string> args;
         std::optional<MemoryRegistry::Value> value;
+        bool checkerPresent;
+        bool ends;
     } cases[] = {
-        {"no value", {"/s"}, std::nullopt},   {"zero", {"/s"}, int32_t{0}},
-        {"a text", {"/s"}, std::string("1")}, {"set, no checker", {"/s"}, int32_t{1}},
-        {"presentation", {}, int32_t{1}},     {"configuration", {"/c"}, int32_t{1}},
+        {"no value", {"/s"}, std::nullopt, true, true},
+        {"zero", {"/s"}, int32_t{0}, true, true},
+        {"a text", {"/s"}, std::string("1"), true, true},
+        {"set, refused", {"/s"}, int32_t{1}, true, false},
+        {"presentation", {}, int32_t{1}, true, true},
+        {"configuration", {"/c"}, int32_t{1}, true, true},
+        // A set password that cannot be checked is no reason to keep the
+        // show running.
+        {"set, no checker", {"/s"}, int32_t{1}, false, true},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         registry = MemoryRegistry();
         if (c.value) registry.set(key, "ScreenSaveUsePassword", *c.value);
+        const std::filesystem::path system = files.system;
+        if (!c.checkerPresent) files.system = dir.path() / "no checker here";
         auto saver = make(c.args);
         saver->AutoMouseHide = false;
         saver->SystemKeysDisabled = false;
-        EXPECT_TRUE(saver->VerifyPassword()) << c.what;
+        const LONG before = calls();
+        EXPECT_EQ(saver->VerifyPassword(), c.ends);
+        EXPECT_EQ(calls() - before, !c.ends ? 1 : 0) << "the checker is asked only when a password is set";
+        files.system = system;
     }
+    FreeLibrary(pinned);
 }
 
 // A runtime-like file: some bytes, then a payload carrying `preview`.
