@@ -34,3 +34,21 @@ expect_full_screen() {
     rect=$(window_rect "$1" --exe "$2") || fail "no window '$1'"
     [[ $rect == "0 0 1024 768" ]] || fail "window '$1' at $rect, not full screen"
 }
+
+# watch_window_maps LOG : from now on, every top-level window that appears on
+# the X screen is written to LOG (one MapNotify record each), however briefly
+# it shows. Returns once the watcher is listening; it ends with the scenario.
+watch_window_maps() {
+    local log=$1
+    stdbuf -oL xev -root -event substructure -event property >"$log" 2>&1 &
+    E2E_STARTED_PIDS+=("$!")
+    # A root property set after the watcher started shows it is listening.
+    listening() {
+        xprop -root -format KESTREL_E2E_MARK 8s -set KESTREL_E2E_MARK "$RANDOM"
+        grep -q PropertyNotify "$log"
+    }
+    poll "$E2E_WINDOW_DEADLINE" listening
+}
+
+# window_maps LOG : how many windows appeared since watch_window_maps LOG.
+window_maps() { grep -c MapNotify "$1"; }
