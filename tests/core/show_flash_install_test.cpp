@@ -150,20 +150,28 @@ TEST_F(FlashInstallTest, AnUnreadableProgramOrALyingHeaderReachTheCaller) {
     EXPECT_TRUE(shell.ran.empty());
 }
 
+// An install that fails (the system folder cannot be written without
+// administrator rights) is reported, and the creation is tried once more
+// all the same: it decides whether the show runs or the program ends.
 TEST(FlashRecovery, InstallsThenTriesOnce) {
     enum Outcome { Ok, Missing, Other };
+    const std::string refused = "Cannot create \"C:\\Windows\\system32\\FLASH.OCX\"";
+    const std::string missing = "Unable to find Macromedia Shockwave Flash.";
     struct Case {
         const char* name;
         std::vector<Outcome> creations;
+        bool installFails;
         bool created;
         int installs;
-        bool message;
+        std::vector<std::string> messages;
     };
     const Case cases[] = {
-        {"created at once", {Ok}, true, 0, false},
-        {"installed, then created", {Missing, Ok}, true, 1, false},
-        {"still missing", {Missing, Missing}, false, 1, true},
-        {"another error on the retry", {Missing, Other}, false, 1, true},
+        {"created at once", {Ok}, false, true, 0, {}},
+        {"installed, then created", {Missing, Ok}, false, true, 1, {}},
+        {"still missing", {Missing, Missing}, false, false, 1, {missing}},
+        {"another error on the retry", {Missing, Other}, false, false, 1, {missing}},
+        {"install refused", {Missing, Missing}, true, false, 1, {refused, missing}},
+        {"install refused, created all the same", {Missing, Ok}, true, true, 1, {refused}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,19 +183,20 @@ TEST(FlashRecovery, InstallsThenTriesOnce) {
             if (outcome == Missing) throw FlashClassNotRegistered("Class not registered");
             if (outcome == Other) throw std::runtime_error("out of resources");
         };
-        EXPECT_EQ(CreateWithFlashRecovery(
-                      create, [&] { ++installs; }, shell),
-                  c.created);
+        auto install = [&] {
+            ++installs;
+            if (c.installFails) throw std::runtime_error(refused);
+        };
+        EXPECT_EQ(CreateWithFlashRecovery(create, install, shell), c.created);
         EXPECT_EQ(attempt, c.creations.size());
         EXPECT_EQ(installs, c.installs);
-        if (c.message) {
-            ASSERT_EQ(shell.messages.size(), 1u);
-            EXPECT_EQ(shell.messages[0].text, "Unable to find Macromedia Shockwave Flash.");
-            EXPECT_EQ(shell.messages[0].caption, "Screen Saver");
-            EXPECT_EQ(shell.messages[0].icon, MessageIcon::Warning);
-        } else {
-            EXPECT_TRUE(shell.messages.empty());
+        std::vector<std::string> texts;
+        for (const FakeShell::Message& message : shell.messages) {
+            texts.push_back(message.text);
+            EXPECT_EQ(message.caption, "Screen Saver");
+            EXPECT_EQ(message.icon, message.text == missing ? MessageIcon::Warning : MessageIcon::Error);
         }
+        EXPECT_EQ(texts, c.messages);
     }
 }
 

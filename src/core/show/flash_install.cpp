@@ -85,7 +85,14 @@ bool CreateWithFlashRecovery(const std::function<void()>& create, const std::fun
         return true;
     } catch (const FlashClassNotRegistered&) {
     }
-    install();
+    try {
+        install();
+    } catch (const std::exception& error) {
+        // Most often the system folder, which only an administrator may
+        // write. The reason is shown; the retry below then decides, and
+        // ends the program cleanly when the control is still missing.
+        shell.messageBox(error.what(), kDefaultTitle, MessageIcon::Error);
+    }
     try {
         create();
         return true;

@@ -51,9 +51,11 @@ bool InstallFlashControl(const std::filesystem::path& fileName, bool showErrors,
 // The main window's creation with the recovery for a missing control:
 // `create` runs; when it throws FlashClassNotRegistered, `install` runs and
 // `create` runs once more, and a failure of that second run shows
-// kFlashMissingMessage (caption "Screen Saver", warning icon). True when a
-// window was created; false means the program should quit. Errors of any
-// other kind from the first run, and errors of `install`, are the caller's.
+// kFlashMissingMessage (caption "Screen Saver", warning icon). An `install`
+// that throws (the control cannot be written into the system folder) has
+// its error shown (same caption, error icon) before that second run. True
+// when a window was created; false means the program should quit. Errors of
+// any other kind from the first run are the caller's.
 bool CreateWithFlashRecovery(const std::function<void()>& create, const std::function<void()>& install, Shell& shell);
 
 }  // namespace kestrel
