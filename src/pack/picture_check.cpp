@@ -1,0 +1,195 @@
+#include "picture_check.h"
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <random>
+
+#include "member_kinds.h"
+
+namespace kestrel::pack {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kProgressStep = 25;
+
+// One picture member of the plan: its file, the extension field that names
+// its format in the payload (to change when it is converted) and the format
+// the show reads it as when that does not follow from the name.
+struct PictureSlot {
+    MemberFile* file;
+    std::string* extension;  // null where the payload stores none
+    std::optional<PictureFormat> readAs;
+};
+
+std::string Describe(const fs::path& path) { return path.filename().string(); }
+
+class Checker {
+public:
+    Checker(PictureInspector& inspector, ScratchFolder& scratch, const PictureCheckOptions& options)
+        : inspector_(inspector), scratch_(scratch), options_(options), convertible_(inspector.convertible()) {}
+
+    // The problem with one picture, or nothing when the show can read it.
+    std::optional<std::string> check(PictureSlot& slot, size_t index) {
+        const fs::path& path = slot.file->path;
+        const std::string ext = Lower(ExtensionOf(Describe(path)));
+        try {
+            if (!slot.readAs && isConvertible(ext)) {
+                convert(slot, index);
+                return std::nullopt;
+            }
+            if (!slot.readAs && KindOfExtension(ext) == MediaKind::ConvertedPicture)
+                return problem(slot, Describe(path) + ": no converter for " + ext + " pictures in this build");
+            auto format = slot.readAs ? slot.readAs : PictureFormatForPath(path);
+            if (!format)
+                return problem(
+                    slot, Describe(path) + ": not a picture format the show reads (" + PictureExtensionList() + ")");
+            inspector_.check(path, *format);
+            return std::nullopt;
+        } catch (const PictureLoadError& e) {
+            return problem(slot, e.what());
+        }
+    }
+
+private:
+    bool isConvertible(const std::string& ext) const {
+        return std::find(convertible_.begin(), convertible_.end(), ext) != convertible_.end();
+    }
+
+    // A folder show's key is the file's name, which the message has already.
+    static std::string problem(const PictureSlot& slot, const std::string& message) {
+        if (message.starts_with(slot.file->key + ": ")) return message;
+        return slot.file->key + ": " + message;
+    }
+
+    void convert(PictureSlot& slot, size_t index) {
+        ConvertedPicture converted = inspector_.convert(slot.file->path);
+        // A folder per member: "a.webp" and "a.heic" both become "a.jpg".
+        fs::path folder = scratch_.path() / std::to_string(index);
+        fs::create_directories(folder);
+        fs::path target = folder / (slot.file->path.stem().string() + converted.extension);
+        std::ofstream out(target, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(converted.bytes.data()),
+                  static_cast<std::streamsize>(converted.bytes.size()));
+        out.close();
+        if (!out) throw PictureLoadError(Describe(slot.file->path) + ": cannot write the converted picture");
+        if (options_.progress)
+            *options_.progress << "converted " << Describe(slot.file->path) << " to "
+                               << (converted.extension == ".png" ? "PNG" : "JPEG") << '\n';
+        slot.file->path = target;
+        if (slot.extension) *slot.extension = converted.extension;
+    }
+
+    PictureInspector& inspector_;
+    ScratchFolder& scratch_;
+    const PictureCheckOptions& options_;
+    std::vector<std::string> convertible_;
+};
+
+bool IsPictureItem(const ItemRecord& record) {
+    MediaKind kind = KindOfExtension(record.Ext);
+    return kind != MediaKind::Video && kind != MediaKind::Flash;
+}
+
+// Leaves the members at `bad` (indexes into `members`) out.
+template <class Record>
+void Remove(std::vector<PlannedMember<Record>>& members, const std::vector<bool>& bad) {
+    size_t i = 0;
+    std::erase_if(members, [&](const PlannedMember<Record>&) { return bad[i++]; });
+}
+
+}  // namespace
+
+ScratchFolder::ScratchFolder() {
+    std::random_device seed;
+    path_ = fs::temp_directory_path() / ("kestrel-pack-" + std::to_string(seed()) + std::to_string(seed()));
+    fs::create_directories(path_);
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+void CheckShowPictures(ShowPlan& plan, PictureInspector& inspector, ScratchFolder& scratch,
+                       const PictureCheckOptions& options) {
+    PayloadHeader& h = plan.header;
+    std::vector<PictureSlot> slots;
+    auto single = [&](std::optional<MemberFile>& file, std::string* ext, std::optional<PictureFormat> readAs) {
+        if (file) slots.push_back({&*file, ext, readAs});
+    };
+    // The configuration box and the preview read theirs as BMP whatever the name.
+    single(plan.previewPicture, nullptr, PictureFormat::Bmp);
+    single(plan.bannerPicture, nullptr, PictureFormat::Bmp);
+    single(plan.exitBanner, &h.ExitBannerExt, std::nullopt);
+    single(plan.logo, &h.LogoExt, std::nullopt);
+    single(plan.backPicture, &h.BackPictureExt, std::nullopt);
+    const size_t firstMask = slots.size();
+    for (auto& mask : plan.masks) slots.push_back({&mask.file, nullptr, std::nullopt});
+    const size_t firstItem = slots.size();
+    std::vector<size_t> itemOfSlot;
+    for (size_t i = 0; i < plan.items.size(); ++i)
+        if (IsPictureItem(plan.items[i].record)) {
+            slots.push_back({&plan.items[i].file, &plan.items[i].record.Ext, std::nullopt});
+            itemOfSlot.push_back(i);
+        }
+
+    Checker checker(inspector, scratch, options);
+    std::vector<std::string> problems;
+    std::vector<bool> bad(slots.size(), false);
+    for (size_t i = 0; i < slots.size(); ++i) {
+        if (auto problem = checker.check(slots[i], i)) {
+            problems.push_back(*problem);
+            bad[i] = true;
+        }
+        if (options.progress && ((i + 1) % kProgressStep == 0 || i + 1 == slots.size()))
+            *options.progress << "checking pictures " << (i + 1) << "/" << slots.size() << '\n' << std::flush;
+    }
+    if (problems.empty()) return;
+    if (!options.keepGoing) {
+        problems.push_back(std::to_string(problems.size()) + (problems.size() == 1 ? " picture" : " pictures") +
+                           " the show could not read (--keep-going leaves them out and packs the rest)");
+        throw InputError(problems);
+    }
+
+    auto warn = [&](const std::string& text) {
+        if (options.warnings) *options.warnings << "warning: " << text << '\n';
+    };
+    for (const auto& problem : problems) warn(problem + " (left out)");
+
+    auto dropSingle = [&](std::optional<MemberFile>& file, std::string* ext) {
+        for (size_t i = 0; i < firstMask; ++i)
+            if (bad[i] && file && slots[i].file == &*file) {
+                file.reset();
+                if (ext) ext->clear();
+            }
+    };
+    dropSingle(plan.previewPicture, nullptr);
+    dropSingle(plan.bannerPicture, nullptr);
+    dropSingle(plan.exitBanner, &h.ExitBannerExt);
+    dropSingle(plan.logo, &h.LogoExt);
+    dropSingle(plan.backPicture, &h.BackPictureExt);
+
+    // Masks: the items refer to them by index, which moves down past a
+    // left-out one; an item whose own mask is left out goes without.
+    std::vector<bool> badMask(bad.begin() + static_cast<ptrdiff_t>(firstMask),
+                              bad.begin() + static_cast<ptrdiff_t>(firstItem));
+    std::vector<int32_t> newIndex(badMask.size(), -1);
+    for (int32_t i = 0, next = 0; i < static_cast<int32_t>(badMask.size()); ++i)
+        if (!badMask[i]) newIndex[i] = next++;
+    std::vector<bool> badItem(plan.items.size(), false);
+    for (size_t s = firstItem; s < slots.size(); ++s) badItem[itemOfSlot[s - firstItem]] = bad[s];
+    for (size_t i = 0; i < plan.items.size(); ++i) {
+        int32_t& mask = plan.items[i].record.MaskIndex;
+        if (mask < 0 || static_cast<size_t>(mask) >= newIndex.size()) continue;
+        if (newIndex[mask] < 0 && !badItem[i])
+            warn(plan.items[i].file.key + ": shown without its mask, which is left out");
+        mask = newIndex[mask];
+    }
+    Remove(plan.masks, badMask);
+    Remove(plan.items, badItem);
+    if (plan.items.empty()) throw InputError("no item is left to show: every item's picture was left out");
+}
+
+}  // namespace kestrel::pack
