@@ -145,8 +145,9 @@ void NameShow(ShowPlan& plan, const fs::path& folder, const std::optional<std::s
         return;
     }
     fs::path absolute = fs::absolute(folder).lexically_normal();
-    std::string name =
-        absolute.filename().empty() ? absolute.parent_path().filename().string() : absolute.filename().string();
+    fs::path last = absolute.filename().empty() ? absolute.parent_path().filename() : absolute.filename();
+    const std::u8string utf8 = last.u8string();  // the name as UTF-8 on every system
+    const std::string name(utf8.begin(), utf8.end());
     if (auto exact = Utf8ToAnsi(name); exact && !exact->empty()) {
         plan.strings.SaverName = *exact;
         return;

@@ -34,7 +34,7 @@ void NativePictureInspector::check(const std::filesystem::path& path, PictureFor
     std::error_code error;
     if (std::filesystem::file_size(path, error) == 0 && !error) throw PictureLoadError(name + ": the file is empty");
     if (PictureFormatForPath(path) == format) {
-        loader_.load(path);
+        NativePictureLoader(limits_).load(path);  // one loader a call: calls may come from several threads
         if (format == PictureFormat::Jpeg) {
             bool whole = false;
             try {

@@ -18,7 +18,6 @@ public:
 
 private:
     PictureLimits limits_;
-    NativePictureLoader loader_{limits_};
 };
 
 }  // namespace kestrel::pack

@@ -1,9 +1,14 @@
 #include "picture_check.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <random>
+#include <stdexcept>
+#include <thread>
 
 #include "member_kinds.h"
 
@@ -13,6 +18,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kProgressStep = 25;
+// Decoding threads at most: each holds a whole decoded photograph.
+constexpr size_t kMaxThreads = 4;
 
 // One picture member of the plan: its file, the extension field that names
 // its format in the payload (to change when it is converted) and the format
@@ -25,20 +32,25 @@ struct PictureSlot {
 
 std::string Describe(const fs::path& path) { return path.filename().string(); }
 
+// What became of one picture: the problem the show would have with it, and
+// a line for the progress output.
+struct Outcome {
+    std::optional<std::string> problem;
+    std::string note;
+};
+
+// Checks pictures; check() may run on several threads at once, each with its
+// own slot.
 class Checker {
 public:
-    Checker(PictureInspector& inspector, ScratchFolder& scratch, const PictureCheckOptions& options)
-        : inspector_(inspector), scratch_(scratch), options_(options), convertible_(inspector.convertible()) {}
+    Checker(PictureInspector& inspector, ScratchFolder& scratch)
+        : inspector_(inspector), scratch_(scratch), convertible_(inspector.convertible()) {}
 
-    // The problem with one picture, or nothing when the show can read it.
-    std::optional<std::string> check(PictureSlot& slot, size_t index) {
+    Outcome check(PictureSlot& slot, size_t index) const {
         const fs::path& path = slot.file->path;
         const std::string ext = Lower(ExtensionOf(Describe(path)));
         try {
-            if (!slot.readAs && isConvertible(ext)) {
-                convert(slot, index);
-                return std::nullopt;
-            }
+            if (!slot.readAs && isConvertible(ext)) return {std::nullopt, convert(slot, index)};
             if (!slot.readAs && KindOfExtension(ext) == MediaKind::ConvertedPicture)
                 return problem(slot, Describe(path) + ": no converter for " + ext + " pictures in this build");
             auto format = slot.readAs ? slot.readAs : PictureFormatForPath(path);
@@ -46,7 +58,7 @@ public:
                 return problem(
                     slot, Describe(path) + ": not a picture format the show reads (" + PictureExtensionList() + ")");
             inspector_.check(path, *format);
-            return std::nullopt;
+            return {};
         } catch (const PictureLoadError& e) {
             return problem(slot, e.what());
         }
@@ -58,12 +70,15 @@ private:
     }
 
     // A folder show's key is the file's name, which the message has already.
-    static std::string problem(const PictureSlot& slot, const std::string& message) {
-        if (message.starts_with(slot.file->key + ": ")) return message;
-        return slot.file->key + ": " + message;
+    static Outcome problem(const PictureSlot& slot, const std::string& message) {
+        if (message.starts_with(slot.file->key + ": ")) return {message, ""};
+        return {slot.file->key + ": " + message, ""};
     }
 
-    void convert(PictureSlot& slot, size_t index) {
+    // Converts the picture into the scratch folder and points the slot at
+    // the new file. A picture that cannot be read throws PictureLoadError;
+    // a converted file that cannot be written, std::runtime_error.
+    std::string convert(PictureSlot& slot, size_t index) const {
         ConvertedPicture converted = inspector_.convert(slot.file->path);
         // A folder per member: "a.webp" and "a.heic" both become "a.jpg".
         fs::path folder = scratch_.path() / std::to_string(index);
@@ -73,19 +88,59 @@ private:
         out.write(reinterpret_cast<const char*>(converted.bytes.data()),
                   static_cast<std::streamsize>(converted.bytes.size()));
         out.close();
-        if (!out) throw PictureLoadError(Describe(slot.file->path) + ": cannot write the converted picture");
-        if (options_.progress)
-            *options_.progress << "converted " << Describe(slot.file->path) << " to "
-                               << (converted.extension == ".png" ? "PNG" : "JPEG") << '\n';
+        if (!out) throw std::runtime_error("cannot write " + target.string());
+        std::string note =
+            "converted " + Describe(slot.file->path) + " to " + (converted.extension == ".png" ? "PNG" : "JPEG");
         slot.file->path = target;
         if (slot.extension) *slot.extension = converted.extension;
+        return note;
     }
 
     PictureInspector& inspector_;
     ScratchFolder& scratch_;
-    const PictureCheckOptions& options_;
     std::vector<std::string> convertible_;
 };
+
+// Checks every slot on a few threads (decoding a photograph takes a good
+// part of a second), printing progress as pictures are done. Rethrows the
+// first error that is not a picture's own.
+std::vector<std::optional<std::string>> CheckAll(std::vector<PictureSlot>& slots, const Checker& checker,
+                                                 std::ostream* progress) {
+    std::vector<std::optional<std::string>> problems(slots.size());
+    std::atomic<size_t> next{0};
+    std::mutex lock;
+    size_t done = 0;
+    std::exception_ptr failure;
+    auto work = [&] {
+        for (size_t i; (i = next++) < slots.size();) {
+            Outcome outcome;
+            try {
+                outcome = checker.check(slots[i], i);
+            } catch (...) {
+                std::lock_guard guard(lock);
+                if (!failure) failure = std::current_exception();
+                next = slots.size();
+                return;
+            }
+            std::lock_guard guard(lock);
+            problems[i] = std::move(outcome.problem);
+            ++done;
+            if (!progress) continue;
+            if (!outcome.note.empty()) *progress << outcome.note << '\n';
+            if (done % kProgressStep == 0 || done == slots.size())
+                *progress << "checking pictures " << done << "/" << slots.size() << '\n' << std::flush;
+        }
+    };
+    const size_t threads = std::min<size_t>(
+        {std::max(1u, std::thread::hardware_concurrency()), kMaxThreads, std::max<size_t>(slots.size(), 1)});
+    {
+        std::vector<std::jthread> pool;
+        for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+        work();
+    }
+    if (failure) std::rethrow_exception(failure);
+    return problems;
+}
 
 bool IsPictureItem(const ItemRecord& record) {
     MediaKind kind = KindOfExtension(record.Ext);
@@ -135,17 +190,15 @@ void CheckShowPictures(ShowPlan& plan, PictureInspector& inspector, ScratchFolde
             itemOfSlot.push_back(i);
         }
 
-    Checker checker(inspector, scratch, options);
+    Checker checker(inspector, scratch);
+    std::vector<std::optional<std::string>> outcomes = CheckAll(slots, checker, options.progress);
     std::vector<std::string> problems;
     std::vector<bool> bad(slots.size(), false);
-    for (size_t i = 0; i < slots.size(); ++i) {
-        if (auto problem = checker.check(slots[i], i)) {
-            problems.push_back(*problem);
+    for (size_t i = 0; i < slots.size(); ++i)
+        if (outcomes[i]) {
+            problems.push_back(*outcomes[i]);
             bad[i] = true;
         }
-        if (options.progress && ((i + 1) % kProgressStep == 0 || i + 1 == slots.size()))
-            *options.progress << "checking pictures " << (i + 1) << "/" << slots.size() << '\n' << std::flush;
-    }
     if (problems.empty()) return;
     if (!options.keepGoing) {
         problems.push_back(std::to_string(problems.size()) + (problems.size() == 1 ? " picture" : " pictures") +

@@ -21,6 +21,7 @@ struct ConvertedPicture {
     std::string extension;  // ".jpg" for an opaque picture, ".png" for one with transparency
 };
 
+// check() and convert() may run on several threads at once.
 class PictureInspector {
 public:
     virtual ~PictureInspector() = default;

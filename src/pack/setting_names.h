@@ -31,7 +31,9 @@ inline std::string ListNames(const std::vector<CodeName>& names) {
     std::string list;
     for (size_t i = 0; i < names.size(); ++i) {
         if (i > 0) list += i + 1 == names.size() ? " or " : ", ";
-        list += "\"" + std::string(names[i].name) + "\"";
+        list += '"';
+        list += names[i].name;
+        list += '"';
     }
     return list;
 }

@@ -125,8 +125,11 @@ TEST_F(PackFixture, FolderNameOutsideTheCodePageGivesANameAndSaysSo) {
         {"\xE6\xB5\xB7", "Screen Saver", "note: the show is named \"Screen Saver\": no character of the folder's name"},
     };
     for (const auto& c : cases) {
-        write(c.folder + "/a.jpg", "x");
-        ShowPlan plan = ScanFolder(dir_ / c.folder);
+        // The name is UTF-8 whatever the system's narrow encoding.
+        std::filesystem::path folder = dir_ / std::u8string(c.folder.begin(), c.folder.end());
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "a.jpg") << "x";
+        ShowPlan plan = ScanFolder(folder);
         EXPECT_EQ(plan.strings.SaverName, c.saverName) << c.folder;
         if (c.notice.empty()) {
             EXPECT_TRUE(plan.notices.empty()) << c.folder;
