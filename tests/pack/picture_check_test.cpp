@@ -63,6 +63,9 @@ protected:
         return run(options);
     }
 
+    // Conversions need kestrel-pack built with libwebp and libheif.
+    bool convertsEverything() const { return inspector_.convertible().size() == 4; }
+
     NativePictureInspector inspector_;
 };
 
@@ -108,8 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "items[0].file: i.ico: not an icon file"},
         BadPicture{"metafile_garbage", "m.emf", std::string(100, 'x'), "[[items]]\nfile = \"m.emf\"",
                    "items[0].file: m.emf: not a metafile"},
-        BadPicture{"damaged_webp", "w.webp", "RIFF\x10\0\0\0WEBPVP8 junk", "[[items]]\nfile = \"w.webp\"",
-                   "items[0].file: w.webp: damaged WebP"},
+        BadPicture{"damaged_webp", "w.webp", std::string("RIFF\x10\0\0\0WEBPVP8 junk", 20),
+                   "[[items]]\nfile = \"w.webp\"",
+                   "items[0].file: w.webp: "},  // damaged, or no converter in this build
         BadPicture{"mask", "m.png", "PNG?", "[[masks]]\nfile = \"m.png\"", "masks[0].file: m.png: "},
         BadPicture{"logo", "logo.png", "", "[logo]\npicture = \"logo.png\"",
                    "logo.picture: logo.png: the file is empty"},
@@ -236,6 +240,7 @@ bool Near(Pixel32 pixel, int r, int g, int b) {
 }
 
 TEST_F(PictureCheckTest, PhonePicturesAreConvertedUpright) {
+    if (!convertsEverything()) GTEST_SKIP() << "built without libwebp or libheif";
     for (const char* name : {"orient6.webp", "alpha.webp", "wide.heic", "wide.avif"})
         copyFixture(std::string("pack/") + name, name);
     Result result = buildChecked(R"(
@@ -282,6 +287,7 @@ file = "wide.avif"
 }
 
 TEST_F(PictureCheckTest, FolderShowConvertsAndListsWhatItLeavesOut) {
+    if (!convertsEverything()) GTEST_SKIP() << "built without libwebp or libheif";
     copyFixture("pack/wide.heic", "Phone/IMG_0001.HEIC");
     write("Phone/oceans.svg", "<svg/>");
     write("Phone/cut.jpg", "\xFF\xD8\xFF");
