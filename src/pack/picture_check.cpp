@@ -4,6 +4,7 @@
 #include <atomic>
 #include <exception>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -167,12 +168,22 @@ ScratchFolder::~ScratchFolder() {
     fs::remove_all(path_, ignored);
 }
 
-void CheckShowPictures(ShowPlan& plan, PictureInspector& inspector, ScratchFolder& scratch,
-                       const PictureCheckOptions& options) {
-    PayloadHeader& h = plan.header;
+namespace {
+
+// Every picture member of a plan, singles first, then masks, then the items
+// that are pictures.
+struct PlanPictures {
     std::vector<PictureSlot> slots;
+    size_t firstMask = 0;
+    size_t firstItem = 0;
+    std::vector<size_t> itemOfSlot;  // for the slots from firstItem on: the index in plan.items
+};
+
+PlanPictures CollectPictures(ShowPlan& plan) {
+    PayloadHeader& h = plan.header;
+    PlanPictures pictures;
     auto single = [&](std::optional<MemberFile>& file, std::string* ext, std::optional<PictureFormat> readAs) {
-        if (file) slots.push_back({&*file, ext, readAs});
+        if (file) pictures.slots.push_back({&*file, ext, readAs});
     };
     // The configuration box and the preview read theirs as BMP whatever the name.
     single(plan.previewPicture, nullptr, PictureFormat::Bmp);
@@ -180,21 +191,65 @@ void CheckShowPictures(ShowPlan& plan, PictureInspector& inspector, ScratchFolde
     single(plan.exitBanner, &h.ExitBannerExt, std::nullopt);
     single(plan.logo, &h.LogoExt, std::nullopt);
     single(plan.backPicture, &h.BackPictureExt, std::nullopt);
-    const size_t firstMask = slots.size();
-    for (auto& mask : plan.masks) slots.push_back({&mask.file, nullptr, std::nullopt});
-    const size_t firstItem = slots.size();
-    std::vector<size_t> itemOfSlot;
+    pictures.firstMask = pictures.slots.size();
+    for (auto& mask : plan.masks) pictures.slots.push_back({&mask.file, nullptr, std::nullopt});
+    pictures.firstItem = pictures.slots.size();
     for (size_t i = 0; i < plan.items.size(); ++i)
         if (IsPictureItem(plan.items[i].record)) {
-            slots.push_back({&plan.items[i].file, &plan.items[i].record.Ext, std::nullopt});
-            itemOfSlot.push_back(i);
+            pictures.slots.push_back({&plan.items[i].file, &plan.items[i].record.Ext, std::nullopt});
+            pictures.itemOfSlot.push_back(i);
         }
+    return pictures;
+}
 
+// Takes the pictures marked `bad` out of the plan.
+void LeaveOut(ShowPlan& plan, const PlanPictures& pictures, const std::vector<bool>& bad,
+              const std::function<void(const std::string&)>& warn) {
+    PayloadHeader& h = plan.header;
+    auto dropSingle = [&](std::optional<MemberFile>& file, std::string* ext) {
+        for (size_t i = 0; i < pictures.firstMask; ++i)
+            if (bad[i] && file && pictures.slots[i].file == &*file) {
+                file.reset();
+                if (ext) ext->clear();
+            }
+    };
+    dropSingle(plan.previewPicture, nullptr);
+    dropSingle(plan.bannerPicture, nullptr);
+    dropSingle(plan.exitBanner, &h.ExitBannerExt);
+    dropSingle(plan.logo, &h.LogoExt);
+    dropSingle(plan.backPicture, &h.BackPictureExt);
+
+    // Masks: the items refer to them by index, which moves down past a
+    // left-out one; an item whose own mask is left out goes without.
+    std::vector<bool> badMask(bad.begin() + static_cast<ptrdiff_t>(pictures.firstMask),
+                              bad.begin() + static_cast<ptrdiff_t>(pictures.firstItem));
+    std::vector<int32_t> newIndex(badMask.size(), -1);
+    for (int32_t i = 0, next = 0; i < static_cast<int32_t>(badMask.size()); ++i)
+        if (!badMask[i]) newIndex[i] = next++;
+    std::vector<bool> badItem(plan.items.size(), false);
+    for (size_t s = pictures.firstItem; s < pictures.slots.size(); ++s)
+        badItem[pictures.itemOfSlot[s - pictures.firstItem]] = bad[s];
+    for (size_t i = 0; i < plan.items.size(); ++i) {
+        int32_t& mask = plan.items[i].record.MaskIndex;
+        if (mask < 0 || static_cast<size_t>(mask) >= newIndex.size()) continue;
+        if (newIndex[mask] < 0 && !badItem[i])
+            warn(plan.items[i].file.key + ": shown without its mask, which is left out");
+        mask = newIndex[mask];
+    }
+    Remove(plan.masks, badMask);
+    Remove(plan.items, badItem);
+}
+
+}  // namespace
+
+void CheckShowPictures(ShowPlan& plan, PictureInspector& inspector, ScratchFolder& scratch,
+                       const PictureCheckOptions& options) {
+    PlanPictures pictures = CollectPictures(plan);
     Checker checker(inspector, scratch);
-    std::vector<std::optional<std::string>> outcomes = CheckAll(slots, checker, options.progress);
+    std::vector<std::optional<std::string>> outcomes = CheckAll(pictures.slots, checker, options.progress);
     std::vector<std::string> problems;
-    std::vector<bool> bad(slots.size(), false);
-    for (size_t i = 0; i < slots.size(); ++i)
+    std::vector<bool> bad(outcomes.size(), false);
+    for (size_t i = 0; i < outcomes.size(); ++i)
         if (outcomes[i]) {
             problems.push_back(*outcomes[i]);
             bad[i] = true;
@@ -210,38 +265,7 @@ void CheckShowPictures(ShowPlan& plan, PictureInspector& inspector, ScratchFolde
         if (options.warnings) *options.warnings << "warning: " << text << '\n';
     };
     for (const auto& problem : problems) warn(problem + " (left out)");
-
-    auto dropSingle = [&](std::optional<MemberFile>& file, std::string* ext) {
-        for (size_t i = 0; i < firstMask; ++i)
-            if (bad[i] && file && slots[i].file == &*file) {
-                file.reset();
-                if (ext) ext->clear();
-            }
-    };
-    dropSingle(plan.previewPicture, nullptr);
-    dropSingle(plan.bannerPicture, nullptr);
-    dropSingle(plan.exitBanner, &h.ExitBannerExt);
-    dropSingle(plan.logo, &h.LogoExt);
-    dropSingle(plan.backPicture, &h.BackPictureExt);
-
-    // Masks: the items refer to them by index, which moves down past a
-    // left-out one; an item whose own mask is left out goes without.
-    std::vector<bool> badMask(bad.begin() + static_cast<ptrdiff_t>(firstMask),
-                              bad.begin() + static_cast<ptrdiff_t>(firstItem));
-    std::vector<int32_t> newIndex(badMask.size(), -1);
-    for (int32_t i = 0, next = 0; i < static_cast<int32_t>(badMask.size()); ++i)
-        if (!badMask[i]) newIndex[i] = next++;
-    std::vector<bool> badItem(plan.items.size(), false);
-    for (size_t s = firstItem; s < slots.size(); ++s) badItem[itemOfSlot[s - firstItem]] = bad[s];
-    for (size_t i = 0; i < plan.items.size(); ++i) {
-        int32_t& mask = plan.items[i].record.MaskIndex;
-        if (mask < 0 || static_cast<size_t>(mask) >= newIndex.size()) continue;
-        if (newIndex[mask] < 0 && !badItem[i])
-            warn(plan.items[i].file.key + ": shown without its mask, which is left out");
-        mask = newIndex[mask];
-    }
-    Remove(plan.masks, badMask);
-    Remove(plan.items, badItem);
+    LeaveOut(plan, pictures, bad, warn);
     if (plan.items.empty()) throw InputError("no item is left to show: every item's picture was left out");
 }
 
