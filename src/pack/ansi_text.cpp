@@ -41,30 +41,123 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
+// The letters of U+0100..U+017F without their marks. The few of them that
+// Windows-1252 has (Œ œ Š š Ÿ Ž ž) never get here.
+constexpr std::string_view kLatinExtendedBase =
+    "AaAaAaCcCcCcCcDd"
+    "DdEeEeEeEeEeGgGg"
+    "GgGgHhHhIiIiIiIi"
+    "IiIiJjKkkLlLlLlL"
+    "lLlNnNnNnnNnOoOo"
+    "OoOoRrRrRrSsSsSs"
+    "SsTtTtTtUuUuUuUu"
+    "UuUuWwYyYZzZzZzs";
+
+// Latin spellings of the Russian alphabet U+0410..U+042F; the small letters
+// U+0430..U+044F are spelt the same in small letters.
+constexpr std::array<std::string_view, 32> kCyrillic = {
+    "A", "B", "V", "G", "D", "E",  "Zh", "Z",  "I",  "Y",    "K", "L", "M", "N", "O",  "P",
+    "R", "S", "T", "U", "F", "Kh", "Ts", "Ch", "Sh", "Shch", "",  "Y", "",  "E", "Yu", "Ya",
+};
+
+std::string LowerAscii(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
+// Windows-1252 text standing for a character the code page lacks; empty
+// when there is none.
+std::string Transliterate(char32_t c) {
+    if (c >= 0x100 && c <= 0x17F) return std::string(1, kLatinExtendedBase[c - 0x100]);
+    if (c >= 0x410 && c <= 0x42F) return std::string(kCyrillic[c - 0x410]);
+    if (c >= 0x430 && c <= 0x44F) return LowerAscii(kCyrillic[c - 0x430]);
+    switch (c) {
+        case 0x401:
+            return "Yo";
+        case 0x451:
+            return "yo";
+        case 0x404:
+            return "Ye";
+        case 0x454:
+            return "ye";
+        case 0x406:
+            return "I";
+        case 0x456:
+            return "i";
+        case 0x407:
+            return "Yi";
+        case 0x457:
+            return "yi";
+        case 0x490:
+            return "G";
+        case 0x491:
+            return "g";
+        default:
+            return "";
+    }
+}
+
+// The next code point of `utf8` from `i`, moving `i` past it; nothing for a
+// byte that does not start a valid sequence (then `i` moves one byte).
+std::optional<char32_t> NextCodePoint(std::string_view utf8, size_t& i) {
+    auto lead = static_cast<unsigned char>(utf8[i]);
+    int extra = lead < 0x80             ? 0
+                : (lead & 0xE0) == 0xC0 ? 1
+                : (lead & 0xF0) == 0xE0 ? 2
+                : (lead & 0xF8) == 0xF0 ? 3
+                                        : -1;
+    if (extra < 0) {
+        ++i;
+        return std::nullopt;
+    }
+    char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+        if (i + k >= utf8.size() || (static_cast<unsigned char>(utf8[i + k]) & 0xC0) != 0x80) {
+            ++i;
+            return std::nullopt;
+        }
+        c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    }
+    i += static_cast<size_t>(extra) + 1;
+    return c;
+}
+
 }  // namespace
 
 std::optional<std::string> Utf8ToAnsi(std::string_view utf8) {
     std::string out;
     for (size_t i = 0; i < utf8.size();) {
-        auto lead = static_cast<unsigned char>(utf8[i]);
-        int extra = lead < 0x80             ? 0
-                    : (lead & 0xE0) == 0xC0 ? 1
-                    : (lead & 0xF0) == 0xE0 ? 2
-                    : (lead & 0xF8) == 0xF0 ? 3
-                                            : -1;
-        if (extra < 0) return std::nullopt;
-        char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k) {
-            if (i + k >= utf8.size()) return std::nullopt;
-            auto next = static_cast<unsigned char>(utf8[i + k]);
-            if ((next & 0xC0) != 0x80) return std::nullopt;
-            c = (c << 6) | (next & 0x3F);
-        }
-        auto byte = ByteOf(c);
+        auto c = NextCodePoint(utf8, i);
+        if (!c) return std::nullopt;
+        auto byte = ByteOf(*c);
         if (!byte) return std::nullopt;
         out += static_cast<char>(*byte);
-        i += static_cast<size_t>(extra) + 1;
     }
+    return out;
+}
+
+std::string AnsiApproximation(std::string_view utf8) {
+    std::string out;
+    auto append = [&](std::string_view text) {
+        for (char c : text) {
+            if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+            out += c;
+        }
+    };
+    for (size_t i = 0; i < utf8.size();) {
+        auto c = NextCodePoint(utf8, i);
+        if (!c) continue;
+        const bool control = *c < 0x20 || (*c >= 0x7F && *c < 0xA0);
+        if (auto byte = ByteOf(*c); byte && !control) {
+            append(std::string(1, static_cast<char>(*byte)));
+            continue;
+        }
+        std::string spelt = Transliterate(*c);
+        append(spelt.empty() ? " " : spelt);
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
     return out;
 }
 

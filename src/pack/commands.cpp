@@ -7,6 +7,7 @@
 #include "inspect.h"
 #include "manifest.h"
 #include "payload/reader.h"
+#include "picture_check.h"
 #include "scr_output.h"
 #include "show_builder.h"
 
@@ -16,8 +17,21 @@ int RunBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) 
     try {
         if (options.manifest.has_value() == options.folder.has_value())
             throw InputError("give either a manifest or --folder DIR");
-        ShowPlan plan = options.manifest ? ReadManifest(*options.manifest) : ScanFolder(*options.folder);
+        if (options.manifest && options.folderSettings.any())
+            throw InputError(
+                "--seconds, --order, --fit, --effects, --speed, --presentation and --name are for --folder; a "
+                "manifest sets them in [settings] and [show]");
+        HeaderPictureInspector headersOnly;
+        PictureInspector& pictures = options.pictures ? *options.pictures : headersOnly;
+        FolderSettings folderSettings = options.folderSettings;
+        folderSettings.convertible = pictures.convertible();
+        ShowPlan plan =
+            options.manifest ? ReadManifest(*options.manifest) : ScanFolder(*options.folder, folderSettings);
+        for (const auto& notice : plan.notices) err << notice << '\n';
         std::filesystem::path runtime = ResolveRuntime(options.runtime, options.executable);
+        if (!pictures.limitation().empty()) err << "note: " << pictures.limitation() << '\n';
+        ScratchFolder scratch;
+        CheckShowPictures(plan, pictures, scratch, {options.keepGoing, options.quiet ? nullptr : &err, &err});
         PayloadContent content = BuildContent(plan, options.quiet ? nullptr : &err);
         WriteScreenSaver(runtime, content, options.output);
         std::error_code error;

@@ -3,9 +3,42 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <memory>
 
 #include "commands.h"
 #include "exe_path.h"
+
+#ifndef _WIN32
+#include "native_picture_inspector.h"
+#endif
+
+namespace {
+
+// The settings a folder show takes from the command line.
+void AddFolderSettings(CLI::App& command, kestrel::pack::FolderSettings& settings) {
+    const char* group = "Folder show settings (with --folder)";
+    auto text = [&](const char* name, std::optional<std::string>& value, const char* help, const char* type) {
+        command
+            .add_option_function<std::string>(
+                name, [&value](const std::string& v) { value = v; }, help)
+            ->type_name(type)
+            ->group(group);
+    };
+    text("--seconds", settings.seconds, "Seconds each picture stays (1 to 86400; default 5)", "N");
+    text("--order", settings.order, "Order of the items: sequential (default), random or shuffle", "ORDER");
+    text("--fit", settings.fit,
+         "Picture sizing: fit (default), stretch, original, original_random, shrink or shrink_random", "MODE");
+    text("--effects", settings.effects,
+         "Transition effects: all (default), none, or numbers and names separated by commas "
+         "(e.g. \"Crossfade,23\")",
+         "LIST");
+    text("--speed", settings.speed, "Transition speed, 1 (smooth) to 10 (fast); default 5", "N");
+    command.add_flag("--presentation", settings.presentation, "Let a copy renamed .exe run as a presentation")
+        ->group(group);
+    text("--name", settings.name, "The show's name (default: the folder's name)", "NAME");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace kestrel::pack;
@@ -16,7 +49,10 @@ int main(int argc, char** argv) {
     std::string manifest, folder, runtime, output;
     auto* buildCommand = app.add_subcommand("build", "Build a screen saver from a manifest or a folder of media");
     buildCommand->add_option("manifest", manifest, "The show's manifest (TOML); see docs/manifest.md");
-    buildCommand->add_option("--folder", folder, "Make a show of every picture, video, Flash movie and sound in DIR")
+    buildCommand
+        ->add_option("--folder", folder,
+                     "Make a show of every picture, video, Flash movie and sound in DIR (WebP, HEIC and AVIF "
+                     "pictures are converted); every file left out is listed")
         ->type_name("DIR");
     buildCommand->add_option("-o,--output", output, "The screen saver to write")->required()->type_name("NAME.scr");
     buildCommand
@@ -24,6 +60,9 @@ int main(int argc, char** argv) {
                      "The runtime to append the payload to (default: kestrel.scr beside kestrel-pack)")
         ->type_name("PATH");
     buildCommand->add_flag("-q,--quiet", build.quiet, "No progress lines");
+    buildCommand->add_flag("--keep-going", build.keepGoing,
+                           "Leave out pictures the show could not read, with a warning, and pack the rest");
+    AddFolderSettings(*buildCommand, build.folderSettings);
 
     std::string inspectFile;
     bool json = false;
@@ -46,6 +85,10 @@ int main(int argc, char** argv) {
         if (!runtime.empty()) build.runtime = runtime;
         build.output = output;
         build.executable = CurrentExecutablePath();
+#ifndef _WIN32
+        NativePictureInspector pictures;
+        build.pictures = &pictures;
+#endif
         return RunBuild(build, std::cout, std::cerr);
     }
     if (*inspectCommand) return RunInspect(inspectFile, json, std::cout, std::cerr);

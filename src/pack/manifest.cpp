@@ -10,6 +10,7 @@
 #include "effect_selection.h"
 #include "member_kinds.h"
 #include "payload/temp_files.h"
+#include "setting_names.h"
 #include "suggest.h"
 #include "toml_fields.h"
 #include "trans/catalogue.h"
@@ -22,10 +23,6 @@ constexpr int64_t kMaxMargin = 100000;
 constexpr int64_t kMaxFontSize = 1000;
 constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
 
-const std::vector<CodeName> kOrderNames = {{"sequential", 0}, {"random", 1}, {"shuffle", 2}};
-const std::vector<CodeName> kSizingNames = {
-    {"fit", 0},    {"stretch", 1},       {"original", 2},  {"original_random", 3},
-    {"shrink", 4}, {"shrink_random", 5}, {"fit_random", 6}};
 const std::vector<CodeName> kPositionNames = {{"top_left", 0},    {"top_right", 1},    {"top_center", 2},
                                               {"bottom_left", 3}, {"bottom_right", 4}, {"bottom_center", 5},
                                               {"center", 6}};
@@ -198,7 +195,7 @@ void ReadSettings(TableReader settings, ShowPlan& plan) {
     PayloadHeader& h = plan.header;
     Set(h.Seconds, settings.integer("seconds", 1, kMaxSeconds));
     Set(h.DisplayOrder, settings.code("display_order", 0, 2, kOrderNames));
-    Set(h.Stretch, settings.code("sizing", 0, 5, std::vector<CodeName>(kSizingNames.begin(), kSizingNames.end() - 1)));
+    Set(h.Stretch, settings.code("sizing", 0, 5, kShowSizingNames));
     Set(h.EffectSpeed, settings.integer("effect_speed", 1, 10));
     if (auto effects = ReadEffects(settings, "effects")) plan.strings.Effect = EncodeSelection(*effects);
     const std::pair<std::string_view, bool PayloadHeader::*> flags[] = {

@@ -5,7 +5,6 @@
 #include <cctype>
 
 namespace kestrel::pack {
-namespace {
 
 std::string Lower(std::string_view text) {
     std::string lower(text);
@@ -14,13 +13,17 @@ std::string Lower(std::string_view text) {
     return lower;
 }
 
+namespace {
+
 template <size_t N>
 bool OneOf(const std::string& ext, const std::array<std::string_view, N>& list) {
     return std::find(list.begin(), list.end(), ext) != list.end();
 }
 
-constexpr std::array<std::string_view, 10> kPictures = {".bmp", ".jpg",  ".jpeg", ".png", ".gif",
-                                                        ".tif", ".tiff", ".ico",  ".emf", ".wmf"};
+constexpr std::array<std::string_view, 15> kPictures = {".bmp",  ".dib",  ".rle", ".jpg", ".jpeg",
+                                                        ".jpe",  ".jfif", ".png", ".gif", ".tif",
+                                                        ".tiff", ".fax",  ".ico", ".emf", ".wmf"};
+constexpr std::array<std::string_view, 4> kConvertedPictures = {".webp", ".heic", ".heif", ".avif"};
 constexpr std::array<std::string_view, 5> kVideos = {".avi", ".mpg", ".mpeg", ".wmv", ".asf"};
 constexpr std::array<std::string_view, 2> kFlash = {".swf", ".fla"};
 constexpr std::array<std::string_view, 5> kSounds = {".wav", ".mp3", ".mid", ".midi", ".wma"};
@@ -33,7 +36,14 @@ MediaKind KindOfExtension(std::string_view ext) {
     if (OneOf(lower, kVideos)) return MediaKind::Video;
     if (OneOf(lower, kFlash)) return MediaKind::Flash;
     if (OneOf(lower, kSounds)) return MediaKind::Sound;
+    if (OneOf(lower, kConvertedPictures)) return MediaKind::ConvertedPicture;
     return MediaKind::Other;
+}
+
+std::string PictureExtensionList() {
+    std::string list;
+    for (auto ext : kPictures) list += (list.empty() ? "" : " ") + std::string(ext);
+    return list;
 }
 
 std::string ExtensionOf(std::string_view fileName) {

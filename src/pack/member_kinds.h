@@ -8,10 +8,18 @@
 
 namespace kestrel::pack {
 
-enum class MediaKind { Picture, Video, Flash, Sound, Other };
+// ConvertedPicture: a format not every Windows reads (WebP, HEIC/HEIF,
+// AVIF), which kestrel-pack turns into JPEG or PNG when it can.
+enum class MediaKind { Picture, ConvertedPicture, Video, Flash, Sound, Other };
 
 // Compared without regard to letter case; `ext` has its dot.
 MediaKind KindOfExtension(std::string_view ext);
+
+// The picture extensions the show reads, as ".bmp .dib ... .wmf".
+std::string PictureExtensionList();
+
+// The text in small ASCII letters.
+std::string Lower(std::string_view text);
 
 // The extension of a file name with its dot, as the name has it ("" when none).
 std::string ExtensionOf(std::string_view fileName);

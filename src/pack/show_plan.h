@@ -40,6 +40,10 @@ struct ShowPlan {
     std::vector<PlannedMember<MaskRecord>> masks;
     std::vector<PlannedMember<EnterSoundRecord>> enterSounds;
     std::vector<PlannedMember<MelodyRecord>> melodies;
+
+    // What the author should know about the plan (files left out, a name
+    // changed), one line each.
+    std::vector<std::string> notices;
 };
 
 // Errors in the author's input: every line names what is at fault. The

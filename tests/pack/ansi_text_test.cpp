@@ -41,5 +41,26 @@ TEST(AnsiText, EveryByteSurvivesTheRoundTrip) {
     EXPECT_EQ(Utf8ToAnsi(AnsiToUtf8(all)), all);
 }
 
+TEST(AnsiText, ApproximationKeepsWhatItCanAndSpellsTheRest) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Holiday Show", "Holiday Show"},
+        {"caf\xC3\xA9", "caf\xE9"},  // in the code page: kept as it is
+        {"\xC5\x81\xC3\xB3"
+         "d\xC5\xBA",
+         "L\xF3"
+         "dz"},                                             // Łódź: ó is in the code page, Ł and ź are not
+        {"\xC5\xA0kofja Lo\xC4\x8Dka", "\x8Akofja Locka"},  // Škofja Loka: Š is in it, č is not
+        {"\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", "Moskva"},  // Москва
+        {"\xD0\xA9\xD1\x83\xD0\xBA\xD0\xB0", "Shchuka"},                 // Щука
+        {"\xE6\xB5\xB7 2024 \xE5\xA4\x8F", "2024"},                      // 海 2024 夏: spaces do not pile up
+        {"\xE6\xB5\xB7", ""},
+        {"bad\xFF"
+         "byte",
+         "badbyte"},
+        {"tab\there", "tab here"},
+    };
+    for (const auto& [utf8, ansi] : cases) EXPECT_EQ(AnsiApproximation(utf8), ansi) << utf8;
+}
+
 }  // namespace
 }  // namespace kestrel::pack

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "effect_selection.h"
 #include "folder_scan.h"
 #include "pack_fixture.h"
 #include "payload/reader.h"
@@ -68,6 +69,164 @@ TEST_F(PackFixture, FolderWithoutItemsIsAnError) {
             EXPECT_NE(std::string(error.what()).find("--folder"), std::string::npos);
         }
     }
+}
+
+TEST_F(PackFixture, FolderListsEveryFileItLeavesOutAndWhy) {
+    for (const char* name : {"a.jpg", "oceans.svg", "notes.txt", "film.fla", "phone.webp", "IMG_1.HEIC", "noext"})
+        write(std::string("mixed/") + name, name);
+    write("mixed/sub/inner.jpg", "nested");
+    FolderSettings settings;
+    settings.convertible = {".heic"};
+    ShowPlan plan = ScanFolder(dir_ / "mixed", settings);
+    EXPECT_EQ(Names(plan.items), (std::vector<std::string>{"a.jpg", "IMG_1.HEIC"}));
+    const std::vector<std::string> expected = {
+        "left out: film.fla: a Flash source, not a movie (publish it as .swf)",
+        "left out: noext: not a supported picture format (supported: .bmp",
+        "left out: notes.txt: not a supported picture format",
+        "left out: oceans.svg: not a supported picture format",
+        "left out: phone.webp: no converter for .webp pictures in this build",
+        "left out: sub/: a folder (subfolders are not searched)",
+    };
+    ASSERT_EQ(plan.notices.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(plan.notices[i].starts_with(expected[i])) << plan.notices[i];
+    EXPECT_NE(plan.notices[3].find(".wmf .heic)"), std::string::npos) << plan.notices[3];
+}
+
+TEST_F(PackFixture, FolderWithNothingUsableSaysWhatItFound) {
+    write("drawings/oceans.svg", "<svg/>");
+    write("drawings/phone.webp", "RIFF");
+    try {
+        ScanFolder(dir_ / "drawings");
+        ADD_FAILURE() << "no error";
+    } catch (const InputError& error) {
+        std::string message = error.what();
+        EXPECT_NE(message.find("holds no picture, video or Flash movie the show can use"), std::string::npos);
+        EXPECT_NE(message.find("\n  left out: oceans.svg: not a supported picture format"), std::string::npos)
+            << message;
+        EXPECT_NE(message.find("\n  left out: phone.webp: no converter"), std::string::npos) << message;
+    }
+}
+
+TEST_F(PackFixture, FolderNameOutsideTheCodePageGivesANameAndSaysSo) {
+    struct Case {
+        std::string folder;
+        std::string saverName;
+        std::string notice;
+    };
+    const Case cases[] = {
+        {"Caf\xC3\xA9", "Caf\xE9", ""},  // in the code page: no notice
+        {"\xC5\x81\xC3\xB3"
+         "d\xC5\xBA 2024",
+         "L\xF3"
+         "dz 2024",
+         "note: the show is named \"L\xC3\xB3"
+         "dz 2024\": the folder's name"},
+        {"\xE6\xB5\xB7", "Screen Saver", "note: the show is named \"Screen Saver\": no character of the folder's name"},
+    };
+    for (const auto& c : cases) {
+        // The name is UTF-8 whatever the system's narrow encoding.
+        std::filesystem::path folder = dir_ / std::u8string(c.folder.begin(), c.folder.end());
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "a.jpg") << "x";
+        ShowPlan plan = ScanFolder(folder);
+        EXPECT_EQ(plan.strings.SaverName, c.saverName) << c.folder;
+        if (c.notice.empty()) {
+            EXPECT_TRUE(plan.notices.empty()) << c.folder;
+        } else {
+            ASSERT_EQ(plan.notices.size(), 1u) << c.folder;
+            EXPECT_TRUE(plan.notices[0].starts_with(c.notice)) << plan.notices[0];
+            EXPECT_NE(plan.notices[0].find("--name"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(PackFixture, FolderSettingsSetTheHeaderFieldsTheManifestKeysSet) {
+    write("show/a.jpg", "x");
+    FolderSettings settings;
+    settings.seconds = "12";
+    settings.order = "shuffle";
+    settings.fit = "shrink_random";
+    settings.effects = "Crossfade, 23 ,fade to black";
+    settings.speed = "9";
+    settings.presentation = true;
+    settings.name = "Caf\xC3\xA9 Birds";
+    ShowPlan plan = ScanFolder(dir_ / "show", settings);
+    EXPECT_EQ(plan.header.Seconds, 12);
+    EXPECT_EQ(plan.header.DisplayOrder, 2);
+    EXPECT_EQ(plan.header.Stretch, 5);
+    EXPECT_EQ(plan.header.EffectSpeed, 9);
+    EXPECT_TRUE(plan.header.PresentationAllowed);
+    EXPECT_EQ(plan.strings.SaverName, "Caf\xE9 Birds");
+    std::set<int> expected = {23};
+    for (const char* name : {"Crossfade", "Fade To Black"}) expected.insert(std::get<int>(ResolveEffectName(name)));
+    EXPECT_EQ(plan.strings.Effect, EncodeSelection(expected));
+
+    // Numbers stand for names too.
+    FolderSettings numbers;
+    numbers.order = "1";
+    numbers.fit = "2";
+    numbers.effects = "none";
+    plan = ScanFolder(dir_ / "show", numbers);
+    EXPECT_EQ(plan.header.DisplayOrder, 1);
+    EXPECT_EQ(plan.header.Stretch, 2);
+    EXPECT_EQ(plan.strings.Effect, "");
+}
+
+TEST_F(PackFixture, BadFolderSettingsAreAllReported) {
+    write("show/a.jpg", "x");
+    FolderSettings settings;
+    settings.seconds = "0";
+    settings.order = "backwards";
+    settings.fit = "fit_random";  // items only
+    settings.effects = "Crossfade,121,Wobble";
+    settings.speed = "fast";
+    settings.name = "\xE6\xB5\xB7";
+    try {
+        ScanFolder(dir_ / "show", settings);
+        ADD_FAILURE() << "no error";
+    } catch (const InputError& error) {
+        std::vector<std::string> expected = {
+            "--seconds: \"0\" is not a whole number from 1 to 86400",
+            "--order: expected \"sequential\", \"random\" or \"shuffle\" (or 0 to 2), not \"backwards\"",
+            "--fit: expected \"fit\", \"stretch\", \"original\", \"original_random\", \"shrink\" or "
+            "\"shrink_random\" (or 0 to 5), not \"fit_random\"",
+            "--speed: \"fast\" is not a whole number from 1 to 10",
+            "--effects: effect 121 does not exist; use 1 to 120",
+            "--effects: ",  // the unknown name, with the catalogue's own message
+            "--name: \"\xE6\xB5\xB7\" holds a character the Windows-1252 code page cannot show",
+        };
+        ASSERT_EQ(error.messages().size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_TRUE(error.messages()[i].starts_with(expected[i])) << error.messages()[i];
+    }
+}
+
+TEST_F(PackFixture, FolderSettingsWithAManifestAreAnError) {
+    write("a.jpg", "x");
+    BuildOptions options;
+    options.manifest = write("show.toml", "[[items]]\nfile = \"a.jpg\"\n");
+    options.folderSettings.presentation = true;
+    options.output = dir_ / "show.scr";
+    options.runtime = runtime_;
+    Result result = run(options);
+    EXPECT_EQ(result.exitCode, kExitBadInput);
+    EXPECT_NE(result.err.find("are for --folder"), std::string::npos) << result.err;
+}
+
+TEST_F(PackFixture, ManifestPictureWithoutAConverterIsAnError) {
+    write("phone.webp", "RIFF");
+    BuildOptions options;
+    options.manifest = write("show.toml", "[[items]]\nfile = \"phone.webp\"\n");
+    options.output = dir_ / "show.scr";
+    options.runtime = runtime_;
+    HeaderPictureInspector headersOnly;  // converts nothing
+    options.pictures = &headersOnly;
+    Result result = run(options);
+    EXPECT_EQ(result.exitCode, kExitBadInput);
+    EXPECT_NE(result.err.find("items[0].file: phone.webp: no converter for .webp pictures in this build"),
+              std::string::npos)
+        << result.err;
 }
 
 }  // namespace

@@ -12,8 +12,18 @@
 #include <vector>
 
 #include "commands.h"
+#include "picture_inspector.h"
 
 namespace kestrel::pack::testing {
+
+// Takes every file as a picture: for tests about everything but the
+// pictures' content, whose members are tagged filler bytes.
+class AcceptingInspector : public PictureInspector {
+public:
+    void check(const std::filesystem::path&, PictureFormat) override {}
+    std::vector<std::string> convertible() const override { return {}; }
+    ConvertedPicture convert(const std::filesystem::path&) override { return {}; }
+};
 
 class PackFixture : public ::testing::Test {
 protected:
@@ -68,7 +78,10 @@ protected:
         return run(options);
     }
 
-    Result run(const BuildOptions& options) {
+    // Runs a build; pictures are not read unless `options` names an inspector.
+    Result run(BuildOptions options) {
+        AcceptingInspector accepting;
+        if (!options.pictures) options.pictures = &accepting;
         std::ostringstream out, err;
         int code = RunBuild(options, out, err);
         return {code, out.str(), err.str()};
