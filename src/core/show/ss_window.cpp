@@ -182,7 +182,10 @@ bool TSSWindow::ReadData(bool fromConfigBox) {
     return read;
 }
 
-bool TSSWindow::ScreenSaverConfigBoxActive() { return ReadData(true); }
+bool TSSWindow::ScreenSaverConfigBoxActive() {
+    configurationRead_ = ReadData(true);
+    return configurationRead_;
+}
 
 bool TSSWindow::PlayMyOwn() {
     if (ConfigBoxView* box = platform_.window.ConfigBox()) return box->PlayMyOwnChecked();

@@ -271,6 +271,9 @@ private:
     std::unique_ptr<Wallpaper> wallpaper_;
     std::unique_ptr<Music> music_;
     bool closed_ = false;
+    // The configuration box's payload read succeeded: only then does closing
+    // the box save, so a failed read never overwrites the stored settings.
+    bool configurationRead_ = false;
 };
 
 }  // namespace kestrel
