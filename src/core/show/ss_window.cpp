@@ -111,7 +111,7 @@ private:
 TSSWindow::TSSWindow(ShowPlatform& platform, ShowModeFlags& mode)
     : platform_(platform),
       mode_(mode),
-      engine_(platform.invoker, platform.clock, platform.random),
+      engine_(platform.invoker, platform.clock, platform.transitionRandom),
       links_(std::make_unique<Links>(*this)),
       slideTimer_(SlideShowContext{data_.payload.header, data_.payload.items, data_.payload.strings.Effect, mode_,
                                    engine_.TransitionRunning, engine_.TransitionStop, sequence_, platform.random,

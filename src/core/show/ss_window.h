@@ -162,7 +162,10 @@ struct ShowPlatform {
     DesktopCapture& desktop;
     const SystemColorSource& systemColors;
     Clock& clock;
+    // The main thread's random numbers, and the transition worker's own: a
+    // generator is never drawn from by two threads.
     RandomSource& random;
+    RandomSource& transitionRandom;
     MainThreadInvoker& invoker;
     MainWindow& window;
 };
