@@ -83,10 +83,10 @@ public:
     virtual void RenameControls(const TextTable& texts) = 0;
     // The effective settings shown on the controls.
     virtual void ShowSettings(const ShowData& data) = 0;
-    // Starts the transition preview and adjusts the playlist controls.
+    // Shows the box, playlist controls adjusted, and starts the preview.
     virtual void StartConfiguration(const ConfigBoxAdjustments& adjustments) = 0;
     // The controls' values back into the header, the strings and the extras,
-    // for saving when the box closes.
+    // for the one save when the main window closes.
     virtual void CollectSettings(ShowData& data) = 0;
     // rbPlayMyOwn.
     virtual bool PlayMyOwnChecked() const = 0;
