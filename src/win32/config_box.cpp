@@ -121,13 +121,34 @@ Bitmap32 LoadBannerImage(const std::filesystem::path& payloadPath, const Payload
     }
 }
 
-bool ShowConfigurationBox(const ConfigBoxParams& params) {
-    ConfigBox box(params);
-    box.show();
-    return box.run();
+void ConfigBoxController::LoadBanner(const ShowData& data) {
+    banner_ = LoadBannerImage(data.programFile, data.header());
 }
 
-ConfigBox::ConfigBox(const ConfigBoxParams& params) : params_(params) {
+void ConfigBoxController::StartConfiguration(const ConfigBoxAdjustments&) {
+    // The box's layout makes the same adjustments from the same header.
+    if (!settings_ || box_) return;
+    static const TextTable noTexts;
+    const ShowData& data = *settings_;
+    box_ = std::make_unique<ConfigBox>(ConfigBoxParams{data.header(), data.payload.strings, data.extras,
+                                                       texts_ ? *texts_ : noTexts, banner_, screen_, buttons_});
+    box_->show();
+}
+
+void ConfigBoxController::CollectSettings(ShowData& data) {
+    if (box_) StoreConfigBoxState(box_->collect(), data.header(), data.payload.strings, data.extras);
+}
+
+bool ConfigBoxController::PlayMyOwnChecked() const {
+    return box_ ? box_->playMyOwnChecked() : settings_ && settings_->extras.UseCustomPlaylist;
+}
+
+void ConfigBoxController::run() {
+    if (box_) box_->run();
+}
+
+ConfigBox::ConfigBox(const ConfigBoxParams& params)
+    : buttons_(params.buttons), website_(params.strings.Website), bannerLink_(params.strings.BannerLink) {
     static const bool commonControls = [] {
         INITCOMMONCONTROLSEX init{sizeof init, ICC_TAB_CLASSES | ICC_UPDOWN_CLASS | ICC_LISTVIEW_CLASSES |
                                                    ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
@@ -144,15 +165,15 @@ ConfigBox::ConfigBox(const ConfigBoxParams& params) : params_(params) {
     RegisterWindowClass({.name = kPageClass, .procedure = &PageProc, .cursor = arrow, .background = FaceBrush()});
     RegisterWindowClass({.name = kBannerClass, .procedure = &BannerProc, .cursor = arrow, .background = FaceBrush()});
 
-    layout_ = PrepareConfigBox(params_.header, params_.strings, static_cast<size_t>(GetSystemMetrics(SM_CMONITORS)));
-    state_ = ConfigBoxStateFromSettings(params_.header, params_.strings, params_.extras, layout_);
-    if (layout_.bannerShown) banner_ = LoadBannerImage(params_.payloadPath, params_.header);
+    layout_ = PrepareConfigBox(params.header, params.strings, params.screen.monitors().size());
+    state_ = ConfigBoxStateFromSettings(params.header, params.strings, params.extras, layout_);
+    if (layout_.bannerShown) banner_ = params.banner.clone();
 
-    hwnd_ = CreateWindowExW(kBoxExStyle, kBoxClass, AnsiToWide(params_.strings.SaverName).c_str(), kBoxStyle,
+    hwnd_ = CreateWindowExW(kBoxExStyle, kBoxClass, AnsiToWide(params.strings.SaverName).c_str(), kBoxStyle,
                             CW_USEDEFAULT, CW_USEDEFAULT, 200, 200, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (!hwnd_) throw std::runtime_error("cannot create the configuration box");
     try {
-        createControls();
+        createControls(params.texts);
     } catch (...) {
         DestroyWindow(hwnd_);
         throw;
@@ -176,7 +197,7 @@ HWND ConfigBox::control(std::string_view name) const {
     return it == controls_.end() ? nullptr : it->second;
 }
 
-void ConfigBox::createControls() {
+void ConfigBox::createControls(const TextTable& texts) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     auto make = [&](const wchar_t* cls, const std::wstring& text, DWORD style, DWORD exStyle, HWND parent, int id,
                     std::string_view name, void* param = nullptr) {
@@ -204,7 +225,7 @@ void ConfigBox::createControls() {
         pages_[page] =
             make(kPageClass, L"", WS_CHILD | WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT, tabs, 0, kPageNames[page]);
         if (!layout_.pageShown[page]) continue;
-        const std::wstring title = Caption(params_.texts, kPageNames[page]);
+        const std::wstring title = Caption(texts, kPageNames[page]);
         TCITEMW item{};
         item.mask = TCIF_TEXT | TCIF_PARAM;
         item.pszText = const_cast<wchar_t*>(title.c_str());
@@ -231,7 +252,7 @@ void ConfigBox::createControls() {
             continue;
         }
         const NativeControl native = NativeControlFor(spec.kind);
-        make(native.className, Caption(params_.texts, spec.name), native.style, native.exStyle, page, id, spec.name);
+        make(native.className, Caption(texts, spec.name), native.style, native.exStyle, page, id, spec.name);
     }
 
     HWND list = control("lbEffects");
@@ -257,10 +278,10 @@ void ConfigBox::createControls() {
     SendMessageW(control("tbEffectSpeed"), TBM_SETRANGE, TRUE, MAKELPARAM(1, 10));
 
     const DWORD button = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP;
-    make(WC_BUTTONW, Caption(params_.texts, "btnAbout"), button | BS_PUSHBUTTON, 0, hwnd_, kIdAbout, "btnAbout");
-    HWND website = make(WC_BUTTONW, Caption(params_.texts, "btnWebsite"), button | BS_PUSHBUTTON, 0, hwnd_, kIdWebsite,
-                        "btnWebsite");
-    make(WC_BUTTONW, Caption(params_.texts, "btnClose"), button | BS_DEFPUSHBUTTON, 0, hwnd_, kIdClose, "btnClose");
+    make(WC_BUTTONW, Caption(texts, "btnAbout"), button | BS_PUSHBUTTON, 0, hwnd_, kIdAbout, "btnAbout");
+    HWND website =
+        make(WC_BUTTONW, Caption(texts, "btnWebsite"), button | BS_PUSHBUTTON, 0, hwnd_, kIdWebsite, "btnWebsite");
+    make(WC_BUTTONW, Caption(texts, "btnClose"), button | BS_DEFPUSHBUTTON, 0, hwnd_, kIdClose, "btnClose");
     if (!layout_.websiteShown) ShowWindow(website, SW_HIDE);
 
     // The preparation's decisions.
@@ -374,7 +395,7 @@ void ConfigBox::show() {
     preview_->start();
 }
 
-bool ConfigBox::run() {
+void ConfigBox::run() {
     MSG msg;
     while (!closed_) {
         const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
@@ -391,23 +412,18 @@ bool ConfigBox::run() {
             DispatchMessageW(&msg);
         }
     }
-    return saved_;
 }
 
 void ConfigBox::close() {
     if (closed_) return;
     collect();
-    StoreConfigBoxState(state_, params_.header, params_.strings, params_.extras);
-    try {
-        saved_ = WriteSettings(params_.store, params_.header, params_.strings, params_.extras);
-    } catch (const StoreError&) {
-        saved_ = false;
-    }
     // The preview's worker ends before its window goes.
     preview_.reset();
     closed_ = true;
     DestroyWindow(hwnd_);
 }
+
+bool ConfigBox::playMyOwnChecked() const { return closed_ ? state_.playMyOwn : IsChecked(control("rbPlayMyOwn")); }
 
 const ConfigBoxState& ConfigBox::collect() {
     if (closed_) return state_;
@@ -490,7 +506,7 @@ void ConfigBox::onCommand(int id, int code) {
             close();
             return;
         case kIdAbout:
-            if (params_.showAbout) params_.showAbout(hwnd_);
+            if (buttons_.showAbout) buttons_.showAbout(hwnd_);
             return;
         case kIdWebsite:
             websiteClick();
@@ -519,7 +535,7 @@ void ConfigBox::onCommand(int id, int code) {
         btnSelectNoneClick(state_);
         showEffects();
     } else if (name == "btnPlaylistEditor") {
-        if (params_.showPlaylistEditor) params_.showPlaylistEditor(hwnd_);
+        if (buttons_.showPlaylistEditor) buttons_.showPlaylistEditor(hwnd_);
     }
 }
 
@@ -541,12 +557,12 @@ void ConfigBox::onNotify(const NMHDR& header) {
 
 void ConfigBox::websiteClick() {
     // The prefix stays, so a second click opens the same address.
-    params_.strings.Website = WebsiteAddress(params_.strings.Website);
-    OpenAddress(hwnd_, params_.strings.Website, SW_SHOWNORMAL);
+    website_ = WebsiteAddress(website_);
+    OpenAddress(hwnd_, website_, SW_SHOWNORMAL);
 }
 
 void ConfigBox::imgBannerClick() {
-    if (!params_.strings.BannerLink.empty()) OpenAddress(nullptr, params_.strings.BannerLink, SW_SHOWDEFAULT);
+    if (!bannerLink_.empty()) OpenAddress(nullptr, bannerLink_, SW_SHOWDEFAULT);
 }
 
 void ConfigBox::paintBanner(HWND banner) {
@@ -582,6 +598,8 @@ LRESULT ConfigBox::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_DESTROY:
+            // Destroyed from outside: the controls are still there to read.
+            if (!closed_) collect();
             closed_ = true;
             return 0;
         default:

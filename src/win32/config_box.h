@@ -1,19 +1,15 @@
 #pragma once
 // The configuration box: the window a screen saver shows for /c or no
 // argument. It shows the effective settings on five pages (each hidden when
-// the payload asks), the author's banner and web site, and saves every
-// setting to the registry when it closes, whichever way it is closed (Close,
+// the payload asks), the author's banner and web site, and gives the
+// controls' values back when it closes, whichever way it is closed (Close,
 // Escape, Enter, the title bar's close box, a quit message).
 //
-// Entry point:
-//
-//     ConfigBoxParams params{ownPath, header, strings, extras, texts, store};
-//     params.showAbout = [&](HWND owner) { ... };   // optional
-//     ShowConfigurationBox(params);
-//
-// `header`, `strings` and `extras` hold the effective settings, i.e. the
-// payload's defaults with ReadSettings applied; they receive the box's values
-// when it closes, before they are written.
+// The show's main window drives it through ConfigBoxController, the box as
+// the show's logic sees it (ConfigBoxView): the payload's read hands over
+// the banner, the texts and the effective settings, the configuration start
+// makes and shows the box, and closing the main window collects the
+// controls into the settings, which the logic then saves, once.
 
 #include <windows.h>
 
@@ -27,8 +23,9 @@
 #include <vector>
 
 #include "gfx/bitmap32.h"
-#include "platform/key_value_store.h"
+#include "platform/screen.h"
 #include "show/config_box.h"
+#include "show/ss_window.h"
 #include "show/text_table.h"
 #include "win32/gdi_handles.h"
 
@@ -36,30 +33,31 @@ namespace kestrel::win32 {
 
 class EffectPreview;
 
-struct ConfigBoxParams {
-    // The program's own file: the banner picture is read from its payload.
-    std::filesystem::path payloadPath;
-    PayloadHeader& header;
-    PayloadStrings& strings;
-    SettingsExtras& extras;
-    const TextTable& texts;
-    KeyValueStore& store;  // the current user's registry
-    // "About..." and "Edit My Playlist...": each shows its window modally
-    // over `owner`. Without one the button does nothing.
+// "About..." and "Edit My Playlist...": each shows its window modally over
+// `owner`. Without one the button does nothing.
+struct ConfigBoxButtons {
     std::function<void(HWND owner)> showAbout;
     std::function<void(HWND owner)> showPlaylistEditor;
 };
 
-// Shows the box and runs its message loop until it closes; the settings are
-// then saved. Returns whether they were written (false when the show has no
-// key of its own or the registry refused). A quit message that arrives while
-// the box is open closes it (saving) and is posted again for the caller's
-// loop. Throws std::runtime_error when the window cannot be created.
-bool ShowConfigurationBox(const ConfigBoxParams& params);
+// What the box is made from; read while it is made, not kept.
+struct ConfigBoxParams {
+    // The effective settings: the payload's defaults with the stored values
+    // read over them.
+    const PayloadHeader& header;
+    const PayloadStrings& strings;
+    const SettingsExtras& extras;
+    const TextTable& texts;
+    const Bitmap32& banner;  // empty: no picture in the banner strip
+    // Its monitors: the dual-monitor group shows only with two or more.
+    Screen& screen;
+    ConfigBoxButtons buttons;
+};
 
 class ConfigBox {
 public:
     // Creates the box, hidden, with every control showing the settings.
+    // Throws std::runtime_error when the window cannot be created.
     explicit ConfigBox(const ConfigBoxParams& params);
     ~ConfigBox();
     ConfigBox(const ConfigBox&) = delete;
@@ -67,23 +65,27 @@ public:
 
     // Shows the box centred on its monitor and starts the effect preview.
     void show();
-    // Serves messages until the box has closed; returns whether it saved.
-    bool run();
-    // Saves the settings and destroys the window; later calls do nothing.
+    // Serves messages until the box has closed. A quit message that arrives
+    // while the box is open closes it and is posted again for the caller's
+    // loop.
+    void run();
+    // Takes the controls' values and destroys the window; later calls do
+    // nothing.
     void close();
 
     HWND hwnd() const { return hwnd_; }
     bool closed() const { return closed_; }
-    bool saved() const { return saved_; }
     // A control by its name: the page controls, "PageControl", the pages
     // "tsGeneral" … "tsBehavior", "btnAbout", "btnWebsite", "btnClose",
     // "imgBanner". Null for an unknown name.
     HWND control(std::string_view name) const;
     const ConfigBoxLayout& layout() const { return layout_; }
     // The state as the handlers keep it; collect() first for the controls'
-    // current values.
+    // current values. Once the box has closed, the values it closed with.
     const ConfigBoxState& state() const { return state_; }
     const ConfigBoxState& collect();
+    // rbPlayMyOwn, as the control shows it now.
+    bool playMyOwnChecked() const;
     // The pages that have a tab, in tab order.
     const std::vector<ConfigPage>& tabs() const { return tabs_; }
     EffectPreview& preview() { return *preview_; }
@@ -96,7 +98,7 @@ private:
     static LRESULT CALLBACK BannerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
 
-    void createControls();
+    void createControls(const TextTable& texts);
     void placeControls();
     void showState();
     void showEffects();
@@ -110,10 +112,12 @@ private:
     void paintBanner(HWND banner);
     Rect designedRect(std::string_view name) const;
 
-    ConfigBoxParams params_;
     ConfigBoxLayout layout_;
     ConfigBoxState state_;
     Bitmap32 banner_;
+    ConfigBoxButtons buttons_;
+    std::string website_;  // gets its "http://" on the first click and keeps it
+    std::string bannerLink_;
     HWND hwnd_ = nullptr;
     int dpi_ = 96;
     std::optional<GdiObject<HFONT>> font_;
@@ -122,8 +126,39 @@ private:
     std::vector<ConfigPage> tabs_;
     std::unique_ptr<EffectPreview> preview_;
     bool closed_ = false;
-    bool saved_ = false;
     bool showing_ = false;  // our own changes to the controls, not the user's
+};
+
+// The configuration box as the show's logic drives it. Made by the main
+// window when its mode is the configuration box, before the payload is read.
+class ConfigBoxController final : public ConfigBoxView {
+public:
+    ConfigBoxController(Screen& screen, ConfigBoxButtons buttons) : screen_(screen), buttons_(std::move(buttons)) {}
+
+    // The payload's read: the banner, the texts, the effective settings.
+    void LoadBanner(const ShowData& data) override;
+    void RenameControls(const TextTable& texts) override { texts_ = &texts; }
+    void ShowSettings(const ShowData& data) override { settings_ = &data; }
+    // Makes the box from what the read handed over and shows it. Without
+    // settings (the read failed) there is no box. Throws
+    // std::runtime_error when the window cannot be created.
+    void StartConfiguration(const ConfigBoxAdjustments& adjustments) override;
+    // The values the box closed with (or shows, while open) into the
+    // settings; nothing without a box.
+    void CollectSettings(ShowData& data) override;
+    bool PlayMyOwnChecked() const override;
+
+    // Serves the box's messages until it closes; at once without a box.
+    void run();
+    ConfigBox* box() { return box_.get(); }
+
+private:
+    Screen& screen_;
+    ConfigBoxButtons buttons_;
+    Bitmap32 banner_;
+    const TextTable* texts_ = nullptr;
+    const ShowData* settings_ = nullptr;
+    std::unique_ptr<ConfigBox> box_;
 };
 
 // The payload's banner picture (section 3, a BMP stored as is), or an empty

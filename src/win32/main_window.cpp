@@ -69,7 +69,7 @@ MainWindow::MainWindow(MainWindowContext context) : context_(context), title_(kD
     if (!window_) throw std::runtime_error("the main window cannot be created");
 
     // The host component's configuration panel: the configuration box itself
-    // is a window of its own (ShowConfigurationBox), so the panel stays empty.
+    // is a window of its own (ConfigBox), so the panel stays empty.
     try {
         CfgBox = CreateWindowExW(0, kPanelClass, L"", WS_CHILD | WS_CLIPCHILDREN, 0, 0, kConfigPanelWidth,
                                  kConfigPanelHeight, window_, nullptr, instance, nullptr);
@@ -94,6 +94,7 @@ MainWindow::~MainWindow() {
     if (core_ && !destroyed_) core_->FormDestroy();
     destroyed_ = true;
     core_.reset();
+    configBox_.reset();
     ScreenSaver.reset();
     services_.reset();
     if (window_) DestroyWindow(window_);
@@ -111,7 +112,12 @@ void MainWindow::CreateScreenSaver() {
         flags_.PreviewActive = true;
         flags_.MainSaverActive = true;
     };
-    ScreenSaver->OnConfigBoxActive = [this](TScreenSaver&) { core_->ScreenSaverConfigBoxActive(); };
+    ScreenSaver->OnConfigBoxActive = [this](TScreenSaver&) {
+        // The box is there before the payload's read hands it the settings.
+        if (!configBox_)
+            configBox_ = std::make_unique<ConfigBoxController>(services_->platform().screen, configBoxButtons());
+        core_->ScreenSaverConfigBoxActive();
+    };
     ScreenSaver->Loaded();
 }
 
@@ -164,27 +170,19 @@ void MainWindow::Show() {
     core_->FormShow();
 }
 
+ConfigBoxView* MainWindow::ConfigBox() { return configBox_.get(); }
+
+ConfigBoxButtons MainWindow::configBoxButtons() {
+    return {[this](HWND owner) { ShowAboutWindow(owner, core_->data().payload.strings, core_->textTable()); },
+            [this](HWND owner) {
+                ShowPlaylistEditor(owner, context_.userStore, core_->data().payload.strings.SaverName,
+                                   core_->textTable(), title_);
+            }};
+}
+
 void MainWindow::RunConfigurationBox() {
-    ShowData& data = core_->data();
-    TextTable& texts = core_->textTable();
-    ConfigBoxParams params{context_.files.ownPath(),
-                           data.header(),
-                           data.payload.strings,
-                           data.extras,
-                           texts,
-                           context_.userStore,
-                           [&](HWND owner) { ShowAboutWindow(owner, data.payload.strings, texts); },
-                           [&](HWND owner) {
-                               ShowPlaylistEditor(owner, context_.userStore, data.payload.strings.SaverName, texts,
-                                                  title_);
-                           }};
-    try {
-        // Saves the settings however it is closed; the values also go back
-        // into the show's data, which the close below saves again.
-        ShowConfigurationBox(params);
-    } catch (const std::exception& error) {
-        services_->shell().messageBox(error.what(), title_, MessageIcon::Error);
-    }
+    // The configuration start made and showed the box.
+    if (configBox_) configBox_->run();
     core_->Close();
 }
 

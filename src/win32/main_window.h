@@ -28,6 +28,9 @@
 
 namespace kestrel::win32 {
 
+class ConfigBoxController;
+struct ConfigBoxButtons;
+
 // The process's exit codes.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitPayloadFailure = 1;
@@ -85,14 +88,18 @@ public:
     bool VerifyPassword() override;
     void DestroyScreenSaverComponent() override { ScreenSaver.reset(); }
     std::unique_ptr<SecondMonitorForm> CreateSecondForm(const Rect& monitor) override;
-    ConfigBoxView* ConfigBox() override { return nullptr; }
+    // The configuration box, in the configuration mode only.
+    ConfigBoxView* ConfigBox() override;
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
 
     void CreateScreenSaver();
-    // Shows the configuration box modally, then closes the main window.
+    // The configuration box's About and playlist editor buttons.
+    ConfigBoxButtons configBoxButtons();
+    // Serves the configuration box until it closes, then closes the main
+    // window, which saves the box's settings.
     void RunConfigurationBox();
     void OnBarAction(PresAction action);
     void Paint();
@@ -108,6 +115,7 @@ private:
     HWND CfgBox = nullptr;  // the configuration panel
     std::unique_ptr<Win32ShowPlatform> services_;
     std::unique_ptr<TSSWindow> core_;
+    std::unique_ptr<ConfigBoxController> configBox_;
     bool hotKeysRegistered_ = false;
     bool destroyed_ = false;
 };

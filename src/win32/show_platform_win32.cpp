@@ -33,8 +33,12 @@ RECT FormClient(HWND form) {
 
 }  // namespace
 
-ClockSeededRandom::ClockSeededRandom()
-    : engine_(static_cast<std::mt19937::result_type>(GetTickCount64() ^ GetCurrentProcessId())) {}
+ClockSeededRandom::ClockSeededRandom(uint32_t stream) {
+    const uint64_t tick = GetTickCount64();
+    std::seed_seq seed{static_cast<uint32_t>(tick), static_cast<uint32_t>(tick >> 32),
+                       static_cast<uint32_t>(GetCurrentProcessId()), stream};
+    engine_.seed(seed);
+}
 
 int ClockSeededRandom::Random(int n) {
     if (n <= 0) return 0;
@@ -94,6 +98,7 @@ Win32ShowPlatform::Win32ShowPlatform(const ShowPlatformSources& sources)
                                                                systemColors_,
                                                                clock_,
                                                                random_,
+                                                               transitionRandom_,
                                                                invoker_,
                                                                sources.window});
     // The display lies under every panel: a transition painting straight

@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <random>
@@ -51,10 +52,11 @@ struct ShowPlatformSources {
     FirstPicturePrefetch* firstPicture = nullptr;
 };
 
-// Random numbers from a generator seeded from the clock at start.
+// Random numbers from a generator seeded from the clock at start. Each
+// stream number gives a generator of its own, however close the starts.
 class ClockSeededRandom final : public RandomSource {
 public:
-    ClockSeededRandom();
+    explicit ClockSeededRandom(uint32_t stream = 0);
     int Random(int n) override;
 
 private:
@@ -131,7 +133,8 @@ private:
     WinDesktopCapture desktop_;
     SystemColorTable systemColors_;
     WindowClock clock_;
-    ClockSeededRandom random_;
+    ClockSeededRandom random_{0};
+    ClockSeededRandom transitionRandom_{1};  // the transition worker's
     std::unique_ptr<ShowPlatform> platform_;
 };
 

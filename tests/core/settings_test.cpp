@@ -47,9 +47,13 @@ TEST(SettingsKey, IsTheShowsOwnKeyUnderGlowmere) {
     EXPECT_EQ(SettingsKeyPath("Sea & Sky 2"), "\\Software\\Glowmere\\Sea & Sky 2");
 }
 
-TEST(SettingsKey, NamesThatCannotNameAKeyOfTheirOwnGiveNone) {
-    for (std::string name :
-         {std::string(), std::string("Other\\PlayList"), std::string("\\"), std::string("Aurora\0Other", 12)}) {
+TEST(SettingsKey, AShowWithoutANameKeepsItsSettingsInTheGlowmereKeyItself) {
+    EXPECT_EQ(SettingsKeyPath(""), "\\Software\\Glowmere\\");
+    EXPECT_EQ(PlaylistKeyPath(""), "\\Software\\Glowmere\\PlayList");
+}
+
+TEST(SettingsKey, NamesThatReachIntoAnotherKeyGiveNone) {
+    for (std::string name : {std::string("Other\\PlayList"), std::string("\\"), std::string("Aurora\0Other", 12)}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(SettingsKeyPath(name), std::nullopt);
         EXPECT_EQ(PlaylistKeyPath(name), std::nullopt);
@@ -252,15 +256,32 @@ TEST(WriteSettings, WritesNothingWithoutAKey) {
     EXPECT_FALSE(WriteSettings(refusing, p.header, p.strings, {}));
     EXPECT_TRUE(refusing.writes.empty());
 
-    for (const char* name : {"", "Other\\PlayList"}) {
-        SCOPED_TRACE(name);
-        MemoryRegistry store;
-        Payload unnamed;
-        unnamed.strings.SaverName = name;
-        EXPECT_FALSE(WriteSettings(store, unnamed.header, unnamed.strings, {}));
-        EXPECT_TRUE(store.writes.empty());
-        EXPECT_FALSE(store.keyExists("\\Software"));
-    }
+    MemoryRegistry store;
+    Payload reaching;
+    reaching.strings.SaverName = "Other\\PlayList";
+    EXPECT_FALSE(WriteSettings(store, reaching.header, reaching.strings, {}));
+    EXPECT_TRUE(store.writes.empty());
+    EXPECT_FALSE(store.keyExists("\\Software"));
+}
+
+// What the box saves for a show without a name is what that show reads
+// back: every setting, in the Glowmere key itself, beside the other shows'
+// keys and without touching them.
+TEST(WriteSettings, AShowWithoutANameReadsBackWhatItSaved) {
+    MemoryRegistry store;
+    store.set("\\Software\\Glowmere\\Aurora", "Seconds", 30);
+    Payload saved = Changed();
+    saved.strings.SaverName = "";
+    ASSERT_TRUE(WriteSettings(store, saved.header, saved.strings, {true}));
+    EXPECT_EQ(store.valueCount("\\Software\\Glowmere"), kSettingsTable.size());
+    EXPECT_EQ(store.get("\\Software\\Glowmere\\Aurora", "Seconds"), MemoryRegistry::Value(30));
+
+    Payload read;
+    read.strings.SaverName = "";
+    const SettingsExtras extras = ReadSettings(store, read.header, read.strings);
+    EXPECT_EQ(read.header, saved.header);
+    EXPECT_EQ(read.strings, saved.strings);
+    EXPECT_TRUE(extras.UseCustomPlaylist);
 }
 
 TEST(WriteSettings, ARefusedWriteRaisesTheStoreError) {
@@ -270,19 +291,14 @@ TEST(WriteSettings, ARefusedWriteRaisesTheStoreError) {
     EXPECT_THROW(WriteSettings(store, p.header, p.strings, {}), StoreError);
 }
 
-TEST(ReadSettings, AShowWithoutAKeyOfItsOwnReadsNothingFromTheParent) {
+TEST(ReadSettings, ANameThatReachesIntoAnotherKeyReadsNothing) {
     MemoryRegistry store;
-    store.set("\\Software\\Glowmere", "Seconds", 30);
-    store.set("\\Software\\Glowmere", "Effect", 1);  // would fail the read if it were read
     store.set("\\Software\\Glowmere\\Other\\PlayList", "Seconds", 31);
-    for (const char* name : {"", "Other\\PlayList"}) {
-        SCOPED_TRACE(name);
-        Payload p;
-        p.strings.SaverName = name;
-        const Payload before = p;
-        ReadSettings(store, p.header, p.strings);
-        EXPECT_EQ(p.header, before.header);
-    }
+    Payload p;
+    p.strings.SaverName = "Other\\PlayList";
+    const Payload before = p;
+    ReadSettings(store, p.header, p.strings);
+    EXPECT_EQ(p.header, before.header);
 }
 
 const SettingDescription& Setting(std::string_view name) {

@@ -184,6 +184,8 @@ TEST(Lifecycle, OnlyClosingTheConfigurationBoxSaves) {
         bool configBox = !c.show && !c.preview;
         EXPECT_EQ(rig.p.currentUser.writes.empty(), !configBox);
         if (configBox) {
+            // Once: every setting written a single time.
+            EXPECT_EQ(rig.p.currentUser.writes.size(), kSettingsTable.size());
             EXPECT_EQ(rig.p.currentUser.get(kKey, "Seconds"), testing::MemoryRegistry::Value(int32_t{9}));
             EXPECT_EQ(box.events.front(), "banner");
             EXPECT_EQ(box.events.back(), "collect");
@@ -299,6 +301,20 @@ TEST(Lifecycle, AFailedReadQuitsWithoutAShow) {
     EXPECT_EQ(log.back(), "register hot keys");
     w.FormClose();
     EXPECT_EQ(rig.p.exitBanner.shown, 0);
+}
+
+// A payload that cannot be read has no settings to save: closing the box
+// must not write defaults over what the user stored.
+TEST(Lifecycle, AConfigurationBoxWhosePayloadFailedSavesNothing) {
+    ShowRig rig;
+    testing::WriteFile(rig.p.files.own, testing::PatternBytes(300));
+    FakeConfigBox box;
+    rig.p.window.configBox = &box;
+    TSSWindow& w = rig.Start();
+    EXPECT_EQ(rig.p.window.quitRequests, 1);
+    w.Close();
+    EXPECT_TRUE(rig.p.currentUser.writes.empty());
+    EXPECT_FALSE(rig.p.currentUser.keyExists("\\Software"));
 }
 
 TEST(Lifecycle, APresentationThatIsNotAllowedStillStartsButQuits) {

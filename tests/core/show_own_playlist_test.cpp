@@ -44,12 +44,18 @@ TEST(OwnPlaylist, NoKeyGivesAnEmptyListAndMakesTheKey) {
     EXPECT_TRUE(store.keyExists(kKey));
 }
 
-TEST(OwnPlaylist, AShowWithoutAKeyOfItsOwnReadsAndWritesNothing) {
+TEST(OwnPlaylist, AShowWithoutANameKeepsItsListUnderTheGlowmereKey) {
     MemoryRegistry store;
-    // With an empty name the subkey would be another show's key.
-    store.set("\\Software\\Glowmere\\PlayList", "item0", std::string("other.wav"));
-    EXPECT_TRUE(LoadCustomPlayListNoWindow(store, "").empty());
-    EXPECT_FALSE(SaveCustomPlayList(store, "", {"x.wav"}));
+    EXPECT_TRUE(SaveCustomPlayList(store, "", {"x.wav"}));
+    EXPECT_EQ(store.get("\\Software\\Glowmere\\PlayList", "item0"), MemoryRegistry::Value(std::string("x.wav")));
+    EXPECT_EQ(LoadCustomPlayList(store, ""), (Strings{"x.wav"}));
+}
+
+TEST(OwnPlaylist, ANameThatReachesIntoAnotherKeyReadsAndWritesNothing) {
+    MemoryRegistry store;
+    store.set("\\Software\\Glowmere\\Other\\PlayList", "item0", std::string("other.wav"));
+    EXPECT_TRUE(LoadCustomPlayListNoWindow(store, "Other\\PlayList").empty());
+    EXPECT_FALSE(SaveCustomPlayList(store, "Other\\PlayList", {"x.wav"}));
     EXPECT_TRUE(store.writes.empty());
 }
 

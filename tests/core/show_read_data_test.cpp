@@ -106,14 +106,15 @@ TEST_F(ReadDataTest, StoredSettingsOverrideTheDefaultsAsStored) {
     EXPECT_EQ(data.payload.strings.Effect, "\x09");
 }
 
-TEST_F(ReadDataTest, AnEmptySaverNameReadsNoSettings) {
+TEST_F(ReadDataTest, AnEmptySaverNameReadsTheSettingsOfTheGlowmereKeyItself) {
     Write(Content(""));
-    // The parent key of every show is not this show's.
     p.currentUser.set("\\Software\\Glowmere", "Seconds", int32_t{42});
     p.currentUser.set("\\Software\\Glowmere", "UseCustomPlaylist", int32_t{1});
+    p.currentUser.set("\\Software\\Glowmere\\PlayList", "item0", std::string("C:\\mine.wav"));
     ASSERT_TRUE(Read());
-    EXPECT_EQ(data.header().Seconds, 7);
-    EXPECT_FALSE(data.OwnPlaylist);
+    EXPECT_EQ(data.header().Seconds, 42);
+    ASSERT_TRUE(data.OwnPlaylist);
+    EXPECT_EQ(*data.OwnPlaylist, std::vector<std::filesystem::path>{"C:\\mine.wav"});
 }
 
 TEST_F(ReadDataTest, APresentationEndsOnlyByEscape) {

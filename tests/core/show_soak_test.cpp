@@ -62,6 +62,7 @@ TEST(ShowSoak, TenThousandRandomStepsKeepTheShowWhole) {
     ShowRig rig(SoakContent());
     testing::FakeShowPlatform& p = rig.p;
     p.random.seed(20261215);
+    p.transitionRandom.seed(20261216);
     p.currentUser.set(kKey, "ExitMouseMove", int32_t{0});
     std::mt19937 input(7);
     auto chance = [&](int percent) { return static_cast<int>(input() % 100) < percent; };

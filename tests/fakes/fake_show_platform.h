@@ -8,9 +8,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fakes/fake_control.h"
@@ -39,18 +42,32 @@
 
 namespace kestrel::testing {
 
-// The scripted random source, or, once seeded, a uniform one.
+// The scripted random source, or, once seeded, a uniform one. It notes
+// every thread that draws from it (the note alone is guarded: the draws are
+// not, as a generator meant for one thread is not).
 class TestRandom : public ScriptedRandom {
 public:
     void seed(uint32_t value) { engine_.emplace(value); }
     int Random(int n) override {
+        noteCaller();
         if (!engine_) return ScriptedRandom::Random(n);
         if (n <= 0) return 0;
         return std::uniform_int_distribution<int>(0, n - 1)(*engine_);
     }
+    std::set<std::thread::id> callers() const {
+        std::lock_guard lock(callersMutex_);
+        return callers_;
+    }
 
 private:
+    void noteCaller() {
+        std::lock_guard lock(callersMutex_);
+        callers_.insert(std::this_thread::get_id());
+    }
+
     std::optional<std::mt19937> engine_;
+    mutable std::mutex callersMutex_;
+    std::set<std::thread::id> callers_;
 };
 
 // An uncompressed Flash movie whose frame is 550 x 400 pixels.
@@ -297,6 +314,7 @@ struct FakeShowPlatform {
     FakeDesktopCapture desktop;
     SystemColorTable systemColors;
     TestRandom random;
+    TestRandom transitionRandom;  // the transition worker's
     // The transitions' clock: their frame pacing takes no time of the timers.
     VirtualClock clock;
     CountingInvoker invoker;
@@ -316,8 +334,8 @@ struct FakeShowPlatform {
                           tempFolder,   pictures,
                           text,         desktop,
                           systemColors, clock,
-                          random,       invoker,
-                          window};
+                          random,       transitionRandom,
+                          invoker,      window};
 };
 
 // A show ready to run: a payload of three still pictures (item 1 shown for

@@ -1,8 +1,9 @@
 // The configuration box in this process, under Wine: the controls against the
 // settings they show, clicks through the real controls, the effect preview on
-// the real window, and the registry values written when the box closes. The
-// test thread is the box's thread; it serves the box's messages while it
-// waits for a condition, with a generous deadline.
+// the real window, the settings the box gives back when it closes, and the
+// main window's configuration mode, which saves them once. The test thread
+// is the box's thread; it serves the box's messages while it waits for a
+// condition, with a generous deadline.
 
 #include <windows.h>
 
@@ -15,6 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "fakes/fake_files.h"
+#include "fakes/fake_screen.h"
+#include "fakes/memory_registry.h"
 #include "gfx/bmp_writer.h"
 #include "payload/reader.h"
 #include "payload/writer.h"
@@ -22,8 +26,9 @@
 #include "trans/catalogue.h"
 #include "win32/config_box.h"
 #include "win32/config_controls.h"
-#include "win32/registry_store.h"
+#include "win32/main_window.h"
 #include "win32/sample_pictures.h"
+#include "win32/temp_folder_host.h"
 #include "win32/transition_preview.h"
 
 namespace kestrel::win32 {
@@ -64,37 +69,15 @@ COLORREF PixelAt(HWND window, int x, int y) {
 
 COLORREF Rgb(Pixel32 pixel) { return RGB(PixelR(pixel), PixelG(pixel), PixelB(pixel)); }
 
-// Each test gets a show name of its own, and its key is removed afterwards.
 class ConfigBoxTest : public ::testing::Test {
 protected:
     ConfigBoxTest() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        strings.SaverName = std::string("Kestrel config box ") + info->name();
+        strings.SaverName = "Kestrel config box";
         header.MelodyCount = 2;
         header.AllowOwnPlaylist = true;
-        deleteKey();
-    }
-    ~ConfigBoxTest() override { deleteKey(); }
-
-    void deleteKey() {
-        const std::wstring path =
-            L"Software\\Glowmere\\" + std::wstring(strings.SaverName.begin(), strings.SaverName.end());
-        RegDeleteTreeW(HKEY_CURRENT_USER, path.c_str());
     }
 
-    ConfigBoxParams params() { return ConfigBoxParams{payloadPath, header, strings, extras, texts, store, {}, {}}; }
-
-    // A stored value as the registry holds it.
-    std::optional<int32_t> storedNumber(std::string_view name) {
-        auto key = store.openKey("\\Software\\Glowmere\\" + strings.SaverName);
-        if (!key || !key->valueExists(name)) return std::nullopt;
-        return key->readNumber(name);
-    }
-    std::optional<std::string> storedText(std::string_view name) {
-        auto key = store.openKey("\\Software\\Glowmere\\" + strings.SaverName);
-        if (!key || !key->valueExists(name)) return std::nullopt;
-        return key->readText(name);
-    }
+    ConfigBoxParams params() { return ConfigBoxParams{header, strings, extras, texts, banner, screen, {}}; }
 
     // Clicks a control the way the mouse does, then serves the box's messages.
     static void Click(HWND control) {
@@ -102,12 +85,12 @@ protected:
         PumpUntil([] { return true; });
     }
 
-    std::filesystem::path payloadPath;  // no file: no banner
     PayloadHeader header;
     PayloadStrings strings;
     SettingsExtras extras;
     TextTable texts;
-    RegistryStore store;
+    Bitmap32 banner;  // none
+    testing::FakeScreen screen;
 };
 
 TEST_F(ConfigBoxTest, ControlsShowTheEffectiveSettingsWithTheirCaptions) {
@@ -153,18 +136,35 @@ TEST_F(ConfigBoxTest, ControlsShowTheEffectiveSettingsWithTheirCaptions) {
     EXPECT_EQ(Text(box.control("btnClose")), L"Close");
     EXPECT_EQ(box.tabs().size(), kConfigPageCount);
     EXPECT_FALSE(Visible(box.control("btnWebsite"))) << "no web site";
-    EXPECT_FALSE(Visible(box.control("gbDualMonitor")) && GetSystemMetrics(SM_CMONITORS) < 2);
     EXPECT_EQ(box.control("imgBanner"), nullptr);
 }
 
-TEST_F(ConfigBoxTest, ClicksFollowTheRulesAndClosingWritesEverySetting) {
-    header.Stretch = 3;
-    header.DisplayOrder = 1;
-    header.EffectSpeed = 7;
-    header.ExitKeyboard = false;
-    strings.Effect = "\x03\x01";
-    ConfigBox box(params());
-    box.show();
+TEST_F(ConfigBoxTest, TheDualMonitorGroupShowsOnlyWithTwoMonitorsOrMore) {
+    for (const size_t monitors : {1u, 2u, 3u}) {
+        SCOPED_TRACE(monitors);
+        screen.monitorList.assign(monitors, Rect::FromSize(800, 600));
+        ConfigBox box(params());
+        EXPECT_EQ(Visible(box.control("gbDualMonitor")), monitors >= 2);
+        EXPECT_EQ(Visible(box.control("cbDisableDualMonitor")), monitors >= 2);
+    }
+}
+
+// The box as the show's logic drives it: made from the settings the read
+// handed over, and giving the controls' values back into them once closed.
+TEST_F(ConfigBoxTest, ClicksFollowTheRulesAndClosingGivesEverySettingBack) {
+    ShowData data;
+    data.payload.header = header;
+    data.payload.header.Stretch = 3;
+    data.payload.header.DisplayOrder = 1;
+    data.payload.header.EffectSpeed = 7;
+    data.payload.header.ExitKeyboard = false;
+    data.payload.strings = strings;
+    data.payload.strings.Effect = "\x03\x01";
+    ConfigBoxController controller(screen, {});
+    controller.RenameControls(texts);
+    controller.ShowSettings(data);
+    controller.StartConfiguration({});
+    ConfigBox& box = *controller.box();
 
     Click(box.control("rbSizeResize"));
     EXPECT_FALSE(IsWindowEnabled(box.control("gbPosition")));
@@ -180,41 +180,43 @@ TEST_F(ConfigBoxTest, ClicksFollowTheRulesAndClosingWritesEverySetting) {
     SetWindowTextW(box.control("edSeconds"), L"12");
 
     PostMessageW(box.hwnd(), WM_CLOSE, 0, 0);
-    EXPECT_TRUE(box.run());
+    controller.run();
     EXPECT_TRUE(box.closed());
     EXPECT_FALSE(IsWindow(box.hwnd()));
 
-    EXPECT_EQ(storedNumber("Seconds"), 12);
-    EXPECT_EQ(storedNumber("Stretch"), 0) << "the position counts only for sizes that allow one";
-    EXPECT_EQ(storedNumber("DisplayOrder"), 2);
-    EXPECT_EQ(storedNumber("DesktopStart"), 1);
-    EXPECT_EQ(storedNumber("Loop"), 1);
-    EXPECT_EQ(storedText("Effect"), "");
-    EXPECT_EQ(storedNumber("EffectSpeed"), 7);
-    EXPECT_EQ(storedNumber("ExitMouseMove"), 0);
-    EXPECT_EQ(storedNumber("ExitMouseButton"), 0);
-    EXPECT_EQ(storedNumber("ExitKeyboard"), 0);
-    EXPECT_EQ(storedNumber("ExitESC"), 1);
-    EXPECT_EQ(storedNumber("UseCustomPlaylist"), 0);
-    EXPECT_EQ(storedNumber("DisableTwoMonitors"), 0);
+    controller.CollectSettings(data);
+    const PayloadHeader& closed = data.payload.header;
+    EXPECT_EQ(closed.Seconds, 12);
+    EXPECT_EQ(closed.Stretch, 0) << "the position counts only for sizes that allow one";
+    EXPECT_EQ(closed.DisplayOrder, 2);
+    EXPECT_TRUE(closed.DesktopStart);
+    EXPECT_TRUE(closed.Loop);
+    EXPECT_EQ(data.payload.strings.Effect, "");
+    EXPECT_EQ(closed.EffectSpeed, 7);
+    EXPECT_FALSE(closed.ExitMouseMove);
+    EXPECT_FALSE(closed.ExitMouseButton);
+    EXPECT_FALSE(closed.ExitKeyboard);
+    EXPECT_TRUE(closed.ExitESC);
+    EXPECT_FALSE(data.extras.UseCustomPlaylist);
+    EXPECT_FALSE(controller.PlayMyOwnChecked());
+    EXPECT_FALSE(closed.DisableTwoMonitors);
 }
 
-TEST_F(ConfigBoxTest, EscapeAndAQuitMessageCloseAndSave) {
+TEST_F(ConfigBoxTest, EscapeAndAQuitMessageCloseIt) {
     {
         ConfigBox box(params());
         box.show();
         // Escape is the cancel button, which is Close.
         SendMessageW(box.hwnd(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         EXPECT_TRUE(box.closed());
-        EXPECT_TRUE(box.saved());
-        EXPECT_EQ(storedNumber("Seconds"), 5);
+        EXPECT_EQ(box.state().seconds, 5);
     }
-    deleteKey();
     ConfigBox box(params());
     box.show();
     PostQuitMessage(3);
-    EXPECT_TRUE(box.run());
-    EXPECT_EQ(storedNumber("Seconds"), 5);
+    box.run();
+    EXPECT_TRUE(box.closed());
+    EXPECT_EQ(box.state().seconds, 5);
     MSG msg;
     ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit goes on to the caller's loop";
     EXPECT_EQ(msg.wParam, 3u);
@@ -253,12 +255,12 @@ TEST_F(ConfigBoxTest, BannerIsReadFromThePayloadAndMakesTheBoxTaller) {
     const std::vector<uint8_t> payload = BuildPayload(content);
     std::vector<uint8_t> file(1000, 0x90);  // the runtime before its payload
     file.insert(file.end(), payload.begin(), payload.end());
-    payloadPath = dir.path() / "banner.scr";
+    const std::filesystem::path payloadPath = dir.path() / "banner.scr";
     testing::WriteFile(payloadPath, file);
     header = PayloadFile(payloadPath).header();
     strings.BannerLink = "http://example.com/";
 
-    const Bitmap32 banner = LoadBannerImage(payloadPath, header);
+    banner = LoadBannerImage(payloadPath, header);
     ASSERT_EQ(banner.width(), kBannerWidth);
     ASSERT_EQ(banner.height(), kBannerHeight);
     EXPECT_EQ(banner.at(10, 10) & 0xFFFFFFu, MakePixel(200, 30, 40) & 0xFFFFFFu);
@@ -299,11 +301,61 @@ TEST_F(ConfigBoxTest, SelectingAnEffectPlaysItOnThePreviewBetweenTheTwoSamples) 
     RedrawWindow(preview, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     EXPECT_EQ(PixelAt(preview, 60, 40), Rgb(MakeSecondSamplePicture().at(60, 40)));
 
-    // Closing while a preview runs stops it and still saves.
+    // Closing while a preview runs stops it and still takes the controls.
     box.preview().lbEffectsClick();
     ASSERT_TRUE(PumpUntil([&] { return box.preview().running() || !box.preview().logic().PreviewRequested; }));
     box.close();
-    EXPECT_TRUE(box.saved());
+    EXPECT_TRUE(box.closed());
+    EXPECT_EQ(box.state().effects, std::vector<bool>(kEffectCount, false));
+}
+
+// The program's configuration mode, as kestrel.scr runs it without
+// arguments: the payload's read fills the box, a click changes a setting,
+// and closing the box saves every setting exactly once, with the click.
+TEST(ConfigurationMode, ClosingTheBoxSavesEverySettingOnce) {
+    testing::TempDir dir;
+    PayloadContent content;
+    content.strings.SaverName = "Kestrel single save";
+    content.header.Seconds = 7;
+    content.header.MelodyCount = 0;
+    const std::vector<uint8_t> payload = BuildPayload(content);
+    std::vector<uint8_t> file(1000, 0x90);  // the runtime before its payload
+    file.insert(file.end(), payload.begin(), payload.end());
+    testing::FakeFiles files{dir.path()};
+    files.own = dir.path() / "single.scr";
+    testing::WriteFile(files.own, file);
+    testing::MemoryRegistry store;
+    store.set("\\Software\\Glowmere\\Kestrel single save", "EffectSpeed", 9);
+    WinTempFolderHost tempHost;
+    MessageLoop loop;
+    const std::vector<std::string> arguments;
+
+    MainWindow main(
+        MainWindowContext{nullptr, arguments, DecideRunMode(files.ownPath(), arguments), files, store, tempHost, loop});
+    main.FormCreate();
+    auto* controller = dynamic_cast<ConfigBoxController*>(main.ConfigBox());
+    ASSERT_NE(controller, nullptr);
+    ASSERT_NE(controller->box(), nullptr) << "the configuration start shows the box";
+    ConfigBox& box = *controller->box();
+    EXPECT_EQ(SendMessageW(box.control("tbEffectSpeed"), TBM_GETPOS, 0, 0), 9) << "the stored value is shown";
+    SendMessageW(box.control("cbMute"), BM_CLICK, 0, 0);
+    PostMessageW(box.hwnd(), WM_CLOSE, 0, 0);
+    main.Show();
+    MSG quit;
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the program ends";
+
+    const std::string key = "\\Software\\Glowmere\\Kestrel single save";
+    std::vector<std::string> written;
+    for (const testing::MemoryRegistry::Write& write : store.writes) {
+        EXPECT_EQ(write.key, key);
+        written.push_back(write.name);
+    }
+    std::vector<std::string> settings;
+    for (const SettingDescription& setting : kSettingsTable) settings.emplace_back(setting.name);
+    EXPECT_EQ(written, settings) << "every setting, once, in table order";
+    EXPECT_EQ(store.get(key, "Mute"), testing::MemoryRegistry::Value(int32_t{1}));
+    EXPECT_EQ(store.get(key, "Seconds"), testing::MemoryRegistry::Value(int32_t{7}));
+    EXPECT_EQ(store.get(key, "EffectSpeed"), testing::MemoryRegistry::Value(int32_t{9}));
 }
 
 }  // namespace

@@ -192,62 +192,78 @@ TEST_F(RegistryStoreTest, AKeyOpenedForReadingRefusesWrites) {
 }
 
 // The settings of a show, written through the real registry and read back
-// into the payload's defaults.
+// into the payload's defaults; a show without a name keeps them in the
+// Glowmere key itself.
 TEST(RegistrySettings, WrittenSettingsReadBackOverOtherDefaults) {
     std::random_device seed;
-    const std::string saverName = "Kestrel Test Show " + std::to_string(seed());
-    RegistryStore store;
+    for (const std::string saverName : {"Kestrel Test Show " + std::to_string(seed()), std::string()}) {
+        SCOPED_TRACE("SaverName \"" + saverName + "\"");
+        RegistryStore store;
 
-    PayloadHeader written;
-    PayloadStrings writtenStrings;
-    writtenStrings.SaverName = saverName;
-    written.Seconds = 42;
-    written.Stretch = 5;
-    written.DisplayOrder = 2;
-    written.DesktopStart = true;
-    written.Loop = false;
-    written.Mute = true;
-    written.ShuffleMelody = true;
-    written.EffectSpeed = 9;
-    written.PlayOneRandom = true;
-    written.ExitMouseMove = false;
-    written.ExitMouseButton = false;
-    written.ExitKeyboard = false;
-    written.ExitESC = false;
-    written.DisableTwoMonitors = true;
-    writtenStrings.Effect = "\x01\x02\x78";
-    ASSERT_TRUE(WriteSettings(store, written, writtenStrings, SettingsExtras{.UseCustomPlaylist = true}));
+        PayloadHeader written;
+        PayloadStrings writtenStrings;
+        writtenStrings.SaverName = saverName;
+        written.Seconds = 42;
+        written.Stretch = 5;
+        written.DisplayOrder = 2;
+        written.DesktopStart = true;
+        written.Loop = false;
+        written.Mute = true;
+        written.ShuffleMelody = true;
+        written.EffectSpeed = 9;
+        written.PlayOneRandom = true;
+        written.ExitMouseMove = false;
+        written.ExitMouseButton = false;
+        written.ExitKeyboard = false;
+        written.ExitESC = false;
+        written.DisableTwoMonitors = true;
+        writtenStrings.Effect = "\x01\x02\x78";
+        ASSERT_TRUE(WriteSettings(store, written, writtenStrings, SettingsExtras{.UseCustomPlaylist = true}));
 
-    const std::wstring keyPath = L"Software\\Glowmere\\" + std::wstring(saverName.begin(), saverName.end());
-    DWORD seconds = 0;
-    DWORD size = sizeof(seconds);
-    EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, keyPath.c_str(), L"Seconds", RRF_RT_REG_DWORD, nullptr, &seconds, &size),
-              ERROR_SUCCESS);
-    EXPECT_EQ(seconds, 42u);
+        const std::wstring keyPath = saverName.empty()
+                                         ? L"Software\\Glowmere"
+                                         : L"Software\\Glowmere\\" + std::wstring(saverName.begin(), saverName.end());
+        DWORD seconds = 0;
+        DWORD size = sizeof(seconds);
+        EXPECT_EQ(
+            RegGetValueW(HKEY_CURRENT_USER, keyPath.c_str(), L"Seconds", RRF_RT_REG_DWORD, nullptr, &seconds, &size),
+            ERROR_SUCCESS);
+        EXPECT_EQ(seconds, 42u);
 
-    PayloadHeader read;
-    PayloadStrings readStrings;
-    readStrings.SaverName = saverName;
-    const SettingsExtras extras = ReadSettings(store, read, readStrings);
-    RegDeleteTreeW(HKEY_CURRENT_USER, keyPath.c_str());
-    RegDeleteKeyW(HKEY_CURRENT_USER, keyPath.c_str());
+        PayloadHeader read;
+        PayloadStrings readStrings;
+        readStrings.SaverName = saverName;
+        const SettingsExtras extras = ReadSettings(store, read, readStrings);
+        if (saverName.empty()) {
+            // The Glowmere key holds the other shows' keys: only our values go.
+            HKEY key = nullptr;
+            if (RegOpenKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+                for (const SettingDescription& setting : kSettingsTable)
+                    RegDeleteValueW(key, std::wstring(setting.name.begin(), setting.name.end()).c_str());
+                RegCloseKey(key);
+            }
+        } else {
+            RegDeleteTreeW(HKEY_CURRENT_USER, keyPath.c_str());
+            RegDeleteKeyW(HKEY_CURRENT_USER, keyPath.c_str());
+        }
 
-    EXPECT_TRUE(extras.UseCustomPlaylist);
-    EXPECT_EQ(readStrings.Effect, writtenStrings.Effect);
-    EXPECT_EQ(read.Seconds, 42);
-    EXPECT_EQ(read.Stretch, 5);
-    EXPECT_EQ(read.DisplayOrder, 2);
-    EXPECT_TRUE(read.DesktopStart);
-    EXPECT_FALSE(read.Loop);
-    EXPECT_TRUE(read.Mute);
-    EXPECT_TRUE(read.ShuffleMelody);
-    EXPECT_EQ(read.EffectSpeed, 9);
-    EXPECT_TRUE(read.PlayOneRandom);
-    EXPECT_FALSE(read.ExitMouseMove);
-    EXPECT_FALSE(read.ExitMouseButton);
-    EXPECT_FALSE(read.ExitKeyboard);
-    EXPECT_FALSE(read.ExitESC);
-    EXPECT_TRUE(read.DisableTwoMonitors);
+        EXPECT_TRUE(extras.UseCustomPlaylist);
+        EXPECT_EQ(readStrings.Effect, writtenStrings.Effect);
+        EXPECT_EQ(read.Seconds, 42);
+        EXPECT_EQ(read.Stretch, 5);
+        EXPECT_EQ(read.DisplayOrder, 2);
+        EXPECT_TRUE(read.DesktopStart);
+        EXPECT_FALSE(read.Loop);
+        EXPECT_TRUE(read.Mute);
+        EXPECT_TRUE(read.ShuffleMelody);
+        EXPECT_EQ(read.EffectSpeed, 9);
+        EXPECT_TRUE(read.PlayOneRandom);
+        EXPECT_FALSE(read.ExitMouseMove);
+        EXPECT_FALSE(read.ExitMouseButton);
+        EXPECT_FALSE(read.ExitKeyboard);
+        EXPECT_FALSE(read.ExitESC);
+        EXPECT_TRUE(read.DisableTwoMonitors);
+    }
 }
 
 }  // namespace

@@ -107,16 +107,16 @@ void WriteOne(StoreKey& key, const SettingDescription& setting, ConstSettingsVie
 const std::span<const SettingDescription> kSettingsTable{kTable};
 
 std::optional<std::string> SettingsKeyPath(std::string_view saverName) {
-    if (saverName.empty() || saverName.find_first_of(std::string_view("\\\0", 2)) != std::string_view::npos) {
-        return std::nullopt;
-    }
+    if (saverName.find_first_of(std::string_view("\\\0", 2)) != std::string_view::npos) return std::nullopt;
     return std::string(kSettingsRoot) + std::string(saverName);
 }
 
 std::optional<std::string> PlaylistKeyPath(std::string_view saverName) {
     std::optional<std::string> path = SettingsKeyPath(saverName);
-    if (path) *path += kPlaylistSubkey;
-    return path;
+    if (!path) return std::nullopt;
+    // The unnamed show's key ends in its separator already.
+    if (path->ends_with('\\')) path->pop_back();
+    return *path + std::string(kPlaylistSubkey);
 }
 
 SettingsExtras ReadSettings(KeyValueStore& store, PayloadHeader& header, PayloadStrings& strings) {

@@ -56,11 +56,13 @@ extern const std::span<const SettingDescription> kSettingsTable;
 inline constexpr int32_t kMaxSeconds = 2147483;
 
 // The key of a screen saver's settings, and the subkey of its own playlist.
-// Nothing when SaverName cannot name a key of its own: an empty name would
-// make it the parent key that holds every screen saver's key (and its
-// playlist the key of a show named "PlayList"), and a backslash or a zero
-// byte would reach into another key. Such a show keeps its payload defaults
-// and stores nothing.
+// A show without a name keeps its settings in "\Software\Glowmere\" itself
+// and its playlist in "\Software\Glowmere\PlayList". Nothing is lost by
+// sharing: the other shows' keys there are keys, not values, and a show
+// named "PlayList" keeps settings whose names no playlist entry ("item0",
+// ...) takes. Nothing when SaverName holds a backslash or a zero byte, which
+// would reach into another key: such a show keeps its payload defaults and
+// stores nothing.
 std::optional<std::string> SettingsKeyPath(std::string_view saverName);
 std::optional<std::string> PlaylistKeyPath(std::string_view saverName);
 

@@ -108,7 +108,7 @@ private:
 TSSWindow::TSSWindow(ShowPlatform& platform, ShowModeFlags& mode)
     : platform_(platform),
       mode_(mode),
-      engine_(platform.invoker, platform.clock, platform.random),
+      engine_(platform.invoker, platform.clock, platform.transitionRandom),
       links_(std::make_unique<Links>(*this)),
       slideTimer_(SlideShowContext{data_.payload.header, data_.payload.items, data_.payload.strings.Effect, mode_,
                                    engine_.TransitionRunning, engine_.TransitionStop, sequence_, platform.random,
@@ -179,7 +179,10 @@ bool TSSWindow::ReadData(bool fromConfigBox) {
     return read;
 }
 
-bool TSSWindow::ScreenSaverConfigBoxActive() { return ReadData(true); }
+bool TSSWindow::ScreenSaverConfigBoxActive() {
+    configurationRead_ = ReadData(true);
+    return configurationRead_;
+}
 
 bool TSSWindow::PlayMyOwn() {
     if (ConfigBoxView* box = platform_.window.ConfigBox()) return box->PlayMyOwnChecked();

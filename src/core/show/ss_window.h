@@ -83,10 +83,10 @@ public:
     virtual void RenameControls(const TextTable& texts) = 0;
     // The effective settings shown on the controls.
     virtual void ShowSettings(const ShowData& data) = 0;
-    // Starts the transition preview and adjusts the playlist controls.
+    // Shows the box, playlist controls adjusted, and starts the preview.
     virtual void StartConfiguration(const ConfigBoxAdjustments& adjustments) = 0;
     // The controls' values back into the header, the strings and the extras,
-    // for saving when the box closes.
+    // for the one save when the main window closes.
     virtual void CollectSettings(ShowData& data) = 0;
     // rbPlayMyOwn.
     virtual bool PlayMyOwnChecked() const = 0;
@@ -162,7 +162,10 @@ struct ShowPlatform {
     DesktopCapture& desktop;
     const SystemColorSource& systemColors;
     Clock& clock;
+    // The main thread's random numbers, and the transition worker's own: a
+    // generator is never drawn from by two threads.
     RandomSource& random;
+    RandomSource& transitionRandom;
     MainThreadInvoker& invoker;
     MainWindow& window;
 };
@@ -271,6 +274,9 @@ private:
     std::unique_ptr<Wallpaper> wallpaper_;
     std::unique_ptr<Music> music_;
     bool closed_ = false;
+    // The configuration box's payload read succeeded: only then does closing
+    // the box save, so a failed read never overwrites the stored settings.
+    bool configurationRead_ = false;
 };
 
 }  // namespace kestrel

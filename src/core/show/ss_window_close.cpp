@@ -91,6 +91,7 @@ void TSSWindow::FormClose() {
 }
 
 void TSSWindow::saveSettings() {
+    if (!configurationRead_) return;
     if (ConfigBoxView* box = platform_.window.ConfigBox()) box->CollectSettings(data_);
     WriteSettings(platform_.currentUser, data_.header(), data_.payload.strings, data_.extras);
 }

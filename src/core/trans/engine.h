@@ -37,7 +37,8 @@ int RandomEffect(std::string_view selection, RandomSource& random);
 
 class TransitionEngine {
 public:
-    // `random` is used by the worker only (random effects and cells).
+    // `random` draws the random effects and cells on the worker; it must be
+    // a generator of the engine's own, which no other thread draws from.
     TransitionEngine(MainThreadInvoker& invoker, Clock& clock, RandomSource& random);
     // A running worker must have been stopped and allowed to end first; the
     // destructor asks it to stop and waits for it.

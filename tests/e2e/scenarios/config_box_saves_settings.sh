@@ -1,10 +1,7 @@
-# The configuration box of a show opens under the show's name with its
+# The configuration box of a show opens for /c under the show's name with its
 # captions, a click on a check box changes the setting, and closing the box
-# writes every setting for the current user. The box is shown by the
-# config_box_show helper, as the runtime shows it for /c.
+# writes every setting for the current user.
 source "$(dirname "$0")/../lib.sh"
-tool="$(dirname "$KESTREL_WINTEXT")/config_box_show.exe"
-[[ -f $tool ]] || skip "config_box_show.exe was not built"
 
 name="Aurora Config"
 key="HKCU\\Software\\Glowmere\\$name"
@@ -17,19 +14,18 @@ cp "$KESTREL_SCR" "$scr"
 write_trailer "$scr" $((49 + 230)) "Kestrelpak"
 wine reg delete "$key" /f >/dev/null 2>&1 || true
 
-start_program pid "$tool" "$scr"
-wait_window "$name" --exe config_box_show.exe || fail "the configuration box did not open"
-texts=$(window_texts "$name" --exe config_box_show.exe)
+start_program pid "$scr" /c
+wait_window "$name" --exe aurora.scr || fail "the configuration box did not open"
+texts=$(window_texts "$name" --exe aurora.scr)
 for caption in "Image Duration" "&Resize to fit screen *" "Select All" "&Mute sounds" "Exit Conditions" \
     "About..." "Close"; do
     grep -qxF "$caption" <<<"$texts" || fail "no control '$caption' in:"$'\n'"$texts"
 done
 
-press_button "$name" "&Mute sounds" --exe config_box_show.exe || fail "no Mute check box"
-press_button "$name" "Close" --exe config_box_show.exe || fail "no Close button"
+press_button "$name" "&Mute sounds" --exe aurora.scr || fail "no Mute check box"
+press_button "$name" "Close" --exe aurora.scr || fail "no Close button"
 code=$(wait_exit "$pid") || fail "the box did not close"
 [[ $code == 0 ]] || fail "exit code $code; output: $(cat "$SCENARIO_DIR/program.out" "$SCENARIO_DIR/program.err")"
-grep -q '^saved' "$SCENARIO_DIR/program.out" || fail "the tool did not report saving"
 
 expect_value() {
     local value
