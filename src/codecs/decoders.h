@@ -6,9 +6,10 @@
 #include <filesystem>
 #include <span>
 
-#include "codecs/picture_limits.h"
 #include "display/gif_frames.h"
 #include "gfx/bitmap32.h"
+#include "gfx/picture_limits.h"
+#include "platform/picture_loader.h"
 
 namespace kestrel {
 

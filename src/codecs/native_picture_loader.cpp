@@ -7,6 +7,7 @@
 
 #include "codecs/decoders.h"
 #include "gfx/bmp_reader.h"
+#include "gfx/picture_header.h"
 
 namespace kestrel {
 
@@ -25,6 +26,9 @@ Picture Decode(PictureFormat format, const std::filesystem::path& path, const Pi
             break;
     }
     const std::vector<uint8_t> file = ReadPictureFile(path);
+    // Some decoders allocate the whole picture as soon as they have its
+    // header: a size beyond the limits is refused from the header first.
+    CheckPictureHeader(file, limits);
     switch (format) {
         case PictureFormat::Bmp:
             try {

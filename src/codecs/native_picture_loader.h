@@ -2,7 +2,7 @@
 // The picture loader of native builds (kestrel-pack and tests): libjpeg,
 // libpng, giflib and libtiff, and core's own BMP reader.
 
-#include "codecs/picture_limits.h"
+#include "gfx/picture_limits.h"
 #include "platform/picture_loader.h"
 
 namespace kestrel {

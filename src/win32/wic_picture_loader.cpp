@@ -12,6 +12,7 @@
 
 #include "gfx/bmp_reader.h"
 #include "gfx/exif_orientation.h"
+#include "gfx/picture_header.h"
 #include "win32/ansi_text.h"
 #include "win32/metafile_loader.h"
 #include "win32/wic_gif.h"
@@ -130,8 +131,8 @@ ComPtr<IWICBitmapDecoder> OpenDecoder(IWICImagingFactory* factory, const GUID& c
                                       const std::string& damaged) {
     ComPtr<IWICBitmapDecoder> decoder;
     const std::optional<CLSID> system = SystemDecoderOf(container);
-    if (!system || FAILED(CoCreateInstance(*system, nullptr, CLSCTX_INPROC_SERVER, IID_IWICBitmapDecoder,
-                                           decoder.putVoid()))) {
+    if (!system ||
+        FAILED(CoCreateInstance(*system, nullptr, CLSCTX_INPROC_SERVER, IID_IWICBitmapDecoder, decoder.putVoid()))) {
         ThrowIfFailed(factory->CreateDecoder(container, nullptr, decoder.put()),
                       "no reader for this picture format is installed");
     }
@@ -177,6 +178,10 @@ Bitmap32 ReadStill(IWICImagingFactory* factory, IWICBitmapDecoder* decoder, Pict
 
 Picture Decode(PictureFormat format, std::optional<GUID> container, std::span<const uint8_t> file,
                const PictureLimits& limits) {
+    // Some system decoders decode every pixel when they open the file (Wine's
+    // PNG reader does): a size beyond the limits is refused from the header
+    // first.
+    CheckPictureHeader(file, limits);
     Picture picture;
     picture.format = format;
     if (format == PictureFormat::Bmp && !container) {

@@ -7,7 +7,7 @@
 
 #include <span>
 
-#include "codecs/picture_limits.h"
+#include "gfx/picture_limits.h"
 #include "platform/picture_loader.h"
 
 namespace kestrel::win32 {

@@ -154,17 +154,21 @@ void PutBe32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
 
 TEST(PictureLoaderTest, HostileSizesAreRefusedBeforeAnythingIsAllocated) {
     testing::TempDir dir;
-    auto setJpegSize = [](std::vector<uint8_t>& b) {
-        for (size_t i = 2; i + 9 < b.size(); ++i)
-            if (b[i] == 0xFF && (b[i + 1] == 0xC0 || b[i + 1] == 0xC2)) {
-                PutBe16(b, i + 5, 65535), PutBe16(b, i + 7, 65535);
-                return;
-            }
-        FAIL() << "no SOF marker";
+    auto setJpegSize = [](uint16_t side) {
+        return [side](std::vector<uint8_t>& b) {
+            for (size_t i = 2; i + 9 < b.size(); ++i)
+                if (b[i] == 0xFF && (b[i + 1] == 0xC0 || b[i + 1] == 0xC2)) {
+                    PutBe16(b, i + 5, side), PutBe16(b, i + 7, side);
+                    return;
+                }
+            FAIL() << "no SOF marker";
+        };
     };
-    auto setPngSize = [](std::vector<uint8_t>& b) {
-        PutBe32(b, 16, 65535), PutBe32(b, 20, 65535);
-        PutBe32(b, 29, static_cast<uint32_t>(crc32(0, b.data() + 12, 17)));  // IHDR type + data
+    auto setPngSize = [](uint32_t side) {
+        return [side](std::vector<uint8_t>& b) {
+            PutBe32(b, 16, side), PutBe32(b, 20, side);
+            PutBe32(b, 29, static_cast<uint32_t>(crc32(0, b.data() + 12, 17)));  // IHDR type + data
+        };
     };
     auto setGifScreen = [](std::vector<uint8_t>& b) { b[6] = b[7] = b[8] = b[9] = 0xFF; };
     auto setGifFrame = [](std::vector<uint8_t>& b) {
@@ -181,17 +185,18 @@ TEST(PictureLoaderTest, HostileSizesAreRefusedBeforeAnythingIsAllocated) {
         std::function<void(std::vector<uint8_t>&)> patch;
     };
     const Case cases[] = {
-        {"jpeg_rgb.jpg", "huge.jpg", setJpegSize},
-        {"png_rgb8.png", "huge.png", setPngSize},
-        {"gif_still.gif", "screen.gif", setGifScreen},
-        {"gif_still.gif", "frame.gif", setGifFrame},
+        {"jpeg_rgb.jpg", "huge.jpg", setJpegSize(65535)}, {"jpeg_rgb.jpg", "30000.jpg", setJpegSize(30000)},
+        {"png_rgb8.png", "huge.png", setPngSize(65535)},  {"png_rgb8.png", "30000.png", setPngSize(30000)},
+        {"gif_still.gif", "screen.gif", setGifScreen},    {"gif_still.gif", "frame.gif", setGifFrame},
     };
     for (const Case& c : cases) {
         try {
             NativePictureLoader().load(Patched(dir, c.fixture, c.name, c.patch));
             ADD_FAILURE() << c.name << " was read";
         } catch (const PictureLoadError& e) {
+            // Refused for its size, not as damage some decoder ran into.
             EXPECT_NE(std::string(e.what()).find(c.name), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("too large"), std::string::npos) << e.what();
         }
     }
     // Tighter limits of the caller's choice apply the same way.

@@ -269,16 +269,20 @@ uint32_t Crc32(const uint8_t* data, size_t size) {
 
 TEST(WicPictureLoader, HostileFilesFailWithTheFileName) {
     TempDir dir;
-    auto setJpegSize = [](std::vector<uint8_t>& b) {
-        for (size_t i = 2; i + 9 < b.size(); ++i)
-            if (b[i] == 0xFF && (b[i + 1] == 0xC0 || b[i + 1] == 0xC2)) {
-                PutBe16(b, i + 5, 65535), PutBe16(b, i + 7, 65535);
-                return;
-            }
+    auto setJpegSize = [](uint16_t side) {
+        return [side](std::vector<uint8_t>& b) {
+            for (size_t i = 2; i + 9 < b.size(); ++i)
+                if (b[i] == 0xFF && (b[i + 1] == 0xC0 || b[i + 1] == 0xC2)) {
+                    PutBe16(b, i + 5, side), PutBe16(b, i + 7, side);
+                    return;
+                }
+        };
     };
-    auto setPngSize = [](std::vector<uint8_t>& b) {
-        PutBe32(b, 16, 65535), PutBe32(b, 20, 65535);
-        PutBe32(b, 29, Crc32(b.data() + 12, 17));
+    auto setPngSize = [](uint32_t side) {
+        return [side](std::vector<uint8_t>& b) {
+            PutBe32(b, 16, side), PutBe32(b, 20, side);
+            PutBe32(b, 29, Crc32(b.data() + 12, 17));
+        };
     };
     auto setGifScreen = [](std::vector<uint8_t>& b) { b[6] = b[7] = b[8] = b[9] = 0xFF; };
     auto truncate = [](size_t keep) { return [keep](std::vector<uint8_t>& b) { b.resize(std::min(b.size(), keep)); }; };
@@ -286,11 +290,16 @@ TEST(WicPictureLoader, HostileFilesFailWithTheFileName) {
     struct Case {
         std::string fixture, name;
         std::function<void(std::vector<uint8_t>&)> patch;
+        bool tooLarge = false;
     };
     const Case cases[] = {
-        {"jpeg_rgb.jpg", "huge.jpg", setJpegSize},
-        {"png_rgb8.png", "huge.png", setPngSize},
-        {"gif_still.gif", "screen.gif", setGifScreen},
+        {"jpeg_rgb.jpg", "huge.jpg", setJpegSize(65535), true},
+        {"png_rgb8.png", "huge.png", setPngSize(65535), true},
+        // Refused from the header: some system decoders decode every pixel
+        // as soon as they open the file.
+        {"jpeg_rgb.jpg", "30000.jpg", setJpegSize(30000), true},
+        {"png_rgb8.png", "30000.png", setPngSize(30000), true},
+        {"gif_still.gif", "screen.gif", setGifScreen, true},
         {"png_rgb8.png", "cut.png", truncate(40)},
         {"jpeg_rgb.jpg", "cut.jpg", truncate(100)},
         {"gif_still.gif", "cut.gif", truncate(12)},
@@ -309,6 +318,7 @@ TEST(WicPictureLoader, HostileFilesFailWithTheFileName) {
             ADD_FAILURE() << c.name << " was read";
         } catch (const PictureLoadError& e) {
             EXPECT_EQ(std::string(e.what()).rfind(c.name + ": ", 0), 0u) << e.what();
+            if (c.tooLarge) EXPECT_NE(std::string(e.what()).find("too large"), std::string::npos) << e.what();
         }
     }
     EXPECT_THROW(WicPictureLoader().load(dir / "missing.png"), PictureLoadError);
