@@ -11,6 +11,9 @@ class NativePictureLoader : public PictureLoader {
 public:
     explicit NativePictureLoader(PictureLimits limits = {}) : limits_(limits) {}
     Picture load(const std::filesystem::path& path) override;
+    // JPEGs are read at a reduced scale where it covers `wanted`; the other
+    // formats whole.
+    Picture loadScaled(const std::filesystem::path& path, const WantedPictureSize& wanted) override;
 
 private:
     PictureLimits limits_;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "codecs/decoders.h"
 #include "support/test_files.h"
 
 namespace kestrel {
@@ -80,6 +81,34 @@ TEST_P(FixtureTest, ReadsTheQuadrantsUpright) {
     }
 }
 
+// Asked to cover a quarter of its size, a JPEG is read at a quarter (the
+// smallest of libjpeg's scales that covers it), upright, its colours where
+// they were; the other formats are read whole. Every one says its own size.
+TEST_P(FixtureTest, ReadReducedToCoverAQuarter) {
+    const FixtureCase& c = GetParam();
+    std::vector<PixelSize> asked;
+    const Picture picture = NativePictureLoader().loadScaled(kPictures / c.file, [&](PixelSize full) {
+        asked.push_back(full);
+        return PixelSize{8, 4};
+    });
+    const bool jpeg = c.file.starts_with("jpeg");
+    EXPECT_EQ(asked, (jpeg ? std::vector<PixelSize>{{32, 16}} : std::vector<PixelSize>{}));
+    EXPECT_EQ(picture.fullSize, (PixelSize{32, 16}));
+    const int scale = jpeg ? 4 : 1;
+    ASSERT_EQ(picture.bitmap.width(), 32 / scale);
+    ASSERT_EQ(picture.bitmap.height(), 16 / scale);
+    const int centres[4][2] = {{8, 4}, {24, 4}, {8, 12}, {24, 12}};
+    for (int q = 0; q < 4; ++q) {
+        const Pixel32 got = picture.bitmap.at(centres[q][0] / scale, centres[q][1] / scale);
+        const Pixel32 want = c.quadrant[q];
+        for (int shift = 0; shift < 32; shift += 8) {
+            const int a = (got >> shift) & 0xFF, b = (want >> shift) & 0xFF;
+            EXPECT_LE(std::abs(a - b), c.tolerance + (jpeg ? 10 : 0))
+                << "quadrant " << q << " byte " << shift / 8 << ": " << std::hex << got << " vs " << want;
+        }
+    }
+}
+
 std::vector<FixtureCase> AllFixtures() {
     std::vector<FixtureCase> cases = {
         {"jpeg_rgb.jpg", {kRed, kLime, kBlue, kWhite}, 6},
@@ -116,6 +145,41 @@ INSTANTIATE_TEST_SUITE_P(Pictures, FixtureTest, ::testing::ValuesIn(AllFixtures(
                                  if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              return name;
                          });
+
+TEST(PictureLoaderTest, AJpegIsReadAtTheSmallestScaleThatCoversTheWantedSize) {
+    struct Case {
+        PixelSize stored, wanted;
+        int denominator;
+    };
+    const Case cases[] = {
+        {{6000, 4000}, {1620, 1080}, 2},  // fitted on a 1920 x 1080 screen
+        {{12000, 8000}, {1620, 1080}, 4},
+        {{12000, 8000}, {1500, 1000}, 8},
+        {{1920, 1280}, {1620, 1080}, 1},  // a half would not cover it
+        {{33, 17}, {5, 3}, 8},            // rounded up: 5 x 3
+        {{33, 17}, {6, 3}, 4},
+        {{100, 100}, {200, 200}, 1},  // larger than the picture
+        {{100, 100}, {0, 0}, 8},
+        {{6000, 4000}, {6000, 1}, 1},  // one side decides
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(JpegScaleDenominator(c.stored, c.wanted), c.denominator)
+            << c.stored.width << "x" << c.stored.height << " for " << c.wanted.width << "x" << c.wanted.height;
+
+    // A picture smaller than its place is read whole; an EXIF-turned one is
+    // asked about, and reduced by, its upright size.
+    const Picture whole = NativePictureLoader().loadScaled(kPictures / "jpeg_rgb.jpg", [](PixelSize full) {
+        return PixelSize{full.width * 2, full.height * 2};
+    });
+    EXPECT_EQ(whole.bitmap.width(), 32);
+    const Picture turned = NativePictureLoader().loadScaled(kPictures / "jpeg_orient6.jpg", [](PixelSize full) {
+        EXPECT_EQ(full, (PixelSize{32, 16}));
+        return PixelSize{4, 2};
+    });
+    EXPECT_EQ(turned.bitmap.width(), 4);
+    EXPECT_EQ(turned.bitmap.height(), 2);
+    EXPECT_EQ(turned.fullSize, (PixelSize{32, 16}));
+}
 
 TEST(PictureLoaderTest, PaletteTransparencyAndAssociatedAlphaGiveStraightAlpha) {
     NativePictureLoader loader;

@@ -111,6 +111,40 @@ TEST(WicPictureLoader, EveryFormatReadsUprightWithStraightAlpha) {
     }
 }
 
+// Asked to cover a quarter of its size, a still picture is read at a quarter
+// (by the JPEG decoder's own scaling or WIC's scaler), upright, its colours
+// where they were, and says its own size; asked for more than its size, it
+// is read whole.
+TEST(WicPictureLoader, AReducedReadCoversTheWantedSizeAndKeepsTheOwnSize) {
+    const std::vector<QuadrantCase> cases = {
+        {"jpeg_rgb.jpg", {kRed, kLime, kBlue, kWhite}, 24},  {"jpeg_orient6.jpg", {kRed, kLime, kBlue, kWhite}, 24},
+        {"jpeg_cmyk.jpg", {kRed, kLime, kBlue, kWhite}, 24}, {"png_rgb8.png", {kRed, kLime, kBlue, kWhite}, 8},
+        {"tiff_rgb.tif", {kRed, kLime, kBlue, kWhite}, 8},
+    };
+    for (const QuadrantCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<PixelSize> asked;
+        const Picture reduced = WicPictureLoader().loadScaled(kPictures / c.file, [&](PixelSize full) {
+            asked.push_back(full);
+            return PixelSize{8, 4};
+        });
+        EXPECT_EQ(asked, (std::vector<PixelSize>{{32, 16}}));
+        EXPECT_EQ(reduced.fullSize, (PixelSize{32, 16}));
+        ASSERT_EQ(reduced.bitmap.width(), 8);
+        ASSERT_EQ(reduced.bitmap.height(), 4);
+        const int centres[4][2] = {{2, 1}, {6, 1}, {2, 3}, {6, 3}};
+        for (int q = 0; q < 4; ++q)
+            EXPECT_LE(ChannelDistance(reduced.bitmap.at(centres[q][0], centres[q][1]), c.quadrant[q]), c.tolerance)
+                << "quadrant " << q;
+
+        const Picture whole = WicPictureLoader().loadScaled(kPictures / c.file, [](PixelSize) {
+            return PixelSize{64, 32};
+        });
+        EXPECT_EQ(whole.bitmap.width(), 32);
+        EXPECT_EQ(whole.bitmap.height(), 16);
+    }
+}
+
 // The first picture is decoded from memory on a thread of its own, in COM's
 // multithreaded apartment: it must be the picture load gives.
 TEST(WicPictureLoader, DecodingBytesOnAnotherThreadGivesWhatLoadingTheFileGives) {
@@ -318,7 +352,9 @@ TEST(WicPictureLoader, HostileFilesFailWithTheFileName) {
             ADD_FAILURE() << c.name << " was read";
         } catch (const PictureLoadError& e) {
             EXPECT_EQ(std::string(e.what()).rfind(c.name + ": ", 0), 0u) << e.what();
-            if (c.tooLarge) EXPECT_NE(std::string(e.what()).find("too large"), std::string::npos) << e.what();
+            if (c.tooLarge) {
+                EXPECT_NE(std::string(e.what()).find("too large"), std::string::npos) << e.what();
+            }
         }
     }
     EXPECT_THROW(WicPictureLoader().load(dir / "missing.png"), PictureLoadError);
