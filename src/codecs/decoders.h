@@ -6,9 +6,10 @@
 #include <filesystem>
 #include <span>
 
-#include "codecs/picture_limits.h"
 #include "display/gif_frames.h"
 #include "gfx/bitmap32.h"
+#include "gfx/picture_limits.h"
+#include "platform/picture_loader.h"
 
 namespace kestrel {
 
@@ -16,6 +17,21 @@ namespace kestrel {
 // and YCCK, Adobe's inverted CMYK included), turned upright by its EXIF
 // orientation.
 Bitmap32 DecodeJpeg(std::span<const uint8_t> file, const PictureLimits& limits);
+
+// A JPEG read at the smallest of libjpeg's reduced scales (1/2, 1/4, 1/8)
+// that still covers the size `wanted` asks for, or whole; with its own
+// upright size.
+struct ScaledPicture {
+    Bitmap32 bitmap;
+    PixelSize fullSize;
+};
+ScaledPicture DecodeJpegScaled(std::span<const uint8_t> file, const PictureLimits& limits,
+                               const WantedPictureSize& wanted);
+
+// The smallest reduction 1/2, 1/4 or 1/8 (its denominator; 1 for none) at
+// which a picture of `stored` size, read with libjpeg's rounding up, still
+// covers `wanted`.
+int JpegScaleDenominator(PixelSize stored, PixelSize wanted);
 
 // PNG of every colour type and bit depth; palette transparency becomes
 // alpha, 16-bit samples are scaled to 8 bits, gamma is ignored.

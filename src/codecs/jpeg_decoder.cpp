@@ -65,8 +65,13 @@ Pixel32 CmykPixel(const uint8_t* s, bool inverted) {
     return MakePixel(mul(c, k), mul(m, k), mul(y, k));
 }
 
+// Orientations 5 to 8 turn the picture by a quarter: its width is stored as
+// its height.
+bool TurnsQuarter(int orientation) { return orientation >= 5 && orientation <= 8; }
+
 // Runs libjpeg; returns false with state.failure set when it gave up.
-bool Decode(JpegState& state, std::span<const uint8_t> file, const PictureLimits& limits, int& orientation) {
+bool Decode(JpegState& state, std::span<const uint8_t> file, const PictureLimits& limits,
+            const WantedPictureSize& wanted, int& orientation, PixelSize& fullSize) {
     jpeg_decompress_struct& info = state.info;
     info.err = jpeg_std_error(&state.error.manager);
     state.error.manager.error_exit = OnFatalError;
@@ -81,6 +86,17 @@ bool Decode(JpegState& state, std::span<const uint8_t> file, const PictureLimits
     jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&info, TRUE);
     CheckPictureSize(info.image_width, info.image_height, limits);  // throws; nothing is allocated yet
+
+    // The markers before the frame are read with the header.
+    orientation = OrientationOf(info);
+    const PixelSize stored{static_cast<int>(info.image_width), static_cast<int>(info.image_height)};
+    fullSize = TurnsQuarter(orientation) ? PixelSize{stored.height, stored.width} : stored;
+    if (wanted) {
+        PixelSize storedWanted = wanted(fullSize);
+        if (TurnsQuarter(orientation)) storedWanted = {storedWanted.height, storedWanted.width};
+        info.scale_num = 1;
+        info.scale_denom = static_cast<unsigned>(JpegScaleDenominator(stored, storedWanted));
+    }
 
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     if (cmyk) {
@@ -109,19 +125,36 @@ bool Decode(JpegState& state, std::span<const uint8_t> file, const PictureLimits
             for (int x = 0; x < w; ++x) out[x] = CmykPixel(in + x * 4, inverted);
         }
     }
-    orientation = OrientationOf(info);
     jpeg_finish_decompress(&info);
     return true;
 }
 
 }  // namespace
 
-Bitmap32 DecodeJpeg(std::span<const uint8_t> file, const PictureLimits& limits) {
+int JpegScaleDenominator(PixelSize stored, PixelSize wanted) {
+    // libjpeg rounds a reduced size up.
+    auto covers = [&](int denominator) {
+        return (int64_t{stored.width} + denominator - 1) / denominator >= wanted.width &&
+               (int64_t{stored.height} + denominator - 1) / denominator >= wanted.height;
+    };
+    for (int denominator : {8, 4, 2})
+        if (covers(denominator)) return denominator;
+    return 1;
+}
+
+ScaledPicture DecodeJpegScaled(std::span<const uint8_t> file, const PictureLimits& limits,
+                               const WantedPictureSize& wanted) {
     auto state = std::make_unique<JpegState>();
     int orientation = 1;
-    if (!Decode(*state, file, limits, orientation)) throw PictureLoadError("damaged JPEG: " + state->failure);
-    if (orientation == 1) return std::move(state->picture);
-    return ApplyExifOrientation(state->picture, orientation);
+    PixelSize fullSize;
+    if (!Decode(*state, file, limits, wanted, orientation, fullSize))
+        throw PictureLoadError("damaged JPEG: " + state->failure);
+    if (orientation == 1) return {std::move(state->picture), fullSize};
+    return {ApplyExifOrientation(state->picture, orientation), fullSize};
+}
+
+Bitmap32 DecodeJpeg(std::span<const uint8_t> file, const PictureLimits& limits) {
+    return DecodeJpegScaled(file, limits, {}).bitmap;
 }
 
 }  // namespace kestrel

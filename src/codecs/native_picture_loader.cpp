@@ -7,12 +7,14 @@
 
 #include "codecs/decoders.h"
 #include "gfx/bmp_reader.h"
+#include "gfx/picture_header.h"
 
 namespace kestrel {
 
 namespace {
 
-Picture Decode(PictureFormat format, const std::filesystem::path& path, const PictureLimits& limits) {
+Picture Decode(PictureFormat format, const std::filesystem::path& path, const PictureLimits& limits,
+               const WantedPictureSize& wanted) {
     Picture picture;
     picture.format = format;
     switch (format) {
@@ -25,6 +27,9 @@ Picture Decode(PictureFormat format, const std::filesystem::path& path, const Pi
             break;
     }
     const std::vector<uint8_t> file = ReadPictureFile(path);
+    // Some decoders allocate the whole picture as soon as they have its
+    // header: a size beyond the limits is refused from the header first.
+    CheckPictureHeader(file, limits);
     switch (format) {
         case PictureFormat::Bmp:
             try {
@@ -35,9 +40,12 @@ Picture Decode(PictureFormat format, const std::filesystem::path& path, const Pi
             // A BMP of zero width or height is a picture like any other.
             if (!picture.bitmap.isEmpty()) CheckPictureSize(picture.bitmap.width(), picture.bitmap.height(), limits);
             break;
-        case PictureFormat::Jpeg:
-            picture.bitmap = DecodeJpeg(file, limits);
+        case PictureFormat::Jpeg: {
+            ScaledPicture scaled = DecodeJpegScaled(file, limits, wanted);
+            picture.bitmap = std::move(scaled.bitmap);
+            picture.fullSize = scaled.fullSize;
             break;
+        }
         case PictureFormat::Png:
             picture.bitmap = DecodePng(file, limits);
             break;
@@ -54,18 +62,21 @@ Picture Decode(PictureFormat format, const std::filesystem::path& path, const Pi
         default:
             break;
     }
+    if (picture.fullSize == PixelSize{}) picture.fullSize = {picture.bitmap.width(), picture.bitmap.height()};
     return picture;
 }
 
 }  // namespace
 
-Picture NativePictureLoader::load(const std::filesystem::path& path) {
+Picture NativePictureLoader::load(const std::filesystem::path& path) { return loadScaled(path, {}); }
+
+Picture NativePictureLoader::loadScaled(const std::filesystem::path& path, const WantedPictureSize& wanted) {
     const std::string name = path.filename().string();
     const auto format = PictureFormatForPath(path);
     if (!format)
         throw PictureLoadError(name + ": no picture reader for the extension \"" + path.extension().string() + "\"");
     try {
-        return Decode(*format, path, limits_);
+        return Decode(*format, path, limits_, wanted);
     } catch (const PictureLoadError& e) {
         throw PictureLoadError(name + ": " + e.what());
     } catch (const std::bad_alloc&) {

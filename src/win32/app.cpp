@@ -118,13 +118,19 @@ std::unique_ptr<FirstPicturePrefetch> PrefetchFirstPicture(const std::filesystem
                                                            std::shared_future<FirstFrameSetup> frameSetup) {
     if (mode != RunMode::MainSaver && mode != RunMode::Presentation) return nullptr;
     FirstPicturePrefetch::Composer compose;
+    FirstPicturePrefetch::FrameSize frameSize;
     if (mode == RunMode::MainSaver) {
+        // The show's window covers the screen.
+        frameSize = [frameSetup]() -> std::optional<PixelSize> {
+            const FirstFrameSetup& setup = frameSetup.get();
+            return PixelSize{setup.size.cx, setup.size.cy};
+        };
         compose = [frameSetup](const EarlyPictureFile& file, const Picture& picture, const Picture* logo) {
             // A promise broken by an early end throws, which composes nothing.
             const FirstFrameSetup& setup = frameSetup.get();
             GdiTextRenderer text(setup.dpi);
-            return ComposeFirstFrame(file, picture.bitmap, logo ? &logo->bitmap : nullptr, setup.size.cx, setup.size.cy,
-                                     text, setup.systemColors);
+            return ComposeFirstFrame(file, picture, logo ? &logo->bitmap : nullptr, setup.size.cx, setup.size.cy, text,
+                                     setup.systemColors);
         };
     }
     return std::make_unique<FirstPicturePrefetch>(
@@ -132,12 +138,12 @@ std::unique_ptr<FirstPicturePrefetch> PrefetchFirstPicture(const std::filesystem
             RegistryStore userStore;
             return ReadFirstPictureFile(ownPath, userStore);
         },
-        [](const std::filesystem::path& name, std::span<const uint8_t> bytes) {
+        [](const std::filesystem::path& name, std::span<const uint8_t> bytes, const WantedPictureSize& wanted) {
             const ComScope com(COINIT_MULTITHREADED);
             WicPictureLoader pictures;
-            return pictures.decode(name, bytes);
+            return pictures.decode(name, bytes, wanted);
         },
-        std::move(compose));
+        std::move(compose), std::move(frameSize));
 }
 
 // A full-screen show's first frame on screen as soon as the other thread has

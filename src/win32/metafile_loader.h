@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <span>
 
-#include "codecs/picture_limits.h"
 #include "gfx/bitmap32.h"
+#include "gfx/picture_limits.h"
+#include "platform/picture_loader.h"
 
 namespace kestrel::win32 {
 

@@ -8,8 +8,9 @@
 #include <span>
 #include <vector>
 
-#include "codecs/picture_limits.h"
 #include "display/gif_frames.h"
+#include "gfx/picture_limits.h"
+#include "platform/picture_loader.h"
 
 namespace kestrel::win32 {
 

@@ -12,9 +12,11 @@
 
 #include "gfx/bmp_reader.h"
 #include "gfx/exif_orientation.h"
+#include "gfx/picture_header.h"
 #include "win32/ansi_text.h"
 #include "win32/metafile_loader.h"
 #include "win32/wic_gif.h"
+#include "win32/wic_scaled_source.h"
 #include "win32/wic_support.h"
 
 namespace kestrel::win32 {
@@ -130,8 +132,8 @@ ComPtr<IWICBitmapDecoder> OpenDecoder(IWICImagingFactory* factory, const GUID& c
                                       const std::string& damaged) {
     ComPtr<IWICBitmapDecoder> decoder;
     const std::optional<CLSID> system = SystemDecoderOf(container);
-    if (!system || FAILED(CoCreateInstance(*system, nullptr, CLSCTX_INPROC_SERVER, IID_IWICBitmapDecoder,
-                                           decoder.putVoid()))) {
+    if (!system ||
+        FAILED(CoCreateInstance(*system, nullptr, CLSCTX_INPROC_SERVER, IID_IWICBitmapDecoder, decoder.putVoid()))) {
         ThrowIfFailed(factory->CreateDecoder(container, nullptr, decoder.put()),
                       "no reader for this picture format is installed");
     }
@@ -160,15 +162,32 @@ ComPtr<IWICBitmapFrameDecode> StillFrame(IWICBitmapDecoder* decoder, PictureForm
     return frame;
 }
 
+// Orientations 5 to 8 turn the picture by a quarter: its width is stored as
+// its height.
+PixelSize Upright(PixelSize stored, int orientation) {
+    return orientation >= 5 && orientation <= 8 ? PixelSize{stored.height, stored.width} : stored;
+}
+
+// The still frame, reduced to cover what `wanted` asks for when it asks;
+// `orientation` is the EXIF orientation the caller applies afterwards.
 Bitmap32 ReadStill(IWICImagingFactory* factory, IWICBitmapDecoder* decoder, PictureFormat format,
-                   const PictureLimits& limits, const std::string& damaged) {
+                   const PictureLimits& limits, const std::string& damaged, const WantedPictureSize& wanted,
+                   int orientation, PixelSize& fullSize) {
     ComPtr<IWICBitmapFrameDecode> frame = StillFrame(decoder, format, damaged);
     UINT width = 0, height = 0;
     ThrowIfFailed(frame->GetSize(&width, &height), damaged.c_str());
     CheckPictureSize(width, height, limits);  // throws; nothing is allocated yet
+    const PixelSize stored{static_cast<int>(width), static_cast<int>(height)};
+    fullSize = Upright(stored, orientation);
     Bitmap32 bitmap;
     try {
-        CopyAsBgra(factory, frame.get(), bitmap);
+        if (wanted) {
+            const PixelSize storedWanted = Upright(wanted(fullSize), orientation);
+            ComPtr<IWICBitmapSource> source = ScaledSource(factory, frame.get(), stored, storedWanted);
+            CopyAsBgra(factory, source.get(), bitmap);
+        } else {
+            CopyAsBgra(factory, frame.get(), bitmap);
+        }
     } catch (const PictureLoadError& e) {
         throw PictureLoadError(damaged + ": " + e.what());
     }
@@ -176,7 +195,11 @@ Bitmap32 ReadStill(IWICImagingFactory* factory, IWICBitmapDecoder* decoder, Pict
 }
 
 Picture Decode(PictureFormat format, std::optional<GUID> container, std::span<const uint8_t> file,
-               const PictureLimits& limits) {
+               const PictureLimits& limits, const WantedPictureSize& wanted) {
+    // Some system decoders decode every pixel when they open the file (Wine's
+    // PNG reader does): a size beyond the limits is refused from the header
+    // first.
+    CheckPictureHeader(file, limits);
     Picture picture;
     picture.format = format;
     if (format == PictureFormat::Bmp && !container) {
@@ -213,11 +236,10 @@ Picture Decode(PictureFormat format, std::optional<GUID> container, std::span<co
         picture.gif = std::move(frames);
         return picture;
     }
-    picture.bitmap = ReadStill(factory.get(), decoder.get(), format, limits, damaged);
-    if (format == PictureFormat::Jpeg) {
-        const int orientation = JpegOrientation(file);
-        if (orientation != 1) picture.bitmap = ApplyExifOrientation(picture.bitmap, orientation);
-    }
+    const int orientation = format == PictureFormat::Jpeg ? JpegOrientation(file) : 1;
+    picture.bitmap =
+        ReadStill(factory.get(), decoder.get(), format, limits, damaged, wanted, orientation, picture.fullSize);
+    if (orientation != 1) picture.bitmap = ApplyExifOrientation(picture.bitmap, orientation);
     return picture;
 }
 
@@ -245,10 +267,13 @@ std::pair<PictureFormat, std::optional<GUID>> ReaderFor(const std::filesystem::p
 // Decodes the bytes `readBytes` gives as a file named `path`; errors name
 // the file. The bytes are asked for once a reader is found.
 template <class ReadBytes>
-Picture DecodeNamed(const std::filesystem::path& path, const PictureLimits& limits, ReadBytes readBytes) {
+Picture DecodeNamed(const std::filesystem::path& path, const PictureLimits& limits, const WantedPictureSize& wanted,
+                    ReadBytes readBytes) {
     try {
         const auto [format, container] = ReaderFor(path);
-        return Decode(format, container, readBytes(), limits);
+        Picture picture = Decode(format, container, readBytes(), limits, wanted);
+        if (picture.fullSize == PixelSize{}) picture.fullSize = {picture.bitmap.width(), picture.bitmap.height()};
+        return picture;
     } catch (const PictureLoadError& e) {
         throw PictureLoadError(WideToUtf8(path.filename().native()) + ": " + e.what());
     } catch (const std::bad_alloc&) {
@@ -258,12 +283,15 @@ Picture DecodeNamed(const std::filesystem::path& path, const PictureLimits& limi
 
 }  // namespace
 
-Picture WicPictureLoader::load(const std::filesystem::path& path) {
-    return DecodeNamed(path, limits_, [&] { return ReadPictureFile(path); });
+Picture WicPictureLoader::load(const std::filesystem::path& path) { return loadScaled(path, {}); }
+
+Picture WicPictureLoader::loadScaled(const std::filesystem::path& path, const WantedPictureSize& wanted) {
+    return DecodeNamed(path, limits_, wanted, [&] { return ReadPictureFile(path); });
 }
 
-Picture WicPictureLoader::decode(const std::filesystem::path& name, std::span<const uint8_t> file) {
-    return DecodeNamed(name, limits_, [&] { return file; });
+Picture WicPictureLoader::decode(const std::filesystem::path& name, std::span<const uint8_t> file,
+                                 const WantedPictureSize& wanted) {
+    return DecodeNamed(name, limits_, wanted, [&] { return file; });
 }
 
 }  // namespace kestrel::win32

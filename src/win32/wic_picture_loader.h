@@ -7,7 +7,7 @@
 
 #include <span>
 
-#include "codecs/picture_limits.h"
+#include "gfx/picture_limits.h"
 #include "platform/picture_loader.h"
 
 namespace kestrel::win32 {
@@ -17,9 +17,13 @@ public:
     explicit WicPictureLoader(PictureLimits limits = {}) : limits_(limits) {}
     // Initialises COM on the calling thread for the call when it is not yet.
     Picture load(const std::filesystem::path& path) override;
+    // Still pictures larger than `wanted` asks for are read reduced: by the
+    // decoder itself where it can (JPEG), else through WIC's scaler.
+    Picture loadScaled(const std::filesystem::path& path, const WantedPictureSize& wanted) override;
     // The same for a file's bytes already in memory, read as a file named
-    // `name` would be.
-    Picture decode(const std::filesystem::path& name, std::span<const uint8_t> file);
+    // `name` would be; an empty `wanted` reads the picture whole.
+    Picture decode(const std::filesystem::path& name, std::span<const uint8_t> file,
+                   const WantedPictureSize& wanted = {});
 
 private:
     PictureLimits limits_;

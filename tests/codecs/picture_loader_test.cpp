@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "codecs/decoders.h"
 #include "support/test_files.h"
 
 namespace kestrel {
@@ -80,6 +81,34 @@ TEST_P(FixtureTest, ReadsTheQuadrantsUpright) {
     }
 }
 
+// Asked to cover a quarter of its size, a JPEG is read at a quarter (the
+// smallest of libjpeg's scales that covers it), upright, its colours where
+// they were; the other formats are read whole. Every one says its own size.
+TEST_P(FixtureTest, ReadReducedToCoverAQuarter) {
+    const FixtureCase& c = GetParam();
+    std::vector<PixelSize> asked;
+    const Picture picture = NativePictureLoader().loadScaled(kPictures / c.file, [&](PixelSize full) {
+        asked.push_back(full);
+        return PixelSize{8, 4};
+    });
+    const bool jpeg = c.file.starts_with("jpeg");
+    EXPECT_EQ(asked, (jpeg ? std::vector<PixelSize>{{32, 16}} : std::vector<PixelSize>{}));
+    EXPECT_EQ(picture.fullSize, (PixelSize{32, 16}));
+    const int scale = jpeg ? 4 : 1;
+    ASSERT_EQ(picture.bitmap.width(), 32 / scale);
+    ASSERT_EQ(picture.bitmap.height(), 16 / scale);
+    const int centres[4][2] = {{8, 4}, {24, 4}, {8, 12}, {24, 12}};
+    for (int q = 0; q < 4; ++q) {
+        const Pixel32 got = picture.bitmap.at(centres[q][0] / scale, centres[q][1] / scale);
+        const Pixel32 want = c.quadrant[q];
+        for (int shift = 0; shift < 32; shift += 8) {
+            const int a = (got >> shift) & 0xFF, b = (want >> shift) & 0xFF;
+            EXPECT_LE(std::abs(a - b), c.tolerance + (jpeg ? 10 : 0))
+                << "quadrant " << q << " byte " << shift / 8 << ": " << std::hex << got << " vs " << want;
+        }
+    }
+}
+
 std::vector<FixtureCase> AllFixtures() {
     std::vector<FixtureCase> cases = {
         {"jpeg_rgb.jpg", {kRed, kLime, kBlue, kWhite}, 6},
@@ -116,6 +145,41 @@ INSTANTIATE_TEST_SUITE_P(Pictures, FixtureTest, ::testing::ValuesIn(AllFixtures(
                                  if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              return name;
                          });
+
+TEST(PictureLoaderTest, AJpegIsReadAtTheSmallestScaleThatCoversTheWantedSize) {
+    struct Case {
+        PixelSize stored, wanted;
+        int denominator;
+    };
+    const Case cases[] = {
+        {{6000, 4000}, {1620, 1080}, 2},  // fitted on a 1920 x 1080 screen
+        {{12000, 8000}, {1620, 1080}, 4},
+        {{12000, 8000}, {1500, 1000}, 8},
+        {{1920, 1280}, {1620, 1080}, 1},  // a half would not cover it
+        {{33, 17}, {5, 3}, 8},            // rounded up: 5 x 3
+        {{33, 17}, {6, 3}, 4},
+        {{100, 100}, {200, 200}, 1},  // larger than the picture
+        {{100, 100}, {0, 0}, 8},
+        {{6000, 4000}, {6000, 1}, 1},  // one side decides
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(JpegScaleDenominator(c.stored, c.wanted), c.denominator)
+            << c.stored.width << "x" << c.stored.height << " for " << c.wanted.width << "x" << c.wanted.height;
+
+    // A picture smaller than its place is read whole; an EXIF-turned one is
+    // asked about, and reduced by, its upright size.
+    const Picture whole = NativePictureLoader().loadScaled(kPictures / "jpeg_rgb.jpg", [](PixelSize full) {
+        return PixelSize{full.width * 2, full.height * 2};
+    });
+    EXPECT_EQ(whole.bitmap.width(), 32);
+    const Picture turned = NativePictureLoader().loadScaled(kPictures / "jpeg_orient6.jpg", [](PixelSize full) {
+        EXPECT_EQ(full, (PixelSize{32, 16}));
+        return PixelSize{4, 2};
+    });
+    EXPECT_EQ(turned.bitmap.width(), 4);
+    EXPECT_EQ(turned.bitmap.height(), 2);
+    EXPECT_EQ(turned.fullSize, (PixelSize{32, 16}));
+}
 
 TEST(PictureLoaderTest, PaletteTransparencyAndAssociatedAlphaGiveStraightAlpha) {
     NativePictureLoader loader;
@@ -154,17 +218,21 @@ void PutBe32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
 
 TEST(PictureLoaderTest, HostileSizesAreRefusedBeforeAnythingIsAllocated) {
     testing::TempDir dir;
-    auto setJpegSize = [](std::vector<uint8_t>& b) {
-        for (size_t i = 2; i + 9 < b.size(); ++i)
-            if (b[i] == 0xFF && (b[i + 1] == 0xC0 || b[i + 1] == 0xC2)) {
-                PutBe16(b, i + 5, 65535), PutBe16(b, i + 7, 65535);
-                return;
-            }
-        FAIL() << "no SOF marker";
+    auto setJpegSize = [](uint16_t side) {
+        return [side](std::vector<uint8_t>& b) {
+            for (size_t i = 2; i + 9 < b.size(); ++i)
+                if (b[i] == 0xFF && (b[i + 1] == 0xC0 || b[i + 1] == 0xC2)) {
+                    PutBe16(b, i + 5, side), PutBe16(b, i + 7, side);
+                    return;
+                }
+            FAIL() << "no SOF marker";
+        };
     };
-    auto setPngSize = [](std::vector<uint8_t>& b) {
-        PutBe32(b, 16, 65535), PutBe32(b, 20, 65535);
-        PutBe32(b, 29, static_cast<uint32_t>(crc32(0, b.data() + 12, 17)));  // IHDR type + data
+    auto setPngSize = [](uint32_t side) {
+        return [side](std::vector<uint8_t>& b) {
+            PutBe32(b, 16, side), PutBe32(b, 20, side);
+            PutBe32(b, 29, static_cast<uint32_t>(crc32(0, b.data() + 12, 17)));  // IHDR type + data
+        };
     };
     auto setGifScreen = [](std::vector<uint8_t>& b) { b[6] = b[7] = b[8] = b[9] = 0xFF; };
     auto setGifFrame = [](std::vector<uint8_t>& b) {
@@ -181,17 +249,18 @@ TEST(PictureLoaderTest, HostileSizesAreRefusedBeforeAnythingIsAllocated) {
         std::function<void(std::vector<uint8_t>&)> patch;
     };
     const Case cases[] = {
-        {"jpeg_rgb.jpg", "huge.jpg", setJpegSize},
-        {"png_rgb8.png", "huge.png", setPngSize},
-        {"gif_still.gif", "screen.gif", setGifScreen},
-        {"gif_still.gif", "frame.gif", setGifFrame},
+        {"jpeg_rgb.jpg", "huge.jpg", setJpegSize(65535)}, {"jpeg_rgb.jpg", "30000.jpg", setJpegSize(30000)},
+        {"png_rgb8.png", "huge.png", setPngSize(65535)},  {"png_rgb8.png", "30000.png", setPngSize(30000)},
+        {"gif_still.gif", "screen.gif", setGifScreen},    {"gif_still.gif", "frame.gif", setGifFrame},
     };
     for (const Case& c : cases) {
         try {
             NativePictureLoader().load(Patched(dir, c.fixture, c.name, c.patch));
             ADD_FAILURE() << c.name << " was read";
         } catch (const PictureLoadError& e) {
+            // Refused for its size, not as damage some decoder ran into.
             EXPECT_NE(std::string(e.what()).find(c.name), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("too large"), std::string::npos) << e.what();
         }
     }
     // Tighter limits of the caller's choice apply the same way.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/picture_limits.h"
 #include "payload/le_bytes.h"
 
 namespace kestrel {
@@ -174,7 +175,7 @@ TEST(BmpReader, SurvivesRandomDamage) {
             if (round % 10 == 0) file.resize(rng() % file.size());
             try {
                 Bitmap32 b = DecodeBmp(file);
-                EXPECT_LE(static_cast<int64_t>(b.width()) * b.height(), kMaxBmpPixels);
+                EXPECT_LE(static_cast<int64_t>(b.width()) * b.height(), PictureLimits{}.maxPixels);
             } catch (const BmpError&) {
             }
         }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <utility>
+
 #include "display/arithmetic.h"
 #include "display/placement.h"
 #include "fakes/scripted_random.h"
@@ -16,16 +19,16 @@ TEST(Arithmetic, RoundingRules) {
         double value;
         int64_t even;
     };
-    for (auto [value, even] : {Case{0.5, 0}, Case{1.5, 2}, Case{2.5, 2}, Case{-0.5, 0}, Case{-1.5, -2},
-                               Case{2.4999, 2}, Case{2.5001, 3}, Case{7.0, 7}}) {
+    for (auto [value, even] : {Case{0.5, 0}, Case{1.5, 2}, Case{2.5, 2}, Case{-0.5, 0}, Case{-1.5, -2}, Case{2.4999, 2},
+                               Case{2.5001, 3}, Case{7.0, 7}}) {
         EXPECT_EQ(RoundHalfEven(value), even) << value;
     }
     struct MulDivCase {
         int32_t n, num, den, expected;
     };
     for (auto c : {MulDivCase{1, 800, 256, 3}, MulDivCase{2, 800, 256, 6}, MulDivCase{256, 800, 256, 800},
-                   MulDivCase{1, 1, 2, 1}, MulDivCase{-1, 1, 2, -1}, MulDivCase{1, -3, 2, -2},
-                   MulDivCase{5, 7, 0, -1}, MulDivCase{INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX}}) {
+                   MulDivCase{1, 1, 2, 1}, MulDivCase{-1, 1, 2, -1}, MulDivCase{1, -3, 2, -2}, MulDivCase{5, 7, 0, -1},
+                   MulDivCase{INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX}}) {
         EXPECT_EQ(MulDiv(c.n, c.num, c.den), c.expected) << c.n << " " << c.num << " " << c.den;
     }
 }
@@ -83,6 +86,19 @@ TEST(PictureRect, EveryModeOnAnEightHundredBySixHundredScreen) {
     }
 }
 
+// Only the place is drawn at random, never the size: the size a picture is
+// read at can be known before it is read.
+TEST(PictureRect, ItsSizeIsKnownWithoutTheDraws) {
+    for (const int mode : std::initializer_list<int>{kSizeFit, kSizeStretch, kSizeUnchanged, kSizeUnchangedRandom,
+                                                     kSizeReduce, kSizeReduceRandom, 7})
+        for (const auto& [iw, ih] : {std::pair{1000, 500}, {300, 400}, {6000, 4000}, {799, 601}, {10, 10}}) {
+            ScriptedRandom random;  // answers the largest value each time
+            const Rect rect = PictureRect(mode, 800, 600, iw, ih, random);
+            EXPECT_EQ(PictureRectSize(mode, 800, 600, iw, ih), (PixelSize{rect.width(), rect.height()}))
+                << "mode " << mode << " " << iw << "x" << ih;
+        }
+}
+
 TEST(PictureRect, RandomRangesFollowTheFreeSpace) {
     ScriptedRandom random;
     PictureRect(kSizeUnchangedRandom, 800, 600, 1000, 500, random);
@@ -128,10 +144,10 @@ TEST(AlignRect, PositionCodesAndMargins) {
         Rect expected;
     };
     // A 100 × 50 element on 800 × 600 with mx = 10, my = 20.
-    for (auto [position, expected] : {Case{0, {10, 20, 110, 70}}, Case{1, {690, 20, 790, 70}},
-                                      Case{2, {360, 20, 460, 70}}, Case{3, {10, 530, 110, 580}},
-                                      Case{4, {690, 530, 790, 580}}, Case{5, {360, 530, 460, 580}},
-                                      Case{7, {360, 295, 460, 345}}, Case{-1, {360, 295, 460, 345}}}) {
+    for (auto [position, expected] :
+         {Case{0, {10, 20, 110, 70}}, Case{1, {690, 20, 790, 70}}, Case{2, {360, 20, 460, 70}},
+          Case{3, {10, 530, 110, 580}}, Case{4, {690, 530, 790, 580}}, Case{5, {360, 530, 460, 580}},
+          Case{7, {360, 295, 460, 345}}, Case{-1, {360, 295, 460, 345}}}) {
         EXPECT_EQ(AlignRect(800, 600, 100, 50, position, 20, 10), expected) << position;
     }
     EXPECT_EQ(AlignRect(800, 600, 100, 50, kBottomRight, 10, 10), (Rect{690, 540, 790, 590}));

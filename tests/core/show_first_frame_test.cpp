@@ -53,6 +53,8 @@ TEST(FirstFrame, IsTheFrameTheShowStartsWith) {
         const char* what;
         std::function<void(PayloadContent&)> change;
         Bitmap32 picture;
+        // Set: the picture stands for one of this size read at a reduced scale.
+        PixelSize fullSize{};
     };
     const Case cases[] = {
         {"fitted on a gradient", [](PayloadContent&) {}, Pattern(16, 6)},
@@ -64,10 +66,10 @@ TEST(FirstFrame, IsTheFrameTheShowStartsWith) {
          Pattern(10, 10)},
         {"stretched over the whole frame, as decoded",
          [](PayloadContent& c) { c.items[0].record.SizeMode = kSizeStretch; }, Pattern(10, 10)},
-        {"at its own size, larger than the screen",
-         [](PayloadContent& c) { c.header.Stretch = kSizeUnchanged; }, Pattern(80, 20)},
-        {"reduced, half transparent",
-         [](PayloadContent& c) { c.items[0].record.SizeMode = kSizeReduce; }, Pattern(100, 30, 128)},
+        {"at its own size, larger than the screen", [](PayloadContent& c) { c.header.Stretch = kSizeUnchanged; },
+         Pattern(80, 20)},
+        {"reduced, half transparent", [](PayloadContent& c) { c.items[0].record.SizeMode = kSizeReduce; },
+         Pattern(100, 30, 128)},
         {"a caption in its box",
          [](PayloadContent& c) {
              ItemRecord& item = c.items[0].record;
@@ -90,6 +92,14 @@ TEST(FirstFrame, IsTheFrameTheShowStartsWith) {
              c.header.BackColor1 = static_cast<int32_t>(0x80000005);
          },
          Pattern(16, 12)},
+        {"read at a reduced scale, fitted by its own size", [](PayloadContent&) {}, Pattern(16, 6), {160, 90}},
+        {"read at a reduced scale, mirrored and reduced",
+         [](PayloadContent& c) {
+             c.items[0].record.SizeMode = kSizeReduce;
+             c.items[0].record.PictureFlags = 1;
+         },
+         Pattern(20, 10),
+         {200, 64}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -98,14 +108,18 @@ TEST(FirstFrame, IsTheFrameTheShowStartsWith) {
         ShowRig rig(content);
         rig.p.systemColors.set(5, 0x00336699);
         rig.p.pictures = testing::FakePictureLoader(c.picture.clone());
+        rig.p.pictures.fullSize = c.fullSize;
 
         // As the program does: the prediction, then the frame from it.
         const std::optional<EarlyPictureFile> early = ReadFirstPictureFile(rig.p.files.own, rig.p.currentUser);
         ASSERT_TRUE(early.has_value());
         const Bitmap32& screen = rig.p.image32.bitmap();
         // The fake loader gives the logo the item's picture too.
+        Picture picture;
+        picture.bitmap = c.picture.clone();
+        picture.fullSize = c.fullSize;
         const std::optional<Bitmap32> frame =
-            ComposeFirstFrame(*early, c.picture, early->logo ? &c.picture : nullptr, screen.width(), screen.height(),
+            ComposeFirstFrame(*early, picture, early->logo ? &c.picture : nullptr, screen.width(), screen.height(),
                               rig.p.text, rig.p.systemColors);
         ASSERT_TRUE(frame.has_value());
 
@@ -140,7 +154,9 @@ TEST(FirstFrame, IsNotComposedWhenTheFrameDependsOnMoreThanThePicture) {
     };
     testing::FixedTextRenderer text;
     SystemColorTable colors;
-    const Bitmap32 picture = Pattern(4, 3);
+    const Bitmap32 bitmap = Pattern(4, 3);
+    Picture picture;
+    picture.bitmap = bitmap.clone();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EarlyPictureFile file;
@@ -148,7 +164,7 @@ TEST(FirstFrame, IsNotComposedWhenTheFrameDependsOnMoreThanThePicture) {
         ASSERT_TRUE(FirstFrameComposable(file));
         c.change(file);
         EXPECT_FALSE(FirstFrameComposable(file));
-        EXPECT_FALSE(ComposeFirstFrame(file, picture, &picture, 64, 48, text, colors).has_value());
+        EXPECT_FALSE(ComposeFirstFrame(file, picture, &bitmap, 64, 48, text, colors).has_value());
     }
 
     // A logo that was read but did not decode: the show's own may not either.
@@ -158,7 +174,7 @@ TEST(FirstFrame, IsNotComposedWhenTheFrameDependsOnMoreThanThePicture) {
     withLogo.logo = EarlyMember{"SSLG.png", PatternBytes(10, 1)};
     EXPECT_TRUE(FirstFrameComposable(withLogo));
     EXPECT_FALSE(ComposeFirstFrame(withLogo, picture, nullptr, 64, 48, text, colors).has_value());
-    EXPECT_TRUE(ComposeFirstFrame(withLogo, picture, &picture, 64, 48, text, colors).has_value());
+    EXPECT_TRUE(ComposeFirstFrame(withLogo, picture, &bitmap, 64, 48, text, colors).has_value());
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST(ReadFirstPictureFile, NothingFromAFileThatIsNoShow) {
 class PrefetchTest : public ::testing::Test {
 protected:
     FirstPicturePrefetch::Decoder countingDecoder() {
-        return [this](const fs::path& name, std::span<const uint8_t> bytes) {
+        return [this](const fs::path& name, std::span<const uint8_t> bytes, const WantedPictureSize&) {
             ++decodes;
             decodedName = name;
             if (failDecode) throw PictureLoadError("damaged JPEG");
@@ -121,7 +121,7 @@ protected:
     }
     // A decoder that gives its 3 x 2 picture only once `release` is set.
     FirstPicturePrefetch::Decoder heldDecoder() {
-        return [this](const fs::path&, std::span<const uint8_t>) {
+        return [this](const fs::path&, std::span<const uint8_t>, const WantedPictureSize&) {
             released.wait_for(std::chrono::seconds(30));
             heldDecodeDone = true;
             Picture picture;
@@ -174,6 +174,46 @@ TEST_F(PrefetchTest, TheMatchingFileGetsTheEarlyPictureOnceAndEveryOtherFileLoad
     // The same file again is an ordinary load: the early picture was handed over.
     EXPECT_EQ(loader.load(member).bitmap.width(), 5);
     EXPECT_EQ(inner.loads.size(), 4u);
+}
+
+// With the frame's size the first picture is read only as large as its
+// place there (a fitted 3000 x 2000 picture on 300 x 100: 150 x 100), and it
+// is handed over only to a load it serves: a reduced one to a reduced load
+// that it covers, never to a load of the whole picture.
+TEST_F(PrefetchTest, AReducedFirstPictureServesOnlyTheLoadsItCovers) {
+    struct Case {
+        const char* what;
+        bool reducedLoad;
+        PixelSize wanted;  // what the reduced load asks for
+        bool handedOver;
+    };
+    const Case cases[] = {
+        {"a reduced load it covers", true, {150, 100}, true},
+        {"a reduced load for a larger place", true, {151, 100}, false},
+        {"a load of the whole picture", false, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<PixelSize> asked;
+        auto reducingDecoder = [&](const fs::path&, std::span<const uint8_t>, const WantedPictureSize& wanted) {
+            asked.push_back(wanted ? wanted({3000, 2000}) : PixelSize{});
+            Picture picture;
+            picture.bitmap = Bitmap32(150, 100);
+            picture.fullSize = {3000, 2000};
+            return picture;
+        };
+        FirstPicturePrefetch prefetch(predictFirst(), reducingDecoder, nullptr, [] {
+            return std::optional<PixelSize>(PixelSize{300, 100});
+        });
+        PrefetchingPictureLoader loader(inner, &prefetch);
+        const fs::path member = write("SSIMG.jpg", kFirstBytes);
+        const size_t innerLoads = inner.loads.size();
+        const Picture picture =
+            c.reducedLoad ? loader.loadScaled(member, [&](PixelSize) { return c.wanted; }) : loader.load(member);
+        EXPECT_EQ(asked, (std::vector<PixelSize>{{150, 100}}));
+        EXPECT_EQ(picture.bitmap.width(), c.handedOver ? 150 : 5);
+        EXPECT_EQ(inner.loads.size(), innerLoads + (c.handedOver ? 0 : 1));
+    }
 }
 
 TEST_F(PrefetchTest, AFailedDecodeOrNoPredictionLeavesTheLoadToTheLoader) {
@@ -253,7 +293,7 @@ TEST_F(PrefetchTest, TheLogoIsDecodedForTheFrameAfterThePicture) {
     };
     std::vector<fs::path> names;
     bool failLogo = false;
-    auto decoder = [&](const fs::path& name, std::span<const uint8_t> bytes) {
+    auto decoder = [&](const fs::path& name, std::span<const uint8_t> bytes, const WantedPictureSize&) {
         names.push_back(name);
         const bool isLogo = name == fs::path("SSLG.png");
         EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), (isLogo ? logoBytes : kFirstBytes).begin(),
@@ -309,13 +349,14 @@ TEST_F(PrefetchTest, APictureNobodyTakesIsDroppedWithThePrefetch) {
     // after the test (and the sanitizers would see its picture leak).
     std::atomic<bool> finished = false;
     {
-        FirstPicturePrefetch prefetch(predictFirst(), [&](const fs::path&, std::span<const uint8_t>) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            finished = true;
-            Picture picture;
-            picture.bitmap = Bitmap32(3, 2);
-            return picture;
-        });
+        FirstPicturePrefetch prefetch(predictFirst(),
+                                      [&](const fs::path&, std::span<const uint8_t>, const WantedPictureSize&) {
+                                          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                                          finished = true;
+                                          Picture picture;
+                                          picture.bitmap = Bitmap32(3, 2);
+                                          return picture;
+                                      });
     }
     EXPECT_TRUE(finished);
 }

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "display/placement.h"
 #include "fakes/fake_display_surface.h"
 #include "fakes/fake_picture_loader.h"
 #include "fakes/fixed_text_renderer.h"
@@ -217,8 +219,9 @@ struct Show {
 // The background with the picture in `rect`.
 Bitmap32 FrameWith(const Rect& rect) {
     Bitmap32 frame = Filled(kWidth, kHeight, kBack);
-    for (int y = rect.top; y < rect.bottom; ++y)
-        for (int x = rect.left; x < rect.right; ++x) frame.at(x, y) = kPicture;
+    const Rect shown = Intersect(rect, frame.bounds());
+    for (int y = shown.top; y < shown.bottom; ++y)
+        for (int x = shown.left; x < shown.right; ++x) frame.at(x, y) = kPicture;
     return frame;
 }
 
@@ -263,6 +266,54 @@ TEST(LoadImage, TheItemsSizingModeGoesBeforeTheGlobalOne) {
         ASSERT_EQ(show.window.transitions.size(), 1u);
         EXPECT_TRUE(SamePixels(show.window.transitions[0].frame, FrameWith(c.rect)));
     }
+}
+
+// A picture read reduced (the loader's bitmap stands for a larger one) is
+// placed exactly where the whole picture would be, with the same random
+// draws, in every sizing mode; the loader is asked for the size of that place,
+// and a GIF is never read reduced.
+TEST(LoadImage, AReducedPictureIsPlacedByItsOwnSize) {
+    struct Case {
+        int mode;
+        PixelSize full;
+    };
+    const Case cases[] = {
+        {kSizeFit, {200, 100}},
+        {kSizeFit, {90, 300}},
+        {kSizeStretch, {200, 100}},
+        {kSizeUnchanged, {200, 100}},
+        {kSizeUnchangedRandom, {200, 100}},
+        {kSizeReduce, {200, 100}},
+        {kSizeReduce, {30, 20}},
+        {kSizeReduceRandom, {200, 100}},
+        {kSizeReduceRandom, {30, 20}},
+        {7, {90, 300}},
+        {-5, {200, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + ", " + std::to_string(c.full.width) + " x " +
+                     std::to_string(c.full.height));
+        Show whole({Item(".jpg", c.mode)});
+        whole.loader.picture = Filled(c.full.width, c.full.height, kPicture);
+        whole.LoadImage(0);
+
+        Show reduced({Item(".jpg", c.mode)});
+        reduced.loader.picture = Filled(std::max(c.full.width / 10, 1), std::max(c.full.height / 10, 1), kPicture);
+        reduced.loader.fullSize = c.full;
+        reduced.LoadImage(0);
+
+        const Rect rect = whole.state().ItemRect;
+        EXPECT_EQ(reduced.state().ItemRect, rect);
+        EXPECT_EQ(reduced.random.asked, whole.random.asked);
+        EXPECT_EQ(reduced.loader.wanted, (std::vector<PixelSize>{{rect.width(), rect.height()}}));
+        ASSERT_EQ(reduced.window.transitions.size(), 1u);
+        EXPECT_TRUE(SamePixels(reduced.window.transitions[0].frame, FrameWith(rect)));
+    }
+
+    Show gif({Item(".gif", kSizeFit)});
+    gif.LoadImage(0);
+    EXPECT_EQ(gif.loader.loads.size(), 1u);
+    EXPECT_TRUE(gif.loader.wanted.empty());
 }
 
 TEST(LoadImage, TheFirstPictureGoesOnScreenAtOnce) {

@@ -26,6 +26,11 @@ public:
     // Throw PictureLoadError even for a file that is there, as a decoder does
     // for damaged content.
     bool reject = false;
+    // Set: the prepared picture stands for a picture of this size read at a
+    // reduced scale, and every load says so.
+    PixelSize fullSize;
+    // The sizes loadScaled was asked to cover, in order.
+    std::vector<PixelSize> wanted;
 
     Picture load(const std::filesystem::path& path) override {
         std::ifstream in(path, std::ios::binary);
@@ -35,6 +40,13 @@ public:
         Picture picture;
         picture.format = PictureFormatForPath(path).value_or(PictureFormat::Bmp);
         picture.bitmap = picture_.clone();
+        picture.fullSize = fullSize;
+        return picture;
+    }
+
+    Picture loadScaled(const std::filesystem::path& path, const WantedPictureSize& wantedSize) override {
+        Picture picture = load(path);
+        wanted.push_back(wantedSize(FullSizeOf(picture)));
         return picture;
     }
 

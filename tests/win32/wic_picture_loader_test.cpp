@@ -111,6 +111,40 @@ TEST(WicPictureLoader, EveryFormatReadsUprightWithStraightAlpha) {
     }
 }
 
+// Asked to cover a quarter of its size, a still picture is read at a quarter
+// (by the JPEG decoder's own scaling or WIC's scaler), upright, its colours
+// where they were, and says its own size; asked for more than its size, it
+// is read whole.
+TEST(WicPictureLoader, AReducedReadCoversTheWantedSizeAndKeepsTheOwnSize) {
+    const std::vector<QuadrantCase> cases = {
+        {"jpeg_rgb.jpg", {kRed, kLime, kBlue, kWhite}, 24},  {"jpeg_orient6.jpg", {kRed, kLime, kBlue, kWhite}, 24},
+        {"jpeg_cmyk.jpg", {kRed, kLime, kBlue, kWhite}, 24}, {"png_rgb8.png", {kRed, kLime, kBlue, kWhite}, 8},
+        {"tiff_rgb.tif", {kRed, kLime, kBlue, kWhite}, 8},
+    };
+    for (const QuadrantCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<PixelSize> asked;
+        const Picture reduced = WicPictureLoader().loadScaled(kPictures / c.file, [&](PixelSize full) {
+            asked.push_back(full);
+            return PixelSize{8, 4};
+        });
+        EXPECT_EQ(asked, (std::vector<PixelSize>{{32, 16}}));
+        EXPECT_EQ(reduced.fullSize, (PixelSize{32, 16}));
+        ASSERT_EQ(reduced.bitmap.width(), 8);
+        ASSERT_EQ(reduced.bitmap.height(), 4);
+        const int centres[4][2] = {{2, 1}, {6, 1}, {2, 3}, {6, 3}};
+        for (int q = 0; q < 4; ++q)
+            EXPECT_LE(ChannelDistance(reduced.bitmap.at(centres[q][0], centres[q][1]), c.quadrant[q]), c.tolerance)
+                << "quadrant " << q;
+
+        const Picture whole = WicPictureLoader().loadScaled(kPictures / c.file, [](PixelSize) {
+            return PixelSize{64, 32};
+        });
+        EXPECT_EQ(whole.bitmap.width(), 32);
+        EXPECT_EQ(whole.bitmap.height(), 16);
+    }
+}
+
 // The first picture is decoded from memory on a thread of its own, in COM's
 // multithreaded apartment: it must be the picture load gives.
 TEST(WicPictureLoader, DecodingBytesOnAnotherThreadGivesWhatLoadingTheFileGives) {
@@ -269,16 +303,20 @@ uint32_t Crc32(const uint8_t* data, size_t size) {
 
 TEST(WicPictureLoader, HostileFilesFailWithTheFileName) {
     TempDir dir;
-    auto setJpegSize = [](std::vector<uint8_t>& b) {
-        for (size_t i = 2; i + 9 < b.size(); ++i)
-            if (b[i] == 0xFF && (b[i + 1] == 0xC0 || b[i + 1] == 0xC2)) {
-                PutBe16(b, i + 5, 65535), PutBe16(b, i + 7, 65535);
-                return;
-            }
+    auto setJpegSize = [](uint16_t side) {
+        return [side](std::vector<uint8_t>& b) {
+            for (size_t i = 2; i + 9 < b.size(); ++i)
+                if (b[i] == 0xFF && (b[i + 1] == 0xC0 || b[i + 1] == 0xC2)) {
+                    PutBe16(b, i + 5, side), PutBe16(b, i + 7, side);
+                    return;
+                }
+        };
     };
-    auto setPngSize = [](std::vector<uint8_t>& b) {
-        PutBe32(b, 16, 65535), PutBe32(b, 20, 65535);
-        PutBe32(b, 29, Crc32(b.data() + 12, 17));
+    auto setPngSize = [](uint32_t side) {
+        return [side](std::vector<uint8_t>& b) {
+            PutBe32(b, 16, side), PutBe32(b, 20, side);
+            PutBe32(b, 29, Crc32(b.data() + 12, 17));
+        };
     };
     auto setGifScreen = [](std::vector<uint8_t>& b) { b[6] = b[7] = b[8] = b[9] = 0xFF; };
     auto truncate = [](size_t keep) { return [keep](std::vector<uint8_t>& b) { b.resize(std::min(b.size(), keep)); }; };
@@ -286,11 +324,16 @@ TEST(WicPictureLoader, HostileFilesFailWithTheFileName) {
     struct Case {
         std::string fixture, name;
         std::function<void(std::vector<uint8_t>&)> patch;
+        bool tooLarge = false;
     };
     const Case cases[] = {
-        {"jpeg_rgb.jpg", "huge.jpg", setJpegSize},
-        {"png_rgb8.png", "huge.png", setPngSize},
-        {"gif_still.gif", "screen.gif", setGifScreen},
+        {"jpeg_rgb.jpg", "huge.jpg", setJpegSize(65535), true},
+        {"png_rgb8.png", "huge.png", setPngSize(65535), true},
+        // Refused from the header: some system decoders decode every pixel
+        // as soon as they open the file.
+        {"jpeg_rgb.jpg", "30000.jpg", setJpegSize(30000), true},
+        {"png_rgb8.png", "30000.png", setPngSize(30000), true},
+        {"gif_still.gif", "screen.gif", setGifScreen, true},
         {"png_rgb8.png", "cut.png", truncate(40)},
         {"jpeg_rgb.jpg", "cut.jpg", truncate(100)},
         {"gif_still.gif", "cut.gif", truncate(12)},
@@ -309,6 +352,9 @@ TEST(WicPictureLoader, HostileFilesFailWithTheFileName) {
             ADD_FAILURE() << c.name << " was read";
         } catch (const PictureLoadError& e) {
             EXPECT_EQ(std::string(e.what()).rfind(c.name + ": ", 0), 0u) << e.what();
+            if (c.tooLarge) {
+                EXPECT_NE(std::string(e.what()).find("too large"), std::string::npos) << e.what();
+            }
         }
     }
     EXPECT_THROW(WicPictureLoader().load(dir / "missing.png"), PictureLoadError);

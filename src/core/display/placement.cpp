@@ -38,7 +38,8 @@ static Rect FitAtRandom(int sw, int sh, int iw, int ih, RandomSource& random) {
 Rect PictureRect(int mode, int sw, int sh, int iw, int ih, RandomSource& random) {
     const bool tooBig = iw > sw || ih > sh;
     switch (mode) {
-        case kSizeStretch: return {0, 0, sw, sh};
+        case kSizeStretch:
+            return {0, 0, sw, sh};
         case kSizeFit: {
             if (iw == 0 || ih == 0) throw std::domain_error("an empty picture cannot be fitted");
             // sw / iw > sh / ih, compared exactly.
@@ -64,8 +65,25 @@ Rect PictureRect(int mode, int sw, int sh, int iw, int ih, RandomSource& random)
             int y = RandomStart(sh - ih, random);
             return {x, y, x + iw, y + ih};
         }
-        default: return FitAtRandom(sw, sh, iw, ih, random);
+        default:
+            return FitAtRandom(sw, sh, iw, ih, random);
     }
+}
+
+namespace {
+
+// Only positions are drawn at random; sizes never are.
+class FirstPositions final : public RandomSource {
+public:
+    int Random(int) override { return 0; }
+};
+
+}  // namespace
+
+PixelSize PictureRectSize(int mode, int sw, int sh, int iw, int ih) {
+    FirstPositions positions;
+    const Rect rect = PictureRect(mode, sw, sh, iw, ih, positions);
+    return {rect.width(), rect.height()};
 }
 
 PanelBounds MediaPanelBounds(int mode, const Rect& content, int sw, int sh, RandomSource& random) {
@@ -75,8 +93,10 @@ PanelBounds MediaPanelBounds(int mode, const Rect& content, int sw, int sh, Rand
         return PanelBounds{r.left, r.top, r.width() + 1, r.height() + 1};
     };
     switch (mode) {
-        case kSizeStretch: return {0, 0, sw, sh};
-        case kSizeFit: return fitted();
+        case kSizeStretch:
+            return {0, 0, sw, sh};
+        case kSizeFit:
+            return fitted();
         case kSizeUnchanged:
         case kSizeReduce: {
             if (sw < w || sh < h) return fitted();
@@ -107,13 +127,27 @@ PanelBounds MediaPanelBounds(int mode, const Rect& content, int sw, int sh, Rand
 Rect AlignRect(int W, int H, int w, int h, int position, int my, int mx) {
     int x, y;
     switch (position) {
-        case kTopLeft: x = mx, y = my; break;
-        case kTopRight: x = W - w - mx, y = my; break;
-        case kTopCentre: x = (W - w) / 2 + mx, y = my; break;
-        case kBottomLeft: x = mx, y = H - h - my; break;
-        case kBottomRight: x = W - w - mx, y = H - h - my; break;
-        case kBottomCentre: x = (W - w) / 2 + mx, y = H - h - my; break;
-        default: x = (W - w) / 2 + mx, y = (H - h) / 2 + my; break;
+        case kTopLeft:
+            x = mx, y = my;
+            break;
+        case kTopRight:
+            x = W - w - mx, y = my;
+            break;
+        case kTopCentre:
+            x = (W - w) / 2 + mx, y = my;
+            break;
+        case kBottomLeft:
+            x = mx, y = H - h - my;
+            break;
+        case kBottomRight:
+            x = W - w - mx, y = H - h - my;
+            break;
+        case kBottomCentre:
+            x = (W - w) / 2 + mx, y = H - h - my;
+            break;
+        default:
+            x = (W - w) / 2 + mx, y = (H - h) / 2 + my;
+            break;
     }
     return {x, y, x + w, y + h};
 }

@@ -2,6 +2,7 @@
 // Where things go on the frame: a picture by its sizing mode, the panel of a
 // Flash movie or a video, and the logo and captions by their position code.
 
+#include "gfx/picture_limits.h"
 #include "gfx/rect.h"
 #include "platform/random_source.h"
 
@@ -9,11 +10,11 @@ namespace kestrel {
 
 // Sizing modes. Any other value fits the picture at a random place.
 enum SizeMode : int {
-    kSizeFit = 0,           // scaled to fit keeping aspect, centred
-    kSizeStretch = 1,       // stretched to the whole screen
-    kSizeUnchanged = 2,     // own size, centred (cropped when larger)
+    kSizeFit = 0,        // scaled to fit keeping aspect, centred
+    kSizeStretch = 1,    // stretched to the whole screen
+    kSizeUnchanged = 2,  // own size, centred (cropped when larger)
     kSizeUnchangedRandom = 3,
-    kSizeReduce = 4,        // reduced to fit only when too big, centred
+    kSizeReduce = 4,  // reduced to fit only when too big, centred
     kSizeReduceRandom = 5,
 };
 
@@ -26,6 +27,10 @@ Rect FitRect(int boxWidth, int boxHeight, int width, int height);
 // for an empty picture in the fit mode, which cannot be scaled.
 Rect PictureRect(int mode, int screenWidth, int screenHeight, int pictureWidth, int pictureHeight,
                  RandomSource& random);
+
+// The size of the rectangle PictureRect gives: it depends on the sizes and
+// the mode only, never on a random draw. Throws as PictureRect does.
+PixelSize PictureRectSize(int mode, int screenWidth, int screenHeight, int pictureWidth, int pictureHeight);
 
 // The bounds of the panel that shows a Flash movie or a video whose natural
 // rectangle is `content`, on a screenWidth × screenHeight screen.

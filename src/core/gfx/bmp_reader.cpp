@@ -3,9 +3,11 @@
 #include <bit>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "gfx/picture_limits.h"
 #include "payload/le_bytes.h"
 
 namespace kestrel {
@@ -73,8 +75,7 @@ Header ReadHeaders(std::span<const uint8_t> file) {
     h.topDown = height < 0;
     if (height < 0) height = -height;
     if (width <= 0 || height <= 0) Fail("empty or negative size");
-    if (width > kMaxBmpDimension || height > kMaxBmpDimension || width * height > kMaxBmpPixels)
-        Fail("picture too large");
+    if (std::optional<std::string> problem = PictureSizeProblem(width, height, PictureLimits{})) Fail(*problem);
     h.width = static_cast<int>(width);
     h.height = static_cast<int>(height);
 
@@ -220,7 +221,7 @@ void DecodeRle(std::span<const uint8_t> file, size_t offset, const Header& h, co
             for (unsigned i = 0; i < value; ++i) put(four ? (i & 1 ? p[i / 2] & 15 : p[i / 2] >> 4) : p[i]);
             p += std::min(padded, static_cast<size_t>(end - p));
         }
-        if (x > kMaxBmpDimension) x = kMaxBmpDimension;  // keeps the counter bounded on long runs
+        if (x > h.width) x = h.width;  // keeps the counter bounded on long runs
     }
 }
 

@@ -3,7 +3,8 @@
 // RLE8 and RLE4 compression, bit-field masks, bottom-up and top-down rows,
 // the OS/2 core header and the Windows info headers (40, 52, 56, 108, 124
 // bytes). Input is treated as hostile: every size is checked against the
-// file and against fixed caps before anything is allocated or read.
+// file and against the picture limits (gfx/picture_limits.h) before anything
+// is allocated or read.
 
 #include <cstdint>
 #include <filesystem>
@@ -18,10 +19,6 @@ class BmpError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-
-// Larger pictures are refused rather than allocated.
-constexpr int kMaxBmpDimension = 32768;
-constexpr int64_t kMaxBmpPixels = int64_t{1} << 26;
 
 // Decodes a whole file's bytes. Pixels without alpha information come out
 // opaque; pixels an RLE stream skips stay transparent black. Throws BmpError.

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -20,6 +21,7 @@
 
 #include "display/gif_frames.h"
 #include "gfx/bitmap32.h"
+#include "gfx/picture_limits.h"
 
 namespace kestrel {
 
@@ -67,20 +69,51 @@ inline std::optional<PictureFormat> PictureFormatForPath(const std::filesystem::
 
 struct Picture {
     PictureFormat format = PictureFormat::Bmp;
-    // The picture at its own size, straight (not premultiplied) alpha. For a
-    // GIF: the composed first frame, its transparent areas with alpha 0.
+    // The picture, straight (not premultiplied) alpha: at its own size, or
+    // smaller when it was read at a reduced scale (PictureLoader::loadScaled).
+    // For a GIF: the composed first frame, its transparent areas with alpha 0.
     Bitmap32 bitmap;
+    // The picture's own size, upright (after its EXIF orientation), however
+    // large the bitmap was read. {0, 0} from a loader that does not say: the
+    // bitmap's size is then the picture's (FullSizeOf).
+    PixelSize fullSize;
     // GIFs only: every frame as stored, for the animation (GifCompositor).
     std::shared_ptr<const GifFrames> gif;
 };
 
+// The picture's own size: where it is placed is decided by this size, never
+// by the size its bitmap was read at.
+inline PixelSize FullSizeOf(const Picture& picture) {
+    if (picture.fullSize != PixelSize{}) return picture.fullSize;
+    return {picture.bitmap.width(), picture.bitmap.height()};
+}
+
+// The least size a picture is wanted at, from its own (upright) size: the
+// size of the rectangle it will be drawn into.
+using WantedPictureSize = std::function<PixelSize(PixelSize fullSize)>;
+
+// Whether a picture read at `decoded` serves for `wanted`: it covers it on
+// both axes.
+inline bool Covers(PixelSize decoded, PixelSize wanted) {
+    return decoded.width >= wanted.width && decoded.height >= wanted.height;
+}
+
 class PictureLoader {
 public:
     virtual ~PictureLoader() = default;
-    // Reads the file with the reader its extension selects. Throws
-    // PictureLoadError for an unknown extension, a missing or unreadable
-    // file, damaged content, or a picture larger than the reader accepts.
+    // Reads the file with the reader its extension selects, at the picture's
+    // own size. Throws PictureLoadError for an unknown extension, a missing
+    // or unreadable file, damaged content, or a picture larger than the
+    // reader accepts.
     virtual Picture load(const std::filesystem::path& path) = 0;
+    // The same, but a still picture larger than `wanted` says it needs to be
+    // may be read at a reduced scale, the smallest the reader offers that
+    // still covers that size; fullSize then gives its own size. GIFs are
+    // read whole. Readers without reduced scales read the picture whole.
+    virtual Picture loadScaled(const std::filesystem::path& path, const WantedPictureSize& wanted) {
+        (void)wanted;
+        return load(path);
+    }
 };
 
 // The bytes of a picture file, for the readers that decode from memory.

@@ -35,9 +35,11 @@ bool FirstFrameComposable(const EarlyPictureFile& file) {
            PlacedWithoutChoice(ItemSizeMode(item, header.Stretch));
 }
 
-std::optional<Bitmap32> ComposeFirstFrame(const EarlyPictureFile& file, const Bitmap32& picture,
+std::optional<Bitmap32> ComposeFirstFrame(const EarlyPictureFile& file, const Picture& decoded,
                                           const Bitmap32* logoPicture, int width, int height, TextRenderer& text,
                                           const SystemColorSource& systemColors) {
+    const Bitmap32& picture = decoded.bitmap;
+    const PixelSize pictureSize = FullSizeOf(decoded);
     const PayloadHeader& header = file.header;
     const ItemRecord& item = file.item;
     if (!FirstFrameComposable(file) || width <= 0 || height <= 0 || picture.isEmpty()) return std::nullopt;
@@ -51,8 +53,8 @@ std::optional<Bitmap32> ComposeFirstFrame(const EarlyPictureFile& file, const Bi
     // parts the conditions above rule out.
     Bitmap32 frame(width, height);
     NoChoices noChoices;
-    const Rect rect =
-        PictureRect(ItemSizeMode(item, header.Stretch), width, height, picture.width(), picture.height(), noChoices);
+    const Rect rect = PictureRect(ItemSizeMode(item, header.Stretch), width, height, pictureSize.width,
+                                  pictureSize.height, noChoices);
     const bool opaque = IsOpaque(picture);
     // An opaque picture over the whole frame hides the fill.
     if (!opaque || Intersect(rect, frame.bounds()) != frame.bounds()) PaintFill(frame, header, systemColors);

@@ -26,11 +26,12 @@ namespace kestrel {
 bool FirstFrameComposable(const EarlyPictureFile& file);
 
 // The frame of width × height pixels that the show puts on screen when it
-// starts with `file`'s item showing `picture`, with `logoPicture` decoded
+// starts with `file`'s item showing `picture` (placed by its own size, drawn
+// from its bitmap however large that was read), with `logoPicture` decoded
 // from the logo's member; nothing when it cannot be known ahead (see
 // FirstFrameComposable), when the show has a logo and `logoPicture` is null,
 // or when there is nothing to compose.
-std::optional<Bitmap32> ComposeFirstFrame(const EarlyPictureFile& file, const Bitmap32& picture,
+std::optional<Bitmap32> ComposeFirstFrame(const EarlyPictureFile& file, const Picture& picture,
                                           const Bitmap32* logoPicture, int width, int height, TextRenderer& text,
                                           const SystemColorSource& systemColors);
 

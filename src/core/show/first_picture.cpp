@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "display/placement.h"
 #include "payload/extract.h"
 #include "payload/reader.h"
 #include "payload/temp_files.h"
@@ -28,6 +29,24 @@ std::optional<EarlyMember> ReadLogo(const std::filesystem::path& programFile, co
         ReadMember(programFile, true, payload.sectionStart(kLogoSection), header.LogoPackedSize, header.LogoSize);
     if (!bytes) return std::nullopt;
     return EarlyMember{*name, std::move(*bytes)};
+}
+
+// The size the show will draw the first picture at, as LoadImage asks for
+// it; nothing (the whole picture) for a GIF, which is never read reduced, or
+// without a frame size.
+WantedPictureSize PlaceSize(const EarlyPictureFile& file, const FirstPicturePrefetch::FrameSize& frameSize) {
+    if (!frameSize || IsGifExtension(file.item.Ext)) return {};
+    std::optional<PixelSize> frame;
+    try {
+        frame = frameSize();
+    } catch (const std::exception&) {
+        return {};
+    }
+    if (!frame) return {};
+    const int mode = ItemSizeMode(file.item, file.header.Stretch);
+    return [mode, frame = *frame](PixelSize fullSize) {
+        return PictureRectSize(mode, frame.width, frame.height, fullSize.width, fullSize.height);
+    };
 }
 
 }  // namespace
@@ -54,10 +73,11 @@ std::optional<EarlyPictureFile> ReadFirstPictureFile(const std::filesystem::path
     }
 }
 
-FirstPicturePrefetch::FirstPicturePrefetch(Predictor predict, Decoder decode, Composer compose) {
+FirstPicturePrefetch::FirstPicturePrefetch(Predictor predict, Decoder decode, Composer compose, FrameSize frameSize) {
     try {
-        thread_ = std::thread([this, predict = std::move(predict), decode = std::move(decode),
-                               compose = std::move(compose)] { run(predict, decode, compose); });
+        thread_ =
+            std::thread([this, predict = std::move(predict), decode = std::move(decode), compose = std::move(compose),
+                         frameSize = std::move(frameSize)] { run(predict, decode, compose, frameSize); });
     } catch (const std::system_error&) {
         state_ = State::Spent;
     }
@@ -75,7 +95,8 @@ void FirstPicturePrefetch::finish(State state) {
     changed_.notify_all();
 }
 
-void FirstPicturePrefetch::run(const Predictor& predict, const Decoder& decode, const Composer& compose) {
+void FirstPicturePrefetch::run(const Predictor& predict, const Decoder& decode, const Composer& compose,
+                               const FrameSize& frameSize) {
     std::optional<EarlyPictureFile> file;
     try {
         file = predict();
@@ -95,17 +116,18 @@ void FirstPicturePrefetch::run(const Predictor& predict, const Decoder& decode, 
 
     // The bytes stay untouched until the state leaves Decoding, so the
     // decoder reads them without the lock.
-    auto decodeMember = [&decode](const EarlyMember& member) -> std::optional<Picture> {
+    auto decodeMember = [&decode](const EarlyMember& member,
+                                  const WantedPictureSize& wanted) -> std::optional<Picture> {
         try {
-            return decode(member.name, member.bytes);
+            return decode(member.name, member.bytes, wanted);
         } catch (const std::exception&) {
             return std::nullopt;
         }
     };
-    std::optional<Picture> picture = decodeMember(file_->member);
+    std::optional<Picture> picture = decodeMember(file_->member, PlaceSize(*file_, frameSize));
     std::optional<Bitmap32> frame;
     if (picture && compose) {
-        const std::optional<Picture> logo = file_->logo ? decodeMember(*file_->logo) : std::nullopt;
+        const std::optional<Picture> logo = file_->logo ? decodeMember(*file_->logo, {}) : std::nullopt;
         try {
             frame = compose(*file_, *picture, logo ? &*logo : nullptr);
         } catch (const std::exception&) {
@@ -175,9 +197,22 @@ std::optional<Picture> FirstPicturePrefetch::take(const std::filesystem::path& p
 
 Picture PrefetchingPictureLoader::load(const std::filesystem::path& path) {
     if (prefetch_) {
-        if (std::optional<Picture> picture = prefetch_->take(path)) return std::move(*picture);
+        if (std::optional<Picture> picture = prefetch_->take(path)) {
+            const PixelSize full = FullSizeOf(*picture);
+            if (Covers({picture->bitmap.width(), picture->bitmap.height()}, full)) return std::move(*picture);
+        }
     }
     return inner_.load(path);
+}
+
+Picture PrefetchingPictureLoader::loadScaled(const std::filesystem::path& path, const WantedPictureSize& wanted) {
+    if (prefetch_) {
+        if (std::optional<Picture> picture = prefetch_->take(path)) {
+            const PixelSize needed = wanted(FullSizeOf(*picture));
+            if (Covers({picture->bitmap.width(), picture->bitmap.height()}, needed)) return std::move(*picture);
+        }
+    }
+    return inner_.loadScaled(path, wanted);
 }
 
 }  // namespace kestrel

@@ -56,8 +56,14 @@ class FirstPicturePrefetch {
 public:
     // What to decode; run on the thread. Nothing means there is nothing to do.
     using Predictor = std::function<std::optional<EarlyPictureFile>()>;
-    // Decodes a file's bytes as the loader would read a file of that name.
-    using Decoder = std::function<Picture(const std::filesystem::path& name, std::span<const uint8_t> bytes)>;
+    // Decodes a file's bytes as the loader would read a file of that name,
+    // at a reduced scale covering `wanted` where it can (loadScaled); an
+    // empty `wanted` asks for the whole picture.
+    using Decoder = std::function<Picture(const std::filesystem::path& name, std::span<const uint8_t> bytes,
+                                          const WantedPictureSize& wanted)>;
+    // The size of the frame the first picture will be shown on, to read it
+    // only as large as its place there; nothing reads it whole.
+    using FrameSize = std::function<std::optional<PixelSize>()>;
     // The show's first frame, made from the predicted file, its decoded
     // picture and its decoded logo (null when there is none or it failed);
     // nothing when it cannot be made ahead.
@@ -66,8 +72,9 @@ public:
 
     // Starts the thread. A thread that cannot be started prefetches nothing.
     // With a composer the thread also makes the first frame once the picture
-    // is decoded, so that it is ready when the first window is.
-    FirstPicturePrefetch(Predictor predict, Decoder decode, Composer compose = {});
+    // is decoded, so that it is ready when the first window is. With a frame
+    // size a still picture is read only as large as its place on the frame.
+    FirstPicturePrefetch(Predictor predict, Decoder decode, Composer compose = {}, FrameSize frameSize = {});
     // Waits for the thread.
     ~FirstPicturePrefetch();
     FirstPicturePrefetch(const FirstPicturePrefetch&) = delete;
@@ -94,7 +101,7 @@ public:
 
 private:
     enum class State { Predicting, Decoding, Ready, Spent };
-    void run(const Predictor& predict, const Decoder& decode, const Composer& compose);
+    void run(const Predictor& predict, const Decoder& decode, const Composer& compose, const FrameSize& frameSize);
     void finish(State state);
     // The thread has nothing more to decode. Called with the lock held.
     bool decodeOver() const { return state_ == State::Ready || state_ == State::Spent; }
@@ -109,12 +116,15 @@ private:
 };
 
 // A picture loader that takes the prefetched first picture when it is the
-// one asked for, and asks `inner` for everything else.
+// one asked for and was read large enough for the load (whole for load, at
+// least covering the wanted size for loadScaled), and asks `inner` for
+// everything else.
 class PrefetchingPictureLoader final : public PictureLoader {
 public:
     PrefetchingPictureLoader(PictureLoader& inner, FirstPicturePrefetch* prefetch)
         : inner_(inner), prefetch_(prefetch) {}
     Picture load(const std::filesystem::path& path) override;
+    Picture loadScaled(const std::filesystem::path& path, const WantedPictureSize& wanted) override;
 
 private:
     PictureLoader& inner_;

@@ -142,11 +142,20 @@ void ItemLoader::showPicture(int index, const ItemRecord& item, int mode, const 
         s_.PictureHeld = false;
     }
 
+    // A still picture larger than its place on the frame is read only as
+    // large as that place needs; it is placed by its own size all the same.
+    PixelSize pictureSize;
     {
-        Picture picture = c_.loader.load(memberFile);
+        const int frameWidth = frame.width(), frameHeight = frame.height();
+        const WantedPictureSize placeSize = [mode, frameWidth, frameHeight](PixelSize fullSize) {
+            return PictureRectSize(mode, frameWidth, frameHeight, fullSize.width, fullSize.height);
+        };
+        Picture picture = s_.ItemIsGif ? c_.loader.load(memberFile) : c_.loader.loadScaled(memberFile, placeSize);
+        pictureSize = FullSizeOf(picture);
         if (s_.ItemIsGif) {
             if (!picture.gif) throw PictureLoadError("no frames in " + memberFile.string());
             s_.ItemBitmap = window_.LoadGif(memberFile, *picture.gif);
+            pictureSize = {s_.ItemBitmap.width(), s_.ItemBitmap.height()};
         } else {
             s_.ItemBitmap = StillItemBitmap(std::move(picture.bitmap));
         }
@@ -162,7 +171,7 @@ void ItemLoader::showPicture(int index, const ItemRecord& item, int mode, const 
     }
 
     const Rect rect =
-        PictureRect(mode, frame.width(), frame.height(), s_.ItemBitmap.width(), s_.ItemBitmap.height(), c_.random);
+        PictureRect(mode, frame.width(), frame.height(), pictureSize.width, pictureSize.height, c_.random);
     ComposeOnFrame(s_.ItemBitmap, frame, rect, !s_.ItemIsGif, s_.ItemMask ? &*s_.ItemMask : nullptr);
     s_.ItemRect = rect;
 

@@ -109,7 +109,9 @@ struct ItemWindowState {
 
 // The item display, kept from one item to the next.
 struct ItemDisplayState {
-    // The current picture at its own size, and its mask (none without one).
+    // The current picture, and its mask (none without one). A still picture
+    // larger than its place is held as large as its place needs (ItemRect
+    // is where it goes all the same); a GIF at its own size.
     Bitmap32 ItemBitmap;
     std::optional<Bitmap32> ItemMask;
     // ItemBitmap and ItemMask hold a loaded picture.

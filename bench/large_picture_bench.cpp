@@ -1,0 +1,326 @@
+// Large photographs on a 1920 x 1080 screen: the time from the slide timer's
+// tick (LoadImage) to the start of the transition, and the memory a show
+// needs for them.
+//
+// BM_SlideToTransition shows a 6000 x 4000 JPEG (24 megapixels) and a
+// 1920 x 1280 one, fitted, each tick a fresh extraction, decode and compose
+// as in the show. Goal: the 24-megapixel picture takes at most 1.5 times as
+// long as the screen-sized one. The "whole" variants read every picture at
+// its own size, as the show did before pictures were read reduced.
+//
+// BM_PeakMemory loads two 24-megapixel slides and reports how far the
+// process's peak resident memory (VmHWM, started anew once the show is
+// idle) rose above the idle show (displays, background) against the goal of
+// 2 x (frame + reduced picture). Run each variant in a process of its own:
+//
+//   cmake --preset bench && cmake --build --preset bench --target large_picture_bench
+//   build/bench/bench/large_picture_bench --benchmark_filter=SlideToTransition
+//   build/bench/bench/large_picture_bench --benchmark_filter='PeakMemory/scaled'
+//   build/bench/bench/large_picture_bench --benchmark_filter='PeakMemory/whole'
+//
+// The JPEGs are made here, a row at a time (no picture-sized buffer), into a
+// show file in the temporary folder that is removed at exit.
+
+#include <benchmark/benchmark.h>
+#include <jpeglib.h>
+#include <malloc.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "codecs/native_picture_loader.h"
+#include "display/placement.h"
+#include "fakes/fixed_text_renderer.h"
+#include "fakes/scripted_random.h"
+#include "payload/reader.h"
+#include "payload/writer.h"
+#include "platform/display_surface.h"
+#include "platform/system_colors.h"
+#include "show/item_loader.h"
+
+namespace {
+
+using namespace kestrel;
+
+constexpr int kScreenWidth = 1920;
+constexpr int kScreenHeight = 1080;
+
+// A photograph-like JPEG of width × height: smooth gradients and shapes with
+// fine grain, so that it has a real photograph's size and decoding cost.
+std::vector<uint8_t> PhotoJpeg(int width, int height) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(size_t(width) * 3);
+    std::mt19937 random(1080);
+    std::uniform_int_distribution<int> grain(-10, 10);
+    while (info.next_scanline < info.image_height) {
+        const double v = double(info.next_scanline) / height;
+        for (int x = 0; x < width; ++x) {
+            const double u = double(x) / width;
+            const double hills = 0.5 + 0.5 * std::sin(u * 9.0 + std::sin(v * 5.0) * 2.0);
+            const double ground = v > 0.55 + 0.1 * hills ? 1.0 : 0.0;
+            const int rgb[3] = {int(60 + 120 * v + 40 * ground * hills), int(110 + 60 * (1 - v) + 70 * ground),
+                                int(200 - 120 * ground + 30 * std::cos(u * 23.0) * (1 - ground))};
+            for (int c = 0; c < 3; ++c) {
+                const int value = rgb[c] + grain(random);
+                row[size_t(x) * 3 + size_t(c)] = static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
+            }
+        }
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<uint8_t> jpeg(buffer, buffer + size);
+    std::free(buffer);
+    return jpeg;
+}
+
+// A show of two items, both the same photograph, in the temporary folder.
+class PhotoShow {
+public:
+    PhotoShow(int width, int height) {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("kestrel-large-picture-bench-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(folder_ / "temp");
+        const PackedMember member = StoreMember(PhotoJpeg(width, height));
+        jpegBytes = member.bytes.size();
+        PayloadContent content;
+        content.header.Stretch = 0;  // fitted
+        content.strings.Effect = "\x01";
+        for (int i = 0; i < 2; ++i) {
+            ItemRecord item;
+            item.Ext = ".jpg";
+            content.items.push_back({item, member});
+        }
+        const std::vector<uint8_t> payload = BuildPayload(content);
+        path_ = folder_ / "show.scr";
+        std::FILE* file = std::fopen(path_.c_str(), "wb");
+        if (!file || std::fwrite(payload.data(), 1, payload.size(), file) != payload.size() || std::fclose(file) != 0)
+            throw std::runtime_error("cannot write " + path_.string());
+        payload_ = ReadPayload(path_);
+        files = {path_, payload_.fileSize, folder_ / "temp" / ""};
+    }
+    ~PhotoShow() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    PhotoShow(const PhotoShow&) = delete;
+    PhotoShow& operator=(const PhotoShow&) = delete;
+
+    Payload& payload() { return payload_; }
+    MemberFiles files;
+    size_t jpegBytes = 0;
+
+private:
+    std::filesystem::path folder_, path_;
+    Payload payload_;
+};
+
+PhotoShow& TheShow(int width, int height) {
+    static std::map<std::pair<int, int>, std::unique_ptr<PhotoShow>> shows;
+    auto& show = shows[{width, height}];
+    if (!show) show = std::make_unique<PhotoShow>(width, height);
+    return *show;
+}
+
+// The display: a bitmap and a canvas that takes what it is given.
+class Surface : public DisplaySurface, public TransitionTarget {
+public:
+    Bitmap32& bitmap() override { return image_; }
+    void beginUpdate() override {}
+    void endUpdate() override {}
+    void repaint() override {}
+    TransitionTarget& canvas() override { return *this; }
+    void snapshot(Bitmap32&) override {}
+    void paint(const Bitmap32&, const Rect&, const Rect&) override {}
+
+private:
+    Bitmap32 image_{kScreenWidth, kScreenHeight};
+};
+
+// The main window as LoadImage sees it; the transition's start is where the
+// slide's work ends.
+class Window : public ItemLoaderWindow, public ItemMediaBranches {
+public:
+    int ClientWidth() const override { return kScreenWidth; }
+    int ClientHeight() const override { return kScreenHeight; }
+    void StopGif() override {}
+    Bitmap32 LoadGif(const std::filesystem::path&, const GifFrames&) override { return {}; }
+    void AnimateGif() override {}
+    void LoadEnterSound(int) override {}
+    void StartTransition(TransitionTarget&, const Bitmap32&, int, int, int, std::function<void()>) override {
+        ++transitions;
+    }
+    void RestartTimer() override {}
+    void ShowFlashItem(int, const std::filesystem::path&, int) override {}
+    void ShowVideoItem(int, const std::filesystem::path&, int) override {}
+    int transitions = 0;
+};
+
+// The loader as the show had it before: every picture at its own size.
+class WholePictureLoader final : public PictureLoader {
+public:
+    Picture load(const std::filesystem::path& path) override { return inner_.load(path); }
+
+private:
+    NativePictureLoader inner_;
+};
+
+// The show's item display around a PhotoShow: everything the slides need is
+// made (and touched) here, so that what a slide adds can be measured.
+struct Slides {
+    Slides(PhotoShow& show, bool scaled) : show(show) {
+        if (scaled)
+            loader = std::make_unique<NativePictureLoader>();
+        else
+            loader = std::make_unique<WholePictureLoader>();
+        background.BackgroundBitmap = Bitmap32(kScreenWidth, kScreenHeight);
+        background.BackgroundBitmap.clear(MakePixel(20, 40, 60));
+        surface.bitmap().clear(MakePixel(0, 0, 0));
+        items = std::make_unique<ItemLoader>(
+            ItemLoaderContext{show.payload().header, show.payload().items, show.payload().masks,
+                              show.payload().enterSounds, effect, show.files, background, logo, surface, dual, second,
+                              *loader, text, colors, random, desktop},
+            state, window, window);
+    }
+    // One slide timer's tick: true when the transition started.
+    bool tick() {
+        const int before = window.transitions;
+        items->LoadImage(next, false);
+        next = 1 - next;
+        return window.transitions == before + 1;
+    }
+
+    class NoDesktop : public DesktopCapture {
+    public:
+        void CaptureDesktop(Bitmap32&) override {}
+    };
+
+    PhotoShow& show;
+    std::unique_ptr<PictureLoader> loader;
+    std::string effect = "\x01";
+    BackgroundImages background;
+    std::optional<Bitmap32> logo;
+    Surface surface;
+    bool dual = false;
+    DisplaySurface* second = nullptr;
+    testing::FixedTextRenderer text;
+    SystemColorTable colors;
+    testing::ScriptedRandom random;
+    NoDesktop desktop;
+    ItemWindowState state;
+    Window window;
+    std::unique_ptr<ItemLoader> items;
+    int next = 0;
+};
+
+void BM_SlideToTransition(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    Slides slides(TheShow(width, height), state.range(2) != 0);
+    for (auto _ : state)
+        if (!slides.tick()) {
+            state.SkipWithError("the slide did not reach its transition");
+            break;
+        }
+    state.counters["jpeg_KiB"] = double(slides.show.jpegBytes) / 1024;
+    state.counters["held_w"] = slides.items->state().ItemBitmap.width();
+    state.counters["held_h"] = slides.items->state().ItemBitmap.height();
+}
+BENCHMARK(BM_SlideToTransition)
+    ->ArgNames({"w", "h", "scaled"})
+    ->Args({1920, 1280, 1})
+    ->Args({6000, 4000, 1})
+    ->Args({6000, 4000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+// The decode alone, as LoadImage asks for it on the 1920 x 1080 screen
+// (fitted): where the slide's time goes.
+void BM_DecodeForScreen(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    PhotoShow& show = TheShow(width, height);
+    const std::filesystem::path file = show.files.tempFolder / "decode.jpg";
+    {
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        const std::vector<uint8_t> jpeg = PhotoJpeg(width, height);
+        if (!out || std::fwrite(jpeg.data(), 1, jpeg.size(), out) != jpeg.size() || std::fclose(out) != 0)
+            throw std::runtime_error("cannot write " + file.string());
+    }
+    NativePictureLoader loader;
+    const WantedPictureSize fitted = [](PixelSize full) {
+        return PictureRectSize(kSizeFit, kScreenWidth, kScreenHeight, full.width, full.height);
+    };
+    for (auto _ : state) benchmark::DoNotOptimize(state.range(2) ? loader.loadScaled(file, fitted) : loader.load(file));
+}
+BENCHMARK(BM_DecodeForScreen)
+    ->ArgNames({"w", "h", "scaled"})
+    ->Args({1920, 1280, 1})
+    ->Args({6000, 4000, 1})
+    ->Args({6000, 4000, 0})
+    ->Unit(benchmark::kMillisecond);
+
+// A line of /proc/self/status ("VmRSS", "VmHWM") in MiB.
+double StatusMiB(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key + ":", 0) == 0) return std::stod(line.substr(key.size() + 1)) / 1024;  // kB
+    throw std::runtime_error("no " + key + " in /proc/self/status");
+}
+
+// Returns freed memory to the system and starts the peak anew from what the
+// process holds now, so that the peak measures the slides and nothing
+// before them (making the JPEG, reading the show).
+double IdleResidentMiB() {
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return StatusMiB("VmRSS");
+}
+
+void BM_PeakMemory(benchmark::State& state) {
+    PhotoShow& show = TheShow(6000, 4000);
+    Slides slides(show, state.range(0) != 0);
+    const double idle = IdleResidentMiB();
+    for (auto _ : state) {
+        if (!slides.tick() || !slides.tick()) {
+            state.SkipWithError("a slide did not reach its transition");
+            break;
+        }
+    }
+    const Bitmap32& held = slides.items->state().ItemBitmap;
+    const double frameMiB = double(kScreenWidth) * kScreenHeight * 4 / (1 << 20);
+    const double pictureMiB = double(held.width()) * held.height() * 4 / (1 << 20);
+    state.counters["idle_MiB"] = idle;
+    state.counters["rise_MiB"] = StatusMiB("VmHWM") - idle;
+    state.counters["goal_MiB"] = 2 * (frameMiB + pictureMiB);
+    state.counters["held_w"] = held.width();
+    state.counters["held_h"] = held.height();
+}
+BENCHMARK(BM_PeakMemory)->ArgNames({"scaled"})->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
