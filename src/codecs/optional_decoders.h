@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "codecs/picture_limits.h"
 #include "gfx/bitmap32.h"
+#include "gfx/picture_limits.h"
 
 namespace kestrel {
 

@@ -6,6 +6,7 @@
 #include "codecs/optional_decoders.h"
 #include "codecs/picture_encoders.h"
 #include "gfx/bmp_reader.h"
+#include "gfx/picture_header.h"
 #include "member_kinds.h"
 
 namespace kestrel::pack {
@@ -28,7 +29,16 @@ bool JpegEndsWhole(std::span<const uint8_t> file) {
 void NativePictureInspector::check(const std::filesystem::path& path, PictureFormat format) {
     const std::string name = path.filename().string();
     if (format == PictureFormat::Icon || format == PictureFormat::Metafile) {
-        CheckPictureFileHeader(path, format);
+        CheckPictureFileSignature(path, format);
+        // An icon's directory states its images' sizes: the show refuses one
+        // beyond the limits as any other picture.
+        if (format == PictureFormat::Icon) {
+            try {
+                CheckPictureHeader(ReadPictureFile(path), limits_);
+            } catch (const PictureLoadError& e) {
+                throw PictureLoadError(name + ": " + e.what());
+            }
+        }
         return;
     }
     std::error_code error;
@@ -51,7 +61,7 @@ void NativePictureInspector::check(const std::filesystem::path& path, PictureFor
     if (format != PictureFormat::Bmp) throw PictureLoadError(name + ": no reader for it as this format");
     try {
         auto file = ReadPictureFile(path);
-        CheckPictureHeader(file, file.size(), format);
+        CheckPictureSignature(file, file.size(), format);
         Bitmap32 bitmap = DecodeBmp(file);
         if (!bitmap.isEmpty()) CheckPictureSize(bitmap.width(), bitmap.height(), limits_);
     } catch (const BmpError& e) {

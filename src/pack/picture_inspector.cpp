@@ -76,13 +76,13 @@ bool HeaderFits(std::span<const uint8_t> head, uint64_t fileSize, PictureFormat 
 
 }  // namespace
 
-void CheckPictureHeader(std::span<const uint8_t> head, uint64_t fileSize, PictureFormat format) {
+void CheckPictureSignature(std::span<const uint8_t> head, uint64_t fileSize, PictureFormat format) {
     if (fileSize == 0) throw PictureLoadError("the file is empty");
     if (!HeaderFits(head, fileSize, format))
         throw PictureLoadError(std::string("not ") + FormatName(format) + " file (its header does not fit)");
 }
 
-void CheckPictureFileHeader(const std::filesystem::path& path, PictureFormat format) {
+void CheckPictureFileSignature(const std::filesystem::path& path, PictureFormat format) {
     const std::string name = path.filename().string();
     std::error_code error;
     const uint64_t size = std::filesystem::file_size(path, error);
@@ -91,7 +91,7 @@ void CheckPictureFileHeader(const std::filesystem::path& path, PictureFormat for
     uint8_t head[kHeadSize] = {};
     in.read(reinterpret_cast<char*>(head), sizeof head);
     try {
-        CheckPictureHeader(std::span<const uint8_t>(head, static_cast<size_t>(in.gcount())), size, format);
+        CheckPictureSignature(std::span<const uint8_t>(head, static_cast<size_t>(in.gcount())), size, format);
     } catch (const PictureLoadError& e) {
         throw PictureLoadError(name + ": " + e.what());
     }

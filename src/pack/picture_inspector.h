@@ -41,16 +41,16 @@ public:
 // a file of `format` does (for icons: a count of images that fits the file).
 // Throws PictureLoadError. This is all that can be checked of the formats
 // only Windows draws (icons, metafiles).
-void CheckPictureHeader(std::span<const uint8_t> head, uint64_t fileSize, PictureFormat format);
+void CheckPictureSignature(std::span<const uint8_t> head, uint64_t fileSize, PictureFormat format);
 
 // Reads a file's first bytes and checks them as above.
-void CheckPictureFileHeader(const std::filesystem::path& path, PictureFormat format);
+void CheckPictureFileSignature(const std::filesystem::path& path, PictureFormat format);
 
 // Checks headers only and converts nothing.
 class HeaderPictureInspector : public PictureInspector {
 public:
     void check(const std::filesystem::path& path, PictureFormat format) override {
-        CheckPictureFileHeader(path, format);
+        CheckPictureFileSignature(path, format);
     }
     std::vector<std::string> convertible() const override { return {}; }
     ConvertedPicture convert(const std::filesystem::path& path) override;

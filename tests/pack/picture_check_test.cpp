@@ -33,6 +33,13 @@ std::string IconFile() {
     entry += std::string("\x28\0\0\0\x16\0\0\0", 8);
     return std::string("\0\0\x01\0\x01\0", 6) + entry + std::string(40, '\0');
 }
+// An icon whose one image is a PNG claiming `width` x `height`.
+std::string IconOfPng(uint32_t width, uint32_t height) {
+    const std::string png = PngHeaderOnly(width, height);
+    std::string entry("\0\0\0\0\x01\0\x20\0", 8);
+    entry += std::string(1, static_cast<char>(png.size())) + std::string("\0\0\0\x16\0\0\0", 7);
+    return std::string("\0\0\x01\0\x01\0", 6) + entry + png;
+}
 std::string MetafileHeader() {
     std::string header(88, '\0');
     header[0] = 1;
@@ -104,11 +111,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadPicture{"text_named_png", "notes.png", "just some notes", "[[items]]\nfile = \"notes.png\"",
                    "items[0].file: notes.png: "},
         BadPicture{"too_large", "huge.png", PngHeaderOnly(30000, 30000), "[[items]]\nfile = \"huge.png\"",
-                   "items[0].file: huge.png: "},
+                   "items[0].file: huge.png: the picture is too large"},
         BadPicture{"not_a_picture_format", "oceans.svg", "<svg/>", "[[items]]\nfile = \"oceans.svg\"",
                    "items[0].file: oceans.svg: not a picture format the show reads"},
         BadPicture{"icon_without_images", "i.ico", std::string("\0\0\x01\0\0\0", 6), "[[items]]\nfile = \"i.ico\"",
                    "items[0].file: i.ico: not an icon file"},
+        BadPicture{"icon_too_large", "big.ico", IconOfPng(30000, 30000), "[[items]]\nfile = \"big.ico\"",
+                   "items[0].file: big.ico: the picture is too large"},
         BadPicture{"metafile_garbage", "m.emf", std::string(100, 'x'), "[[items]]\nfile = \"m.emf\"",
                    "items[0].file: m.emf: not a metafile"},
         BadPicture{"damaged_webp", "w.webp", std::string("RIFF\x10\0\0\0WEBPVP8 junk", 20),
