@@ -19,7 +19,6 @@
 #include "show/first_picture.h"
 #include "show/flash_install.h"
 #include "win32/ansi_text.h"
-#include "win32/com_ptr.h"
 #include "win32/first_frame_window.h"
 #include "win32/gdi_text_renderer.h"
 #include "win32/main_window.h"
@@ -138,12 +137,7 @@ std::unique_ptr<FirstPicturePrefetch> PrefetchFirstPicture(const std::filesystem
             RegistryStore userStore;
             return ReadFirstPictureFile(ownPath, userStore);
         },
-        [](const std::filesystem::path& name, std::span<const uint8_t> bytes, const WantedPictureSize& wanted) {
-            const ComScope com(COINIT_MULTITHREADED);
-            WicPictureLoader pictures;
-            return pictures.decode(name, bytes, wanted);
-        },
-        std::move(compose), std::move(frameSize));
+        DecodeOnWorkerThread, std::move(compose), std::move(frameSize));
 }
 
 // A full-screen show's first frame on screen as soon as the other thread has

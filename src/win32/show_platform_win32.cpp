@@ -100,7 +100,8 @@ Win32ShowPlatform::Win32ShowPlatform(const ShowPlatformSources& sources)
                                                                random_,
                                                                transitionRandom_,
                                                                invoker_,
-                                                               sources.window});
+                                                               sources.window,
+                                                               DecodeOnWorkerThread});
     // The display lies under every panel: a transition painting straight
     // onto it is clipped by the media panel and the bar.
     SetWindowPos(image32_.window(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

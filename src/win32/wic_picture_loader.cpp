@@ -294,4 +294,11 @@ Picture WicPictureLoader::decode(const std::filesystem::path& name, std::span<co
     return DecodeNamed(name, limits_, wanted, [&] { return file; });
 }
 
+Picture DecodeOnWorkerThread(const std::filesystem::path& name, std::span<const uint8_t> file,
+                             const WantedPictureSize& wanted) {
+    const ComScope com(COINIT_MULTITHREADED);
+    WicPictureLoader pictures;
+    return pictures.decode(name, file, wanted);
+}
+
 }  // namespace kestrel::win32

@@ -29,4 +29,9 @@ private:
     PictureLimits limits_;
 };
 
+// WicPictureLoader::decode on a thread other than the main one: in a
+// multithreaded COM apartment of its own for the call.
+Picture DecodeOnWorkerThread(const std::filesystem::path& name, std::span<const uint8_t> file,
+                             const WantedPictureSize& wanted);
+
 }  // namespace kestrel::win32

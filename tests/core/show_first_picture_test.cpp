@@ -186,11 +186,14 @@ TEST_F(PrefetchTest, AReducedFirstPictureServesOnlyTheLoadsItCovers) {
         bool reducedLoad;
         PixelSize wanted;  // what the reduced load asks for
         bool handedOver;
+        PixelSize full = {3000, 2000};  // the picture's own size; 150 x 100 were read
     };
     const Case cases[] = {
         {"a reduced load it covers", true, {150, 100}, true},
         {"a reduced load for a larger place", true, {151, 100}, false},
         {"a load of the whole picture", false, {}, false},
+        {"a picture read whole, enlarged to its place", true, {300, 200}, true, {150, 100}},
+        {"a picture read whole, for a load of the whole picture", false, {}, true, {150, 100}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -199,7 +202,7 @@ TEST_F(PrefetchTest, AReducedFirstPictureServesOnlyTheLoadsItCovers) {
             asked.push_back(wanted ? wanted({3000, 2000}) : PixelSize{});
             Picture picture;
             picture.bitmap = Bitmap32(150, 100);
-            picture.fullSize = {3000, 2000};
+            picture.fullSize = c.full;
             return picture;
         };
         FirstPicturePrefetch prefetch(predictFirst(), reducingDecoder, nullptr, [] {

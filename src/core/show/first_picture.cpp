@@ -51,6 +51,18 @@ WantedPictureSize PlaceSize(const EarlyPictureFile& file, const FirstPicturePref
 
 }  // namespace
 
+bool FileHoldsBytes(const std::filesystem::path& path, std::span<const uint8_t> expected) {
+    std::error_code error;
+    if (std::filesystem::file_size(path, error) != expected.size() || error) return false;
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = ReadPictureFile(path);
+    } catch (const PictureLoadError&) {
+        return false;
+    }
+    return std::equal(bytes.begin(), bytes.end(), expected.begin(), expected.end());
+}
+
 std::optional<EarlyPictureFile> ReadFirstPictureFile(const std::filesystem::path& programFile, KeyValueStore& store) {
     try {
         PayloadFile payload(programFile);
@@ -174,16 +186,7 @@ std::optional<Picture> FirstPicturePrefetch::take(const std::filesystem::path& p
     if (path.filename() != file_->member.name) return std::nullopt;
 
     // The file as the show extracted it: the same bytes, or it is not the one.
-    const std::vector<uint8_t>& expected = file_->member.bytes;
-    std::error_code error;
-    if (std::filesystem::file_size(path, error) != expected.size() || error) return std::nullopt;
-    std::vector<uint8_t> bytes;
-    try {
-        bytes = ReadPictureFile(path);
-    } catch (const PictureLoadError&) {
-        return std::nullopt;
-    }
-    if (!std::equal(bytes.begin(), bytes.end(), expected.begin(), expected.end())) return std::nullopt;
+    if (!FileHoldsBytes(path, file_->member.bytes)) return std::nullopt;
 
     changed_.wait(lock, [this] { return decodeOver(); });
     if (state_ != State::Ready) return std::nullopt;
@@ -208,8 +211,11 @@ Picture PrefetchingPictureLoader::load(const std::filesystem::path& path) {
 Picture PrefetchingPictureLoader::loadScaled(const std::filesystem::path& path, const WantedPictureSize& wanted) {
     if (prefetch_) {
         if (std::optional<Picture> picture = prefetch_->take(path)) {
-            const PixelSize needed = wanted(FullSizeOf(*picture));
-            if (Covers({picture->bitmap.width(), picture->bitmap.height()}, needed)) return std::move(*picture);
+            // A picture read at its own size serves any place, even one it
+            // is enlarged to: no read gives it larger.
+            const PixelSize full = FullSizeOf(*picture);
+            const PixelSize read{picture->bitmap.width(), picture->bitmap.height()};
+            if (Covers(read, full) || Covers(read, wanted(full))) return std::move(*picture);
         }
     }
     return inner_.loadScaled(path, wanted);

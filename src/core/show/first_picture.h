@@ -52,7 +52,21 @@ struct EarlyPictureFile {
 // finds and reports that itself.
 std::optional<EarlyPictureFile> ReadFirstPictureFile(const std::filesystem::path& programFile, KeyValueStore& store);
 
-class FirstPicturePrefetch {
+// Whether the file at `path` holds exactly `expected`: a member extracted
+// from the bytes that were decoded ahead.
+bool FileHoldsBytes(const std::filesystem::path& path, std::span<const uint8_t> expected);
+
+// A picture decoded ahead of its load, handed over to the load that asks
+// for the very file it was decoded from.
+class PictureHandOver {
+public:
+    virtual ~PictureHandOver() = default;
+    // The picture decoded from the file at `path`, handed over once; nothing
+    // for any other file or when there is none.
+    virtual std::optional<Picture> take(const std::filesystem::path& path) = 0;
+};
+
+class FirstPicturePrefetch final : public PictureHandOver {
 public:
     // What to decode; run on the thread. Nothing means there is nothing to do.
     using Predictor = std::function<std::optional<EarlyPictureFile>()>;
@@ -86,7 +100,7 @@ public:
     // is the one, while it decodes. Nothing for any other file, after the
     // hand-over, or when the decode failed (the caller's own load then
     // reports the failure).
-    std::optional<Picture> take(const std::filesystem::path& path);
+    std::optional<Picture> take(const std::filesystem::path& path) override;
 
     // The predicted file, once the thread has read the payload; nothing when
     // there is no prediction. Waits for the prediction, not for the decode.
@@ -115,20 +129,19 @@ private:
     std::thread thread_;
 };
 
-// A picture loader that takes the prefetched first picture when it is the
-// one asked for and was read large enough for the load (whole for load, at
-// least covering the wanted size for loadScaled), and asks `inner` for
+// A picture loader that takes the picture decoded ahead when it is the one
+// asked for and was read large enough for the load (whole for load; whole, or
+// at least covering the wanted size, for loadScaled), and asks `inner` for
 // everything else.
 class PrefetchingPictureLoader final : public PictureLoader {
 public:
-    PrefetchingPictureLoader(PictureLoader& inner, FirstPicturePrefetch* prefetch)
-        : inner_(inner), prefetch_(prefetch) {}
+    PrefetchingPictureLoader(PictureLoader& inner, PictureHandOver* prefetch) : inner_(inner), prefetch_(prefetch) {}
     Picture load(const std::filesystem::path& path) override;
     Picture loadScaled(const std::filesystem::path& path, const WantedPictureSize& wanted) override;
 
 private:
     PictureLoader& inner_;
-    FirstPicturePrefetch* prefetch_;
+    PictureHandOver* prefetch_;
 };
 
 }  // namespace kestrel

@@ -72,8 +72,15 @@ void SlideTimer::StartShow() {
         if (header.ItemCount == 1 && !IsSingleFlashShow(header.ItemCount, c_.items)) run = false;
         if (c_.mode.presentationPaused()) run = false;
         timer.setEnabled(run);
+        prefetchNext();
     }
     header.DesktopStart = false;
+}
+
+void SlideTimer::prefetchNext() {
+    if (!c_.timer.enabled() || c_.mode.PreviewActive) return;
+    if (EffectiveDisplayOrder(c_.header.DisplayOrder) != DisplayOrderKind::Sequential) return;
+    window_.PrefetchItem(c_.sequence.Counter);
 }
 
 bool SlideTimer::mayRunAfterTick() const {
@@ -93,6 +100,13 @@ void SlideTimer::TimerTimer() {
         return;
     }
     Timer& timer = c_.timer;
+    if (!c_.mode.PreviewActive && window_.DecodingAhead(c_.sequence.Counter)) {
+        // The main thread does not wait for the decoder: messages (an Escape
+        // among them) go on being handled, and the tick comes again shortly.
+        timer.setInterval(kDecodeAheadRetry);
+        timer.setEnabled(true);
+        return;
+    }
     timer.setEnabled(false);
     window_.StopItem();
     if (c_.mode.PreviewActive) {
@@ -107,6 +121,7 @@ void SlideTimer::TimerTimer() {
     // A single Flash movie is loaded again every period.
     if (IsSingleFlashShow(c_.header.ItemCount, c_.items)) run = true;
     timer.setEnabled(run);
+    prefetchNext();
 }
 
 void SlideTimer::RestartTimer() {
@@ -117,6 +132,7 @@ void SlideTimer::RestartTimer() {
         window_.DisplayExitBanner();
     } else {
         window_.AnimateGif();
+        prefetchNext();
     }
 }
 

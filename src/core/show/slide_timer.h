@@ -23,6 +23,8 @@ namespace kestrel {
 
 // The interval that makes the slide timer bring the next item at once.
 inline constexpr int kAdvanceAtOnce = 1;
+// How soon a tick whose picture is still being decoded ahead comes again.
+inline constexpr int kDecodeAheadRetry = 15;
 // The Duration a Flash item timed by its movie gets when loaded: one day.
 inline constexpr int32_t kFlashDayDuration = 86400;
 
@@ -67,6 +69,16 @@ public:
     virtual bool VideoPlaying() const = 0;
     // The item on screen, -1 when none.
     virtual int CurrentItem() const = 0;
+    // Whether the picture of item `index` is still being decoded ahead; a
+    // picture decoded ahead for any other item is dropped. A window that
+    // decodes nothing ahead has none.
+    virtual bool DecodingAhead(int index) {
+        (void)index;
+        return false;
+    }
+    // Starts decoding item `index` ahead of its tick when it is a still
+    // picture, dropping what was decoded before.
+    virtual void PrefetchItem(int index) { (void)index; }
 };
 
 // The show's state the slide timer works on; every member is owned elsewhere.
@@ -108,6 +120,9 @@ public:
 private:
     // Whether the timer may run after a tick, from its interval decision.
     bool mayRunAfterTick() const;
+    // With the timer armed for the item on screen, the next item's picture
+    // is decoded ahead when the order names it without a random draw.
+    void prefetchNext();
 
     SlideShowContext c_;
     SlideShowWindow& window_;

@@ -1,6 +1,12 @@
 #include "show/ss_window.h"
 
 #include <exception>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "display/placement.h"
+#include "payload/extract.h"
 
 #include "show/preview_image.h"
 
@@ -22,7 +28,17 @@ public:
     // Slide timer and input hook.
     void FinishScreenSaver(bool exitRequested) override { w_.FinishScreenSaver(exitRequested); }
     void StopItem() override { w_.stopItem(); }
-    void LoadImage(int index, bool desktopStart) override { w_.itemLoader_->LoadImage(index, desktopStart); }
+    void LoadImage(int index, bool desktopStart) override {
+        w_.itemLoader_->LoadImage(index, desktopStart);
+        // What was decoded ahead was for this load or is stale now.
+        w_.nextPicture_.drop();
+    }
+    bool DecodingAhead(int index) override {
+        // A guess that turned out wrong is dropped: the tick loads as usual.
+        if (w_.nextPicture_.item() != index) w_.nextPicture_.drop();
+        return w_.nextPicture_.decoding(index);
+    }
+    void PrefetchItem(int index) override { w_.prefetchItem(index); }
     void LoadPreviewImage() override { w_.LoadPreviewImage(); }
     void AnimateGif() override { w_.gifAnimation_->AnimateGif(); }
     void DisplayExitBanner() override { w_.DisplayExitBanner(); }
@@ -110,6 +126,7 @@ TSSWindow::TSSWindow(ShowPlatform& platform, ShowModeFlags& mode)
       mode_(mode),
       engine_(platform.invoker, platform.clock, platform.transitionRandom),
       links_(std::make_unique<Links>(*this)),
+      nextPictureFirst_(platform.pictures, &nextPicture_),
       slideTimer_(SlideShowContext{data_.payload.header, data_.payload.items, data_.payload.strings.Effect, mode_,
                                    engine_.TransitionRunning, engine_.TransitionStop, sequence_, platform.random,
                                    platform.Timer},
@@ -136,7 +153,7 @@ TSSWindow::TSSWindow(ShowPlatform& platform, ShowModeFlags& mode)
     itemLoader_ = std::make_unique<ItemLoader>(
         ItemLoaderContext{header, data_.payload.items, data_.payload.masks, data_.payload.enterSounds,
                           data_.payload.strings.Effect, memberFiles_, data_.background, data_.logo, platform.Image32,
-                          DualMonitor, SecondImage, platform.pictures, platform.text, platform.systemColors,
+                          DualMonitor, SecondImage, nextPictureFirst_, platform.text, platform.systemColors,
                           platform.random, platform.desktop},
         *this, *links_, *links_);
     ItemDisplayState& display = itemLoader_->state();
@@ -295,6 +312,32 @@ void TSSWindow::stopItem() {
         flashItem_->CloseAndStopFlash();
         links_->RepaintDisplays();
     }
+}
+
+void TSSWindow::prefetchItem(int index) {
+    nextPicture_.drop();
+    const std::vector<ItemRecord>& items = data_.payload.items;
+    if (!platform_.workerDecoder || index < 0 || static_cast<size_t>(index) >= items.size()) return;
+    // Still pictures only: a GIF is read whole with its frames, and movies
+    // go to their players.
+    const ItemRecord& item = items[static_cast<size_t>(index)];
+    if (ItemKindOf(item.Ext) != ItemKind::Picture || IsGifExtension(item.Ext)) return;
+    const std::optional<std::string> name = ItemFileName(item.Ext);
+    if (!name) return;
+
+    // Read only as large as its place on the frame, as the item loader asks.
+    const PayloadHeader& header = data_.header();
+    const int mode = ItemSizeMode(item, header.Stretch);
+    const int frameWidth = links_->ClientWidth(), frameHeight = links_->ClientHeight();
+    WantedPictureSize placeSize = [mode, frameWidth, frameHeight](PixelSize fullSize) {
+        return PictureRectSize(mode, frameWidth, frameHeight, fullSize.width, fullSize.height);
+    };
+    NextPicturePrefetch::MemberReader read = [source = memberFiles_.sourcePath, compressed = item.compressed(),
+                                              position = PayloadStart(header, memberFiles_.fileSize) + item.Offset,
+                                              packedSize = item.PackedSize, size = item.Size] {
+        return ReadMember(source, compressed, position, packedSize, size);
+    };
+    nextPicture_.start(index, *name, std::move(read), std::move(placeSize), platform_.workerDecoder);
 }
 
 void TSSWindow::setCurrentImageAsWallpaper() {

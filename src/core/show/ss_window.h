@@ -47,6 +47,7 @@
 #include "platform/video_player.h"
 #include "platform/wallpaper.h"
 #include "show/exit_banner.h"
+#include "show/first_picture.h"
 #include "show/flash_item.h"
 #include "show/gif_animation.h"
 #include "show/input_hook.h"
@@ -54,6 +55,7 @@
 #include "show/lifecycle.h"
 #include "show/mode_flags.h"
 #include "show/music.h"
+#include "show/next_picture.h"
 #include "show/presentation.h"
 #include "show/read_data.h"
 #include "show/sequencing.h"
@@ -168,6 +170,10 @@ struct ShowPlatform {
     RandomSource& transitionRandom;
     MainThreadInvoker& invoker;
     MainWindow& window;
+    // Decodes a picture file's bytes on a worker thread, for the next
+    // picture ahead of its tick; it may outlive the show, so it owns what it
+    // uses. Empty: nothing is decoded ahead.
+    FirstPicturePrefetch::Decoder workerDecoder = {};
 };
 
 // The fields FirstPicture, ShownItem, CurrentItem and FlashShown come from
@@ -238,6 +244,7 @@ public:
     GifAnimation& gifAnimation() { return *gifAnimation_; }
     FlashItem& flashItem() { return *flashItem_; }
     Presentation& presentation() { return presentation_; }
+    const NextPicturePrefetch& nextPicture() const { return nextPicture_; }
     // rbPlayMyOwn: the box's radio in the configuration box, the stored
     // choice in a show. The own playlist's files are the user's and stay.
     bool PlayMyOwn();
@@ -254,6 +261,7 @@ private:
     void freeShowObjects();
     void stopItem();
     void setCurrentImageAsWallpaper();
+    void prefetchItem(int index);
 
     ShowPlatform& platform_;
     ShowModeFlags& mode_;
@@ -263,6 +271,10 @@ private:
     SequenceState sequence_;
     TransitionEngine engine_;
     std::unique_ptr<Links> links_;
+    // The next picture decoded ahead, and the loader the item loader reads
+    // through, which takes it when it is the picture asked for.
+    NextPicturePrefetch nextPicture_;
+    PrefetchingPictureLoader nextPictureFirst_;
     SlideTimer slideTimer_;
     InputHook inputHook_;
     Presentation presentation_;
