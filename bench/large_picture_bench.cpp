@@ -6,7 +6,10 @@
 // 1920 x 1280 one, fitted, each tick a fresh extraction, decode and compose
 // as in the show. Goal: the 24-megapixel picture takes at most 1.5 times as
 // long as the screen-sized one. The "whole" variants read every picture at
-// its own size, as the show did before pictures were read reduced.
+// its own size, as the show did before pictures were read reduced. The
+// "ahead" variants decode the next picture on a worker before the tick, as
+// the show does while the previous item is on screen (untimed), so the tick
+// only extracts, takes the decoded picture and composes.
 //
 // BM_PeakMemory loads two 24-megapixel slides and reports how far the
 // process's peak resident memory (VmHWM, started anew once the show is
@@ -34,9 +37,11 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -44,11 +49,15 @@
 #include "display/placement.h"
 #include "fakes/fixed_text_renderer.h"
 #include "fakes/scripted_random.h"
+#include "payload/extract.h"
 #include "payload/reader.h"
+#include "payload/temp_files.h"
 #include "payload/writer.h"
 #include "platform/display_surface.h"
 #include "platform/system_colors.h"
+#include "show/first_picture.h"
 #include "show/item_loader.h"
+#include "show/next_picture.h"
 
 namespace {
 
@@ -194,19 +203,45 @@ private:
 // The show's item display around a PhotoShow: everything the slides need is
 // made (and touched) here, so that what a slide adds can be measured.
 struct Slides {
-    Slides(PhotoShow& show, bool scaled) : show(show) {
-        if (scaled)
-            loader = std::make_unique<NativePictureLoader>();
-        else
-            loader = std::make_unique<WholePictureLoader>();
+    Slides(PhotoShow& show, bool scaled)
+        : show(show),
+          loader(scaled ? std::unique_ptr<PictureLoader>(std::make_unique<NativePictureLoader>())
+                        : std::make_unique<WholePictureLoader>()) {
         background.BackgroundBitmap = Bitmap32(kScreenWidth, kScreenHeight);
         background.BackgroundBitmap.clear(MakePixel(20, 40, 60));
         surface.bitmap().clear(MakePixel(0, 0, 0));
         items = std::make_unique<ItemLoader>(
             ItemLoaderContext{show.payload().header, show.payload().items, show.payload().masks,
                               show.payload().enterSounds, effect, show.files, background, logo, surface, dual, second,
-                              *loader, text, colors, random, desktop},
+                              aheadFirst, text, colors, random, desktop},
             state, window, window);
+    }
+    // The next slide's picture decoded on a worker, as the show does while
+    // the previous one is on screen; returns once the decode is done.
+    void decodeAhead() {
+        const ItemRecord& item = show.payload().items[static_cast<size_t>(next)];
+        const PayloadHeader& header = show.payload().header;
+        const int64_t position = PayloadStart(header, show.files.fileSize) + item.Offset;
+        const int mode = ItemSizeMode(item, header.Stretch);
+        ahead.start(
+            next, *ItemFileName(item.Ext),
+            [source = show.files.sourcePath, item, position] {
+                return ReadMember(source, item.compressed(), position, item.PackedSize, item.Size);
+            },
+            [mode](PixelSize full) {
+                return PictureRectSize(mode, kScreenWidth, kScreenHeight, full.width, full.height);
+            },
+            [scratch = show.files.tempFolder / "ahead"](
+                const std::filesystem::path& name, std::span<const uint8_t> bytes, const WantedPictureSize& wanted) {
+                // The native readers read files: the bytes go to a file of
+                // the member's name in a folder of their own.
+                std::filesystem::create_directories(scratch);
+                const std::filesystem::path file = scratch / name;
+                std::ofstream(file, std::ios::binary)
+                    .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+                return NativePictureLoader().loadScaled(file, wanted);
+            });
+        while (ahead.decoding(next)) std::this_thread::yield();
     }
     // One slide timer's tick: true when the transition started.
     bool tick() {
@@ -223,6 +258,8 @@ struct Slides {
 
     PhotoShow& show;
     std::unique_ptr<PictureLoader> loader;
+    NextPicturePrefetch ahead;
+    PrefetchingPictureLoader aheadFirst{*loader, &ahead};
     std::string effect = "\x01";
     BackgroundImages background;
     std::optional<Bitmap32> logo;
@@ -242,20 +279,29 @@ struct Slides {
 void BM_SlideToTransition(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     Slides slides(TheShow(width, height), state.range(2) != 0);
-    for (auto _ : state)
+    const bool decodeAhead = state.range(3) != 0;
+    for (auto _ : state) {
+        if (decodeAhead) {
+            state.PauseTiming();
+            slides.decodeAhead();
+            state.ResumeTiming();
+        }
         if (!slides.tick()) {
             state.SkipWithError("the slide did not reach its transition");
             break;
         }
+    }
     state.counters["jpeg_KiB"] = double(slides.show.jpegBytes) / 1024;
     state.counters["held_w"] = slides.items->state().ItemBitmap.width();
     state.counters["held_h"] = slides.items->state().ItemBitmap.height();
 }
 BENCHMARK(BM_SlideToTransition)
-    ->ArgNames({"w", "h", "scaled"})
-    ->Args({1920, 1280, 1})
-    ->Args({6000, 4000, 1})
-    ->Args({6000, 4000, 0})
+    ->ArgNames({"w", "h", "scaled", "ahead"})
+    ->Args({1920, 1280, 1, 0})
+    ->Args({6000, 4000, 1, 0})
+    ->Args({6000, 4000, 0, 0})
+    ->Args({1920, 1280, 1, 1})
+    ->Args({6000, 4000, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 

@@ -7,7 +7,6 @@
 
 #include "display/placement.h"
 #include "payload/extract.h"
-
 #include "show/preview_image.h"
 
 namespace kestrel {
