@@ -18,27 +18,6 @@ bool StartsWith(std::span<const uint8_t> head, std::string_view signature) {
     return head.size() >= signature.size() && std::memcmp(head.data(), signature.data(), signature.size()) == 0;
 }
 
-// "a BMP", "an icon".
-const char* FormatName(PictureFormat format) {
-    switch (format) {
-        case PictureFormat::Bmp:
-            return "a BMP";
-        case PictureFormat::Icon:
-            return "an icon";
-        case PictureFormat::Metafile:
-            return "a metafile";
-        case PictureFormat::Jpeg:
-            return "a JPEG";
-        case PictureFormat::Gif:
-            return "a GIF";
-        case PictureFormat::Png:
-            return "a PNG";
-        case PictureFormat::Tiff:
-            return "a TIFF";
-    }
-    return "a picture";
-}
-
 bool IconHeaderFits(std::span<const uint8_t> head, uint64_t fileSize) {
     if (head.size() < 6 || Le16(head, 0) != 0 || Le16(head, 2) != 1) return false;
     const uint64_t count = Le16(head, 4);
@@ -79,7 +58,8 @@ bool HeaderFits(std::span<const uint8_t> head, uint64_t fileSize, PictureFormat 
 void CheckPictureSignature(std::span<const uint8_t> head, uint64_t fileSize, PictureFormat format) {
     if (fileSize == 0) throw PictureLoadError("the file is empty");
     if (!HeaderFits(head, fileSize, format))
-        throw PictureLoadError(std::string("not ") + FormatName(format) + " file (its header does not fit)");
+        throw PictureLoadError(std::string("not ") + (format == PictureFormat::Icon ? "an " : "a ") +
+                               PictureFormatName(format) + " file (its header does not fit)");
 }
 
 void CheckPictureFileSignature(const std::filesystem::path& path, PictureFormat format) {

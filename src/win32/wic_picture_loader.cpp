@@ -47,23 +47,6 @@ int JpegOrientation(std::span<const uint8_t> file) {
     return 1;
 }
 
-const char* FormatName(PictureFormat format) {
-    switch (format) {
-        case PictureFormat::Icon:
-            return "icon";
-        case PictureFormat::Jpeg:
-            return "JPEG";
-        case PictureFormat::Gif:
-            return "GIF";
-        case PictureFormat::Png:
-            return "PNG";
-        case PictureFormat::Tiff:
-            return "TIFF";
-        default:
-            return "picture";
-    }
-}
-
 GUID ContainerOf(PictureFormat format) {
     switch (format) {
         case PictureFormat::Icon:
@@ -226,7 +209,8 @@ Picture Decode(PictureFormat format, std::optional<GUID> container, std::span<co
     ComScope com;
     ComPtr<IWICImagingFactory> factory = CreateWicFactory();
     ComPtr<IWICStream> stream = CreateMemoryStream(factory.get(), file);
-    const std::string damaged = std::string("damaged ") + FormatName(container ? PictureFormat::Bmp : format);
+    // A picture read by another installed codec has no name of ours.
+    const std::string damaged = std::string("damaged ") + (container ? "picture" : PictureFormatName(format));
     ComPtr<IWICBitmapDecoder> decoder =
         OpenDecoder(factory.get(), container ? *container : ContainerOf(format), stream.get(), damaged);
     if (format == PictureFormat::Gif) {

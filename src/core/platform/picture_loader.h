@@ -67,6 +67,27 @@ inline std::optional<PictureFormat> PictureFormatForPath(const std::filesystem::
     return PictureFormatForExtension(path.extension().string());
 }
 
+// The format's name in messages: "JPEG", "icon".
+inline const char* PictureFormatName(PictureFormat format) {
+    switch (format) {
+        case PictureFormat::Bmp:
+            return "BMP";
+        case PictureFormat::Icon:
+            return "icon";
+        case PictureFormat::Metafile:
+            return "metafile";
+        case PictureFormat::Jpeg:
+            return "JPEG";
+        case PictureFormat::Gif:
+            return "GIF";
+        case PictureFormat::Png:
+            return "PNG";
+        case PictureFormat::Tiff:
+            return "TIFF";
+    }
+    return "picture";
+}
+
 struct Picture {
     PictureFormat format = PictureFormat::Bmp;
     // The picture, straight (not premultiplied) alpha: at its own size, or
