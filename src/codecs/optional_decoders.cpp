@@ -1,19 +1,12 @@
 #include "codecs/optional_decoders.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "base/ascii.h"
 #include "platform/picture_loader.h"
 
 namespace kestrel {
 namespace {
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
 
 [[maybe_unused]] bool IsHeif(const std::string& ext) { return ext == ".heic" || ext == ".heif" || ext == ".avif"; }
 
@@ -31,7 +24,7 @@ std::vector<std::string> OptionalPictureExtensions() {
 }
 
 Bitmap32 DecodeOptionalPicture(std::string_view extension, std::span<const uint8_t> file, const PictureLimits& limits) {
-    const std::string ext = Lower(extension);
+    const std::string ext = AsciiLowered(extension);
 #ifdef KESTREL_HAVE_WEBP
     if (ext == ".webp") return DecodeWebp(file, limits);
 #endif

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "base/ascii.h"
+
 namespace kestrel::pack {
 namespace {
 
@@ -60,19 +62,12 @@ constexpr std::array<std::string_view, 32> kCyrillic = {
     "R", "S", "T", "U", "F", "Kh", "Ts", "Ch", "Sh", "Shch", "",  "Y", "",  "E", "Yu", "Ya",
 };
 
-std::string LowerAscii(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lower;
-}
-
 // Windows-1252 text standing for a character the code page lacks; empty
 // when there is none.
 std::string Transliterate(char32_t c) {
     if (c >= 0x100 && c <= 0x17F) return std::string(1, kLatinExtendedBase[c - 0x100]);
     if (c >= 0x410 && c <= 0x42F) return std::string(kCyrillic[c - 0x410]);
-    if (c >= 0x430 && c <= 0x44F) return LowerAscii(kCyrillic[c - 0x430]);
+    if (c >= 0x430 && c <= 0x44F) return AsciiLowered(kCyrillic[c - 0x430]);
     switch (c) {
         case 0x401:
             return "Yo";

@@ -1,18 +1,17 @@
 #include "suggest.h"
 
 #include <algorithm>
-#include <cctype>
 #include <numeric>
+
+#include "base/ascii.h"
 
 namespace kestrel::pack {
 namespace {
 
-char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
 bool ContainsIgnoringCase(std::string_view haystack, std::string_view needle) {
     if (needle.empty() || needle.size() > haystack.size()) return false;
     auto it = std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(),
-                          [](char a, char b) { return Lower(a) == Lower(b); });
+                          [](char a, char b) { return AsciiLower(a) == AsciiLower(b); });
     return it != haystack.end();
 }
 
@@ -26,7 +25,7 @@ size_t EditDistance(std::string_view a, std::string_view b) {
         row[0] = i;
         for (size_t j = 1; j <= b.size(); ++j) {
             size_t above = row[j];
-            size_t substitute = diagonal + (Lower(a[i - 1]) == Lower(b[j - 1]) ? 0 : 1);
+            size_t substitute = diagonal + (AsciiLower(a[i - 1]) == AsciiLower(b[j - 1]) ? 0 : 1);
             row[j] = std::min({row[j] + 1, row[j - 1] + 1, substitute});
             diagonal = above;
         }

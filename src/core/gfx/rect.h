@@ -1,10 +1,16 @@
 #pragma once
-// Rectangles in pixels: (left, top, right, bottom), right and bottom
-// exclusive. The empty rectangle is (0, 0, 0, 0).
+// Points and rectangles in pixels. A rectangle is (left, top, right, bottom),
+// right and bottom exclusive; the empty rectangle is (0, 0, 0, 0).
 
 #include <algorithm>
 
 namespace kestrel {
+
+struct Point {
+    int x = 0;
+    int y = 0;
+    constexpr bool operator==(const Point&) const = default;
+};
 
 struct Rect {
     int left = 0;

@@ -17,12 +17,6 @@
 
 namespace kestrel {
 
-struct Point {
-    int x = 0;
-    int y = 0;
-    constexpr bool operator==(const Point&) const = default;
-};
-
 // How CombineRegions joins two regions (GDI's RGN_OR, RGN_AND, RGN_XOR, RGN_DIFF).
 enum class RegionOp { Union, Intersect, Xor, Difference };
 

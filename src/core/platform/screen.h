@@ -8,12 +8,6 @@
 
 namespace kestrel {
 
-struct Point {
-    int x = 0;
-    int y = 0;
-    constexpr bool operator==(const Point&) const = default;
-};
-
 class Screen {
 public:
     virtual ~Screen() = default;

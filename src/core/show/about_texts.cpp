@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 
+#include "base/ascii.h"
+
 namespace kestrel {
 
 AboutTexts MakeAboutTexts(const PayloadStrings& strings, const TextTable& table) {
@@ -18,12 +20,6 @@ AboutTexts MakeAboutTexts(const PayloadStrings& strings, const TextTable& table)
 }
 
 namespace {
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-           });
-}
 
 // "name:" at the start, a letter followed by letters, digits, '+', '-' or
 // '.': any scheme, and also a drive letter ("C:").
@@ -41,7 +37,7 @@ bool HasScheme(std::string_view address) {
 std::optional<std::string> OpenableAddress(std::string_view address) {
     static constexpr std::array<std::string_view, 3> kSchemes{"http://", "https://", "mailto:"};
     if (std::any_of(kSchemes.begin(), kSchemes.end(),
-                    [&](std::string_view scheme) { return StartsWithNoCase(address, scheme); }))
+                    [&](std::string_view scheme) { return StartsWithIgnoringAsciiCase(address, scheme); }))
         return std::string(address);
     if (address.empty() || HasScheme(address) || address.front() == '\\' || address.front() == '/') return std::nullopt;
     if (std::any_of(address.begin(), address.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; }))

@@ -1,24 +1,16 @@
 #include "show/config_box.h"
 
 #include <algorithm>
-#include <cctype>
 #include <stdexcept>
 #include <type_traits>
 #include <variant>
+
+#include "base/ascii.h"
 
 namespace kestrel {
 namespace {
 
 constexpr std::string_view kHttpPrefix = "http://";
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
-            return false;
-    }
-    return true;
-}
 
 // The box's member that shows a flag or number setting, by the control the
 // settings table names; nullptr for the controls with a rule of their own
@@ -161,7 +153,7 @@ void btnSelectAllClick(ConfigBoxState& state) { std::fill(state.effects.begin(),
 void btnSelectNoneClick(ConfigBoxState& state) { std::fill(state.effects.begin(), state.effects.end(), false); }
 
 std::string WebsiteAddress(std::string_view website) {
-    if (StartsWithNoCase(website, kHttpPrefix)) return std::string(website);
+    if (StartsWithIgnoringAsciiCase(website, kHttpPrefix)) return std::string(website);
     return std::string(kHttpPrefix) + std::string(website);
 }
 

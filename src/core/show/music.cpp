@@ -1,13 +1,13 @@
 #include "show/music.h"
 
 #include <algorithm>
-#include <cctype>
 #include <exception>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <utility>
 
+#include "base/ascii.h"
 #include "payload/extract.h"
 
 namespace kestrel {
@@ -20,12 +20,6 @@ namespace {
 // would pull the file from under a sound that is playing, and the other way
 // round.
 constexpr std::string_view kEnterSoundBesideMelodyStem = "SSSnd2";
-
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
-}
 
 // Deleting a file that is not there is not an error, and a file that cannot
 // be deleted is left behind: neither may stop the music's clean-up.
@@ -214,7 +208,7 @@ std::optional<std::filesystem::path> Music::enterSoundFile(const EnterSoundRecor
         const int playing = std::min(state_.MelodyCount, static_cast<int>(sources_.melodies.size()));
         for (int i = 0; i < playing; ++i) {
             auto melodyName = MelodyFileName(sources_.melodies[i].Ext);
-            if (melodyName && SameNameIgnoringCase(*melodyName, *name)) {
+            if (melodyName && EqualsIgnoringAsciiCase(*melodyName, *name)) {
                 name = std::string(kEnterSoundBesideMelodyStem) + record.Ext;
                 break;
             }

@@ -1,13 +1,13 @@
 #include "show/wallpaper.h"
 
 #include <algorithm>
-#include <cctype>
 #include <exception>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <system_error>
 
+#include "base/ascii.h"
 #include "gfx/bitmap32.h"
 #include "gfx/blend.h"
 #include "gfx/bmp_writer.h"
@@ -37,13 +37,6 @@ StyleValues ValuesForStyle(int style, int x, int y) {
         default:
             return {"0", std::to_string(style), "0", "0"};
     }
-}
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-    return lower;
 }
 
 // The picture drawn onto an opaque bitmap of its size: what a bitmap file
@@ -120,7 +113,7 @@ void Wallpaper::setWallpaperFromShownItem() {
     }
 
     std::filesystem::path target = wallpaperFile();
-    if (Lower(item.Ext) != ".bmp") {
+    if (!EqualsIgnoringAsciiCase(item.Ext, ".bmp")) {
         Picture picture = c_.loader.load(extracted);
         WriteBmpFile(target, Flattened(picture.bitmap));
     } else {

@@ -1,6 +1,6 @@
 #include "trans/catalogue.h"
 
-#include <cctype>
+#include "base/ascii.h"
 
 namespace kestrel {
 
@@ -132,19 +132,10 @@ const EffectInfo* FindEffect(int number) {
     return &kEffectCatalogue[static_cast<size_t>(number - 1)];
 }
 
-static bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 std::vector<int> EffectNumbersByName(std::string_view name) {
     std::vector<int> numbers;
     for (int i = 0; i < kEffectCount; ++i) {
-        if (EqualsIgnoringCase(kEffectCatalogue[static_cast<size_t>(i)].name, name)) numbers.push_back(i + 1);
+        if (EqualsIgnoringAsciiCase(kEffectCatalogue[static_cast<size_t>(i)].name, name)) numbers.push_back(i + 1);
     }
     return numbers;
 }

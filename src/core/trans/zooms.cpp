@@ -14,9 +14,6 @@ namespace {
 // The family never holds more zooms than this.
 constexpr size_t kMaxZooms = 40;
 
-struct Point {
-    int x, y;
-};
 struct Size {
     int w, h;
 };
