@@ -1,15 +1,16 @@
 #include "folder_scan.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <set>
 #include <variant>
 
 #include "ansi_text.h"
+#include "base/ascii.h"
 #include "effect_selection.h"
 #include "member_kinds.h"
 #include "payload/format.h"
+#include "payload/media_kinds.h"
 #include "setting_names.h"
 #include "trans/catalogue.h"
 
@@ -24,13 +25,9 @@ constexpr size_t kFilesNamedAtMost = 20;
 // Name order as a file list shows it: letter case ignored, then exact bytes
 // so that the order is the same on every system.
 bool NameLess(const fs::path& a, const fs::path& b) {
-    std::string x = a.filename().string(), y = b.filename().string();
-    auto lower = [](unsigned char c) { return std::tolower(c); };
-    bool less = std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(),
-                                             [&](char p, char q) { return lower(p) < lower(q); });
-    bool greater = std::lexicographical_compare(y.begin(), y.end(), x.begin(), x.end(),
-                                                [&](char p, char q) { return lower(p) < lower(q); });
-    return less || (!greater && x < y);
+    const std::string x = a.filename().string(), y = b.filename().string();
+    if (LessIgnoringAsciiCase(x, y)) return true;
+    return !LessIgnoringAsciiCase(y, x) && x < y;
 }
 
 std::string Trim(std::string_view text) {
@@ -82,7 +79,7 @@ private:
     }
 
     std::optional<int64_t> code(std::string_view option, std::string_view text, const std::vector<CodeName>& names) {
-        std::string word = Lower(Trim(text));
+        std::string word = AsciiLowered(Trim(text));
         if (auto named = CodeOfName(names, word)) return *named;
         auto number = ParseInteger(word);
         const int64_t last = static_cast<int64_t>(names.size()) - 1;
@@ -93,7 +90,7 @@ private:
     }
 
     void effects(std::string_view text) {
-        std::string word = Lower(Trim(text));
+        std::string word = AsciiLowered(Trim(text));
         if (word == "all") return;  // the default
         if (word == "none") {
             plan_.strings.Effect = EncodeSelection({});
@@ -166,7 +163,7 @@ void NameShow(ShowPlan& plan, const fs::path& folder, const std::optional<std::s
 
 // Why a file is not used, or nothing when it is.
 std::optional<std::string> ReasonLeftOut(const std::string& ext, MediaKind kind, const FolderSettings& settings) {
-    std::string lower = Lower(ext);
+    std::string lower = AsciiLowered(ext);
     switch (kind) {
         case MediaKind::Picture:
         case MediaKind::Video:
@@ -216,7 +213,7 @@ ShowPlan ScanFolder(const fs::path& folder, const FolderSettings& settings) {
     for (const auto& path : files) {
         std::string fileName = path.filename().string();
         std::string ext = ExtensionOf(fileName);
-        MediaKind kind = KindOfExtension(ext);
+        MediaKind kind = MediaKindOfExtension(ext);
         if (auto reason = ReasonLeftOut(ext, kind, settings)) {
             plan.notices.push_back("left out: " + fileName + ": " + *reason);
             continue;

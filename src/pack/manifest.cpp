@@ -9,6 +9,7 @@
 #include "ansi_text.h"
 #include "effect_selection.h"
 #include "member_kinds.h"
+#include "payload/media_kinds.h"
 #include "payload/temp_files.h"
 #include "setting_names.h"
 #include "suggest.h"
@@ -351,7 +352,7 @@ void ReadItems(TableReader& root, ShowPlan& plan, const std::vector<NamedEntry>&
         if (path) {
             Set(r.Ext, MemberExtension(entry, "file", *path, kHeaderExtWidth));
             // A Flash movie by default runs until it stops.
-            if (KindOfExtension(r.Ext) == MediaKind::Flash) r.Duration = -1;
+            if (MediaKindOfExtension(r.Ext) == MediaKind::Flash) r.Duration = -1;
         }
         Set(r.Duration, entry.integer("duration", -2, kMaxSeconds));
         Set(r.SizeMode, entry.code("sizing", -1, 6, kSizingNames));

@@ -1,5 +1,7 @@
 #pragma once
-// Which files a show can use, by extension.
+// The file names of members: their extension and, for masks, the format
+// it stands for. What kind of member an extension makes is
+// payload/media_kinds.h.
 
 #include <cstdint>
 #include <optional>
@@ -7,19 +9,6 @@
 #include <string_view>
 
 namespace kestrel::pack {
-
-// ConvertedPicture: a format not every Windows reads (WebP, HEIC/HEIF,
-// AVIF), which kestrel-pack turns into JPEG or PNG when it can.
-enum class MediaKind { Picture, ConvertedPicture, Video, Flash, Sound, Other };
-
-// Compared without regard to letter case; `ext` has its dot.
-MediaKind KindOfExtension(std::string_view ext);
-
-// The picture extensions the show reads, as ".bmp .dib ... .wmf".
-std::string PictureExtensionList();
-
-// The text in small ASCII letters.
-std::string Lower(std::string_view text);
 
 // The extension of a file name with its dot, as the name has it ("" when none).
 std::string ExtensionOf(std::string_view fileName);

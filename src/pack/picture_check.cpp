@@ -11,7 +11,9 @@
 #include <stdexcept>
 #include <thread>
 
+#include "base/ascii.h"
 #include "member_kinds.h"
+#include "payload/media_kinds.h"
 
 namespace kestrel::pack {
 namespace fs = std::filesystem;
@@ -49,10 +51,10 @@ public:
 
     Outcome check(PictureSlot& slot, size_t index) const {
         const fs::path& path = slot.file->path;
-        const std::string ext = Lower(ExtensionOf(Describe(path)));
+        const std::string ext = AsciiLowered(ExtensionOf(Describe(path)));
         try {
             if (!slot.readAs && isConvertible(ext)) return {std::nullopt, convert(slot, index)};
-            if (!slot.readAs && KindOfExtension(ext) == MediaKind::ConvertedPicture)
+            if (!slot.readAs && MediaKindOfExtension(ext) == MediaKind::ConvertedPicture)
                 return problem(slot, Describe(path) + ": no converter for " + ext + " pictures in this build");
             auto format = slot.readAs ? slot.readAs : PictureFormatForPath(path);
             if (!format)
@@ -144,7 +146,7 @@ std::vector<std::optional<std::string>> CheckAll(std::vector<PictureSlot>& slots
 }
 
 bool IsPictureItem(const ItemRecord& record) {
-    MediaKind kind = KindOfExtension(record.Ext);
+    MediaKind kind = MediaKindOfExtension(record.Ext);
     return kind != MediaKind::Video && kind != MediaKind::Flash;
 }
 

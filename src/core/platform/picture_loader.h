@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -19,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ascii.h"
 #include "display/gif_frames.h"
 #include "gfx/bitmap32.h"
 #include "gfx/picture_limits.h"
@@ -32,32 +32,31 @@ public:
 
 enum class PictureFormat { Bmp, Icon, Metafile, Jpeg, Gif, Png, Tiff };
 
-// The extensions a picture item may have and the reader each one selects.
+// The extensions a picture item may have and the reader each one selects,
+// in the order messages list them.
 inline constexpr std::array<std::pair<std::string_view, PictureFormat>, 15> kPictureExtensions{{
     {"bmp", PictureFormat::Bmp},
     {"dib", PictureFormat::Bmp},
     {"rle", PictureFormat::Bmp},
-    {"ico", PictureFormat::Icon},
-    {"wmf", PictureFormat::Metafile},
-    {"emf", PictureFormat::Metafile},
     {"jpg", PictureFormat::Jpeg},
-    {"jpe", PictureFormat::Jpeg},
     {"jpeg", PictureFormat::Jpeg},
+    {"jpe", PictureFormat::Jpeg},
     {"jfif", PictureFormat::Jpeg},
-    {"gif", PictureFormat::Gif},
     {"png", PictureFormat::Png},
+    {"gif", PictureFormat::Gif},
     {"tif", PictureFormat::Tiff},
     {"tiff", PictureFormat::Tiff},
     {"fax", PictureFormat::Tiff},
+    {"ico", PictureFormat::Icon},
+    {"emf", PictureFormat::Metafile},
+    {"wmf", PictureFormat::Metafile},
 }};
 
 // The reader for an extension, with or without its dot, in any case; none
 // for an extension no reader takes.
 inline std::optional<PictureFormat> PictureFormatForExtension(std::string_view extension) {
     if (!extension.empty() && extension.front() == '.') extension.remove_prefix(1);
-    std::string lower(extension);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string lower = AsciiLowered(extension);
     for (const auto& [ext, format] : kPictureExtensions)
         if (ext == lower) return format;
     return std::nullopt;

@@ -2,31 +2,23 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string>
 #include <system_error>
 
+#include "base/ascii.h"
 #include "display/caption.h"
 #include "display/compose.h"
 #include "display/placement.h"
 #include "gfx/blend.h"
 #include "gfx/stretch.h"
 #include "payload/extract.h"
+#include "payload/media_kinds.h"
 #include "payload/temp_files.h"
 #include "trans/engine.h"
 
 namespace kestrel {
 
 namespace {
-
-std::string Upper(std::string_view text) {
-    std::string s(text);
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return s;
-}
-
-constexpr std::array<std::string_view, 2> kFlashExtensions = {".SWF", ".FLA"};
-constexpr std::array<std::string_view, 5> kVideoExtensions = {".ASF", ".WMV", ".AVI", ".MPEG", ".MPG"};
 
 // A frame onto a display's bitmap; the second screen's display may differ
 // in size from the main window and then gets the frame stretched.
@@ -35,15 +27,17 @@ void CopyFrameInto(DisplaySurface& surface, const Bitmap32& frame) { StretchCopy
 }  // namespace
 
 ItemKind ItemKindOf(std::string_view ext) {
-    const std::string upper = Upper(ext);
-    if (std::find(kFlashExtensions.begin(), kFlashExtensions.end(), upper) != kFlashExtensions.end())
-        return ItemKind::Flash;
-    if (std::find(kVideoExtensions.begin(), kVideoExtensions.end(), upper) != kVideoExtensions.end())
-        return ItemKind::Video;
-    return ItemKind::Picture;
+    switch (MediaKindOfExtension(ext)) {
+        case MediaKind::Flash:
+            return ItemKind::Flash;
+        case MediaKind::Video:
+            return ItemKind::Video;
+        default:
+            return ItemKind::Picture;
+    }
 }
 
-bool IsGifExtension(std::string_view ext) { return Upper(ext) == ".GIF"; }
+bool IsGifExtension(std::string_view ext) { return EqualsIgnoringAsciiCase(ext, ".gif"); }
 
 int ItemSizeMode(const ItemRecord& item, int globalMode) { return item.SizeMode != -1 ? item.SizeMode : globalMode; }
 

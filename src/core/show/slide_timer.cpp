@@ -1,7 +1,8 @@
 #include "show/slide_timer.h"
 
-#include <cctype>
 #include <limits>
+
+#include "payload/media_kinds.h"
 
 namespace kestrel {
 
@@ -22,11 +23,7 @@ int ItemInterval(int32_t seconds, const std::vector<ItemRecord>& items, int curr
     return SecondsToInterval(seconds);
 }
 
-bool IsFlashExtension(std::string_view ext) {
-    std::string upper(ext);
-    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return upper == ".SWF" || upper == ".FLA";
-}
+bool IsFlashExtension(std::string_view ext) { return MediaKindOfExtension(ext) == MediaKind::Flash; }
 
 bool IsSingleFlashShow(int32_t itemCount, const std::vector<ItemRecord>& items) {
     return itemCount == 1 && !items.empty() && IsFlashExtension(items.front().Ext);

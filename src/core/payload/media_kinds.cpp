@@ -1,0 +1,41 @@
+#include "payload/media_kinds.h"
+
+#include <algorithm>
+#include <array>
+
+#include "base/ascii.h"
+#include "platform/picture_loader.h"
+
+namespace kestrel {
+namespace {
+
+constexpr std::array<std::string_view, 4> kConvertedPictures = {".webp", ".heic", ".heif", ".avif"};
+constexpr std::array<std::string_view, 5> kVideos = {".avi", ".mpg", ".mpeg", ".wmv", ".asf"};
+constexpr std::array<std::string_view, 2> kFlash = {".swf", ".fla"};
+constexpr std::array<std::string_view, 5> kSounds = {".wav", ".mp3", ".mid", ".midi", ".wma"};
+
+template <size_t N>
+bool OneOf(std::string_view ext, const std::array<std::string_view, N>& list) {
+    return std::find(list.begin(), list.end(), ext) != list.end();
+}
+
+}  // namespace
+
+MediaKind MediaKindOfExtension(std::string_view ext) {
+    if (!ext.starts_with('.')) return MediaKind::Other;
+    const std::string lower = AsciiLowered(ext);
+    if (PictureFormatForExtension(lower)) return MediaKind::Picture;
+    if (OneOf(lower, kVideos)) return MediaKind::Video;
+    if (OneOf(lower, kFlash)) return MediaKind::Flash;
+    if (OneOf(lower, kSounds)) return MediaKind::Sound;
+    if (OneOf(lower, kConvertedPictures)) return MediaKind::ConvertedPicture;
+    return MediaKind::Other;
+}
+
+std::string PictureExtensionList() {
+    std::string list;
+    for (const auto& [ext, format] : kPictureExtensions) list += (list.empty() ? "." : " .") + std::string(ext);
+    return list;
+}
+
+}  // namespace kestrel

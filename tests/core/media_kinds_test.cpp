@@ -1,0 +1,43 @@
+// The one extension table that kestrel-pack and the show share: what an
+// extension makes, and what the show does with each kind of item.
+
+#include <gtest/gtest.h>
+
+#include "payload/media_kinds.h"
+#include "show/item_loader.h"
+#include "show/slide_timer.h"
+
+namespace kestrel {
+namespace {
+
+struct KindCase {
+    const char* ext;
+    MediaKind kind;
+    ItemKind item;  // how the show plays an item with this extension
+};
+
+TEST(MediaKinds, EveryExtensionHasOneKindThatPackerAndShowAgreeOn) {
+    const KindCase cases[] = {
+        {".jpg", MediaKind::Picture, ItemKind::Picture}, {".JPEG", MediaKind::Picture, ItemKind::Picture},
+        {".Gif", MediaKind::Picture, ItemKind::Picture}, {".fax", MediaKind::Picture, ItemKind::Picture},
+        {".wmf", MediaKind::Picture, ItemKind::Picture}, {".avi", MediaKind::Video, ItemKind::Video},
+        {".MPG", MediaKind::Video, ItemKind::Video},     {".asf", MediaKind::Video, ItemKind::Video},
+        {".swf", MediaKind::Flash, ItemKind::Flash},     {".FLA", MediaKind::Flash, ItemKind::Flash},
+        {".mid", MediaKind::Sound, ItemKind::Picture},   {".webp", MediaKind::ConvertedPicture, ItemKind::Picture},
+        {".txt", MediaKind::Other, ItemKind::Picture},   {"jpg", MediaKind::Other, ItemKind::Picture},
+        {"", MediaKind::Other, ItemKind::Picture},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ext);
+        EXPECT_EQ(MediaKindOfExtension(c.ext), c.kind);
+        EXPECT_EQ(ItemKindOf(c.ext), c.item);
+        EXPECT_EQ(IsFlashExtension(c.ext), c.kind == MediaKind::Flash);
+    }
+}
+
+TEST(MediaKinds, PictureListNamesEveryReadableExtensionInMessageOrder) {
+    EXPECT_EQ(PictureExtensionList(), ".bmp .dib .rle .jpg .jpeg .jpe .jfif .png .gif .tif .tiff .fax .ico .emf .wmf");
+}
+
+}  // namespace
+}  // namespace kestrel
