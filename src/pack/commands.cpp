@@ -56,14 +56,14 @@ int RunBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) 
     }
 }
 
-int RunInspect(const std::filesystem::path& scr, bool json, std::ostream& out, std::ostream& err) {
+namespace {
+
+// Runs a command that reads a runtime file, turning its errors into the
+// exit codes and messages every reading command gives.
+template <typename Command>
+int WithPayloadErrors(const std::filesystem::path& scr, std::ostream& err, Command command) {
     try {
-        Payload payload = ReadPayload(scr);
-        if (json)
-            PrintPayloadJson(payload, out);
-        else
-            PrintPayloadText(payload, out);
-        return kExitOk;
+        return command();
     } catch (const PayloadError& error) {
         err << "error: " << scr.string() << " carries no readable payload: " << error.what() << '\n';
         return kExitBadInput;
@@ -73,9 +73,22 @@ int RunInspect(const std::filesystem::path& scr, bool json, std::ostream& out, s
     }
 }
 
+}  // namespace
+
+int RunInspect(const std::filesystem::path& scr, bool json, std::ostream& out, std::ostream& err) {
+    return WithPayloadErrors(scr, err, [&] {
+        Payload payload = ReadPayload(scr);
+        if (json)
+            PrintPayloadJson(payload, out);
+        else
+            PrintPayloadText(payload, out);
+        return kExitOk;
+    });
+}
+
 int RunExtract(const std::filesystem::path& scr, const std::filesystem::path& folder, std::ostream& out,
                std::ostream& err) {
-    try {
+    return WithPayloadErrors(scr, err, [&] {
         ExtractSummary summary = ExtractAll(scr, folder, out);
         out << summary.written << " files written to " << folder.string();
         if (summary.failed > 0) out << ", " << summary.failed << " members skipped";
@@ -85,13 +98,7 @@ int RunExtract(const std::filesystem::path& scr, const std::filesystem::path& fo
             return kExitBadInput;
         }
         return kExitOk;
-    } catch (const PayloadError& error) {
-        err << "error: " << scr.string() << " carries no readable payload: " << error.what() << '\n';
-        return kExitBadInput;
-    } catch (const std::exception& error) {
-        err << "error: " << error.what() << '\n';
-        return kExitFailure;
-    }
+    });
 }
 
 }  // namespace kestrel::pack
