@@ -7,6 +7,7 @@
 #include "win32/about_window.h"
 #include "win32/ansi_text.h"
 #include "win32/config_box.h"
+#include "win32/input_events.h"
 #include "win32/playlist_window.h"
 #include "win32/second_monitor.h"
 #include "win32/window_class.h"
@@ -240,8 +241,7 @@ void MainWindow::RequestQuit() {
 
 void MainWindow::InstallInputHook() {
     context_.loop.setHook([this](const MSG& message) {
-        core_->DeactivateScrSaver(HookMessage{message.message, static_cast<uintptr_t>(message.wParam),
-                                              static_cast<intptr_t>(message.lParam)});
+        core_->DeactivateScrSaver(InputEventFromMessage(message));
         // Every message is dispatched after the hook.
         return false;
     });

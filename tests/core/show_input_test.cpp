@@ -23,10 +23,14 @@ public:
     Rect panel{303, 539, 496, 580};
 };
 
-constexpr uint32_t kMsgTimer = 0x0113;
-constexpr uint32_t kMsgHotKey = 0x0312;
-constexpr uint32_t kMsgPaint = 0x000F;
-constexpr uintptr_t kVkA = 'A';
+constexpr InputEvent kMoved = InputEvent::Moved();
+constexpr InputEvent kLeft = InputEvent::Clicked(MouseButton::Left);
+constexpr InputEvent kRight = InputEvent::Clicked(MouseButton::Right);
+constexpr InputEvent kMiddle = InputEvent::Clicked(MouseButton::Middle);
+constexpr InputEvent kActivated = InputEvent::Activated();
+constexpr InputEvent kOther{};
+constexpr InputEvent Down(Key key) { return InputEvent::Pressed(key); }
+constexpr InputEvent Up(Key key) { return InputEvent::Released(key); }
 
 class InputHookTest : public ::testing::Test {
 protected:
@@ -46,9 +50,9 @@ protected:
         screen.cursor = {x, y};
         // The message's own coordinates are client-relative; the hook must
         // not use them.
-        hook.DeactivateScrSaver({kMsgMouseMove, 0, 0});
+        hook.DeactivateScrSaver(InputEvent::Moved());
     }
-    void send(uint32_t message, uintptr_t wParam = 0) { hook.DeactivateScrSaver({message, wParam, 0}); }
+    void send(const InputEvent& input) { hook.DeactivateScrSaver(input); }
     // A hook of a show just started, over the same settings and window.
     InputHook freshHook() { return InputHook({header, F1Link, ExitLink, mode, screen, cursor}, window); }
     bool finished() const {
@@ -113,44 +117,36 @@ TEST_F(InputHookTest, KeysButtonsAndActivationEndTheShowAsTheSettingsSay) {
         bool button;
         bool keyboard;
         bool escape;
-        uint32_t message;
-        uintptr_t key;
+        InputEvent input;
         bool ends;
     };
     const Case cases[] = {
         // Escape only: only Escape pressed ends the show.
-        {"escape down", false, false, true, kMsgKeyDown, kVkEscape, true},
-        {"escape up", false, false, true, kMsgKeyUp, kVkEscape, false},
-        {"escape as system key", false, false, true, kMsgSysKeyDown, kVkEscape, false},
-        {"other key", false, false, true, kMsgKeyDown, kVkA, false},
-        {"click", false, false, true, kMsgLeftButtonDown, 0, false},
-        {"activation", false, false, true, kMsgActivateApp, 0, false},
-        {"escape, exit off", false, false, false, kMsgKeyDown, kVkEscape, false},
+        {"escape down", false, false, true, Down(Key::Escape), true},
+        {"escape up", false, false, true, Up(Key::Escape), false},
+        {"other key", false, false, true, Down(Key::Other), false},
+        {"click", false, false, true, kLeft, false},
+        {"activation", false, false, true, kActivated, false},
+        {"escape, exit off", false, false, false, Down(Key::Escape), false},
         // Any key pressed or released, including one held since before the show.
-        {"key down", false, true, false, kMsgKeyDown, kVkA, true},
-        {"key up", false, true, false, kMsgKeyUp, kVkA, true},
-        {"system key down", false, true, false, kMsgSysKeyDown, kVkA, true},
-        {"system key up", false, true, false, kMsgSysKeyUp, kVkA, true},
-        {"key, buttons only", true, false, false, kMsgKeyDown, kVkA, false},
-        // Buttons and activation messages.
-        {"left", true, false, false, kMsgLeftButtonDown, 0, true},
-        {"right", true, false, false, kMsgRightButtonDown, 0, true},
-        {"middle", true, false, false, kMsgMiddleButtonDown, 0, true},
-        {"activate", true, false, false, kMsgActivate, 0, true},
-        {"non-client activate", true, false, false, kMsgNcActivate, 0, true},
-        {"activate application", true, false, false, kMsgActivateApp, 0, true},
-        {"right, keys only", false, true, true, kMsgRightButtonDown, 0, false},
-        // Messages no rule names.
-        {"timer", true, true, true, kMsgTimer, 0, false},
-        {"print screen hot key", true, true, true, kMsgHotKey, 1, false},
-        {"paint", true, true, true, kMsgPaint, 0, false},
-        {"button up", true, true, true, 0x0202, 0, false},
+        {"key down", false, true, false, Down(Key::Other), true},
+        {"key up", false, true, false, Up(Key::Other), true},
+        {"escape up, keys", false, true, false, Up(Key::Escape), true},
+        {"key, buttons only", true, false, false, Down(Key::Other), false},
+        // Buttons and activation.
+        {"left", true, false, false, kLeft, true},
+        {"right", true, false, false, kRight, true},
+        {"middle", true, false, false, kMiddle, true},
+        {"activation, buttons", true, false, false, kActivated, true},
+        {"right, keys only", false, true, true, kRight, false},
+        // Input no rule names (timers, paints, button releases).
+        {"other input", true, true, true, kOther, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         window.calls.clear();
         exitSettings(true, c.button, c.keyboard, c.escape);
-        send(c.message, c.key);
+        send(c.input);
         EXPECT_EQ(finished(), c.ends);
         EXPECT_EQ(ExitLink, "http://exit.example/");
     }
@@ -162,24 +158,22 @@ TEST_F(InputHookTest, F1AndF2ActOnlyOnAKeyPressThatEndsTheShow) {
         bool keyboard;
         bool wallpaperKey;
         std::string f1Link;
-        uint32_t message;
-        uintptr_t key;
+        InputEvent input;
         std::vector<std::string> calls;
         std::string exitLink;
     };
     const std::string kExit = "http://exit.example/";
     const std::string kF1 = "http://help.example/";
     const Case cases[] = {
-        {"F1 with its address", true, false, kF1, kMsgKeyDown, kVkF1, {"finish"}, kF1},
-        {"F1 without one", true, false, "", kMsgKeyDown, kVkF1, {"finish"}, kExit},
-        {"F1 released", true, false, kF1, kMsgKeyUp, kVkF1, {"finish"}, kExit},
-        {"F1 with Alt", true, false, kF1, kMsgSysKeyDown, kVkF1, {"finish"}, kExit},
-        {"F1, keys do not end", false, false, kF1, kMsgKeyDown, kVkF1, {}, kExit},
-        {"F2 sets the wallpaper", true, true, "", kMsgKeyDown, kVkF2, {"wallpaper"}, kExit},
-        {"F2 not allowed", true, false, "", kMsgKeyDown, kVkF2, {"finish"}, kExit},
+        {"F1 with its address", true, false, kF1, Down(Key::F1), {"finish"}, kF1},
+        {"F1 without one", true, false, "", Down(Key::F1), {"finish"}, kExit},
+        {"F1 released", true, false, kF1, Up(Key::F1), {"finish"}, kExit},
+        {"F1, keys do not end", false, false, kF1, Down(Key::F1), {}, kExit},
+        {"F2 sets the wallpaper", true, true, "", Down(Key::F2), {"wallpaper"}, kExit},
+        {"F2 not allowed", true, false, "", Down(Key::F2), {"finish"}, kExit},
         // Held since before the show: the hook never saw its press.
-        {"F2 released alone", true, true, "", kMsgKeyUp, kVkF2, {"finish"}, kExit},
-        {"F2, keys do not end", false, true, "", kMsgKeyDown, kVkF2, {}, kExit},
+        {"F2 released alone", true, true, "", Up(Key::F2), {"finish"}, kExit},
+        {"F2, keys do not end", false, true, "", Down(Key::F2), {}, kExit},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,7 +183,7 @@ TEST_F(InputHookTest, F1AndF2ActOnlyOnAKeyPressThatEndsTheShow) {
         exitSettings(true, true, c.keyboard, true);
         header.WallpaperKey = c.wallpaperKey;
         // Each case's key comes to a show that has seen no key before.
-        freshHook().DeactivateScrSaver({c.message, c.key, 0});
+        freshHook().DeactivateScrSaver(c.input);
         EXPECT_EQ(window.calls, c.calls);
         EXPECT_EQ(ExitLink, c.exitLink);
     }
@@ -200,10 +194,10 @@ TEST_F(InputHookTest, F1AndF2ActOnlyOnAKeyPressThatEndsTheShow) {
 TEST_F(InputHookTest, TheReleaseOfTheWallpaperKeyKeepsTheShowRunning) {
     struct Case {
         const char* name;
-        std::vector<HookMessage> messages;
+        std::vector<InputEvent> inputs;
         std::vector<std::string> calls;
     };
-    const HookMessage f2Down{kMsgKeyDown, kVkF2, 0}, f2Up{kMsgKeyUp, kVkF2, 0}, aUp{kMsgKeyUp, kVkA, 0};
+    const InputEvent f2Down = Down(Key::F2), f2Up = Up(Key::F2), aUp = Up(Key::Other);
     const Case cases[] = {
         {"pressed and released", {f2Down, f2Up}, {"wallpaper"}},
         {"held with repeats", {f2Down, f2Down, f2Down, f2Up}, {"wallpaper", "wallpaper", "wallpaper"}},
@@ -217,7 +211,7 @@ TEST_F(InputHookTest, TheReleaseOfTheWallpaperKeyKeepsTheShowRunning) {
         window.calls.clear();
         exitSettings(true, true, true, true);
         header.WallpaperKey = true;
-        for (const HookMessage& message : c.messages) hook.DeactivateScrSaver(message);
+        for (const InputEvent& input : c.inputs) hook.DeactivateScrSaver(input);
         EXPECT_EQ(window.calls, c.calls);
     }
 }
@@ -227,8 +221,12 @@ TEST_F(InputHookTest, ASuspendedShowIgnoresEverything) {
     header.WallpaperKey = true;
     F1Link = "http://help.example/";
     moveTo(600, 500);
-    for (uint32_t message : {kMsgKeyDown, kMsgKeyUp, kMsgLeftButtonDown, kMsgActivate})
-        for (uintptr_t key : {kVkEscape, kVkF1, kVkF2}) send(message, key);
+    for (Key key : {Key::Escape, Key::F1, Key::F2}) {
+        send(Down(key));
+        send(Up(key));
+    }
+    send(kLeft);
+    send(kActivated);
     EXPECT_TRUE(window.calls.empty());
     EXPECT_EQ(ExitLink, "http://exit.example/");
     EXPECT_EQ(screen.showCursorCalls, 0);
@@ -273,20 +271,21 @@ TEST_F(InputHookTest, InAPresentationALeftClickBesideTheBarAdvances) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
         window.calls.clear();
         screen.cursor = {c.x, c.y};
-        send(kMsgLeftButtonDown);
+        send(kLeft);
         EXPECT_EQ(window.calls, c.advances ? std::vector<std::string>{"next"} : std::vector<std::string>{});
     }
     window.calls.clear();
     screen.cursor = {10, 10};
-    for (uint32_t message : {kMsgRightButtonDown, kMsgMiddleButtonDown}) send(message);
-    send(kMsgKeyDown, kVkEscape);
+    send(kRight);
+    send(kMiddle);
+    send(Down(Key::Escape));
     EXPECT_EQ(window.calls, (std::vector<std::string>{"finish"}));
 }
 
 TEST_F(InputHookTest, OutsideAPresentationAClickNeverAdvances) {
     exitSettings(true, false, true, true);
     screen.cursor = {10, 10};
-    send(kMsgLeftButtonDown);
+    send(kLeft);
     EXPECT_TRUE(window.calls.empty());
 }
 

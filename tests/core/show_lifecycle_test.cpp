@@ -106,7 +106,7 @@ TEST(Lifecycle, AnExitDuringATransitionAsksForThePasswordOnlyAfterIt) {
     rig.p.timers.advance(5000);  // the second item's transition starts
     ASSERT_TRUE(w.engine().TransitionRunning);
 
-    w.DeactivateScrSaver({kMsgKeyDown, 'A', 0});
+    w.DeactivateScrSaver(InputEvent::Pressed(Key::Other));
     EXPECT_EQ(rig.p.window.passwordQuestions, 0);
     EXPECT_TRUE(w.engine().TransitionStop);
     EXPECT_FALSE(w.closed());
@@ -124,7 +124,7 @@ TEST(Lifecycle, ARefusedPasswordKeepsTheShow) {
     rig.p.window.onPassword = [&] { suspendedWhileAsked = rig.mode.ShowSuspended; };
     TSSWindow& w = rig.StartShow();
 
-    rig.Key('A');
+    rig.Press(Key::Other);
     EXPECT_EQ(rig.p.window.passwordQuestions, 1);
     EXPECT_TRUE(suspendedWhileAsked);
     EXPECT_FALSE(rig.mode.ShowSuspended);
@@ -150,7 +150,7 @@ TEST(Lifecycle, TheMusicFileIsDeletedUnlessItIsTheUsersOwn) {
         EXPECT_EQ(playing, own ? mine : rig.p.temp() / "SSSND.wav");
         EXPECT_TRUE(fs::exists(playing));
 
-        rig.Key('A');
+        rig.Press(Key::Other);
         ASSERT_TRUE(w.closed());
         EXPECT_EQ(fs::exists(playing), own);
         EXPECT_FALSE(rig.p.sndPlay.isOpen());
@@ -227,7 +227,7 @@ TEST(Lifecycle, TheExitLinkOpensAfterTheWindowIsHidden) {
         rig.p.shell.onRun = [&](const std::string&) { log.push_back("browser"); };
 
         rig.StartShow();
-        rig.Key('A');
+        rig.Press(Key::Other);
 
         ASSERT_EQ(rig.p.shell.opened.size(), c.opened ? 1u : 0u);
         ASSERT_EQ(rig.p.shell.ran.size(), c.ran ? 1u : 0u);
@@ -252,7 +252,7 @@ TEST(Lifecycle, F1MakesTheF1LinkTheOneOpened) {
     ShowRig rig(content);
     rig.p.tempFolder.generation = 1;
     rig.StartShow();
-    rig.Key(kVkF1);
+    rig.Press(Key::F1);
     ASSERT_EQ(rig.p.shell.opened.size(), 1u);
     EXPECT_EQ(rig.p.shell.opened[0].target, "http://example.com/help");
 }
@@ -352,7 +352,7 @@ TEST(Lifecycle, TheSecondMonitorIsUsedOnlyWhenThereIsOneAndItIsWanted) {
         TSSWindow& w = rig.StartShow();
         EXPECT_EQ(w.DualMonitor, c.dual);
         EXPECT_EQ(rig.p.window.secondFormsAlive, c.dual ? 1 : 0);
-        rig.Key('A');
+        rig.Press(Key::Other);
         EXPECT_EQ(rig.p.window.secondFormsAlive, 0);
     }
 }

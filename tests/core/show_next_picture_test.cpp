@@ -102,7 +102,7 @@ TEST_F(NextPictureTest, EscapeWhileTheNextPictureDecodesEndsTheShowWithoutWaitin
     decoder.waitStarted(1);
     rig.Advance(5000 + kDecodeAheadRetry);
 
-    rig.Key(kVkEscape);
+    rig.Press(Key::Escape);
     EXPECT_TRUE(w.closed());
     // The window goes while the decode is still held: it lets the worker go.
     rig.window.reset();

@@ -143,11 +143,11 @@ protected:
     }
     void moveTo(int x, int y) {
         screen.cursor = {x, y};
-        hook.DeactivateScrSaver({kMsgMouseMove, 0, 0});
+        hook.DeactivateScrSaver(InputEvent::Moved());
     }
     void clickAt(int x, int y) {
         screen.cursor = {x, y};
-        hook.DeactivateScrSaver({kMsgLeftButtonDown, 0, 0});
+        hook.DeactivateScrSaver(InputEvent::Clicked(MouseButton::Left));
     }
     bool bar() const { return panel.visible(); }
     bool playEnabled() const { return play.enabled(); }
@@ -438,10 +438,10 @@ TEST_F(PresentationShow, CloseClosesTheFormWithoutTheShowsFinishEscapeFinishes) 
     EXPECT_EQ(window.calls, (std::vector<std::string>{"close, opened 0"}));
 
     window.calls.clear();
-    hook.DeactivateScrSaver({kMsgKeyDown, 'A', 0});
-    hook.DeactivateScrSaver({kMsgRightButtonDown, 0, 0});
+    hook.DeactivateScrSaver(InputEvent::Pressed(Key::Other));
+    hook.DeactivateScrSaver(InputEvent::Clicked(MouseButton::Right));
     EXPECT_TRUE(window.calls.empty());
-    hook.DeactivateScrSaver({kMsgKeyDown, kVkEscape, 0});
+    hook.DeactivateScrSaver(InputEvent::Pressed(Key::Escape));
     EXPECT_EQ(window.calls, (std::vector<std::string>{"finish"}));
 }
 

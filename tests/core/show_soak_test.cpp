@@ -84,13 +84,13 @@ TEST(ShowSoak, TenThousandRandomStepsKeepTheShowWhole) {
             if (p.sndPlay.waitsForEnd()) p.sndPlay.end(chance(80) ? NotifyResult::Successful : NotifyResult::Aborted);
             if (p.mplay.media.waitsForEnd()) p.mplay.media.end();
         } else if (chance(30)) {
-            rig.Key(kVkF2);
+            rig.Press(Key::F2);
         } else if (chance(8)) {
             // A key, often while a transition runs: the password comes after it.
             p.timers.advance(1 + input() % 6000, 1);
-            rig.Key(chance(50) ? kVkEscape : 'A');
+            rig.Press(chance(50) ? Key::Escape : Key::Other);
         } else {
-            rig.Send(kMsgLeftButtonDown);
+            rig.Send(InputEvent::Clicked(MouseButton::Left));
         }
 
         ASSERT_FALSE(w->engine().TransitionRunning) << "step " << step;
@@ -120,7 +120,7 @@ TEST(ShowSoak, TenThousandRandomStepsKeepTheShowWhole) {
 
     p.window.onPassword = nullptr;
     p.window.passwordAccepted = true;
-    rig.Key(kVkEscape);
+    rig.Press(Key::Escape);
     if (!w->closed()) rig.Advance(100000);  // a finish that waited for a transition
     ASSERT_TRUE(w->closed());
     ExpectCleanEnd(p, sessions);

@@ -94,7 +94,7 @@ TEST(ShowWindow, StartAdvanceTwelveSecondsAndMoveTheMouseSixPixels) {
     EXPECT_TRUE(p.currentUser.writes.empty());
 
     // Late input after the close changes nothing.
-    rig.Key(kVkEscape);
+    rig.Press(Key::Escape);
     EXPECT_EQ(p.window.passwordQuestions, 1);
 }
 
@@ -113,7 +113,7 @@ TEST(ShowWindow, APresentationIsSteeredByItsBar) {
     rig.MoveMouseTo(300, 200);  // shows the bar, does not end
     EXPECT_FALSE(w.closed());
     EXPECT_TRUE(p.presPanel.visible());
-    rig.Send(kMsgLeftButtonDown);  // beside the bar: the next item at once
+    rig.Send(InputEvent::Clicked(MouseButton::Left));  // beside the bar: the next item at once
     rig.Advance(1);
     EXPECT_EQ(w.CurrentItem, 1);
 
@@ -121,7 +121,7 @@ TEST(ShowWindow, APresentationIsSteeredByItsBar) {
     rig.Advance(20000);
     EXPECT_EQ(w.CurrentItem, 1);
 
-    rig.Key(kVkEscape);
+    rig.Press(Key::Escape);
     EXPECT_TRUE(w.closed());
     EXPECT_EQ(p.shell.ran.size(), 1u);
 }
@@ -157,7 +157,7 @@ TEST(ShowWindow, EndingDuringAVideoClosesItAndDeletesItsFile) {
     fs::path video = rig.p.temp() / "SSIMG.AVI";
     ASSERT_TRUE(w.VideoPlaying);
     ASSERT_TRUE(fs::exists(video));
-    rig.Key('A');
+    rig.Press(Key::Other);
     EXPECT_TRUE(w.closed());
     EXPECT_FALSE(rig.p.mplay.media.isOpen());
     EXPECT_FALSE(fs::exists(video));

@@ -404,15 +404,15 @@ public:
         }
     }
 
-    void Send(uint32_t message, uintptr_t wParam = 0) {
-        window->DeactivateScrSaver(HookMessage{message, wParam, 0});
+    void Send(const InputEvent& input) {
+        window->DeactivateScrSaver(input);
         p.settle();
     }
     void MoveMouseTo(int x, int y) {
         p.screen.cursor = {x, y};
-        Send(kMsgMouseMove);
+        Send(InputEvent::Moved());
     }
-    void Key(uintptr_t key) { Send(kMsgKeyDown, key); }
+    void Press(Key key) { Send(InputEvent::Pressed(key)); }
 
     TempDir dir;
     FakeShowPlatform p{dir.path()};

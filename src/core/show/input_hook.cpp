@@ -7,18 +7,7 @@ namespace kestrel {
 
 namespace {
 
-bool IsKeyMessage(uint32_t message) {
-    return message == kMsgKeyDown || message == kMsgKeyUp || message == kMsgSysKeyDown || message == kMsgSysKeyUp;
-}
-
-bool IsButtonOrActivation(uint32_t message) {
-    return message == kMsgActivate || message == kMsgNcActivate || message == kMsgActivateApp ||
-           message == kMsgLeftButtonDown || message == kMsgRightButtonDown || message == kMsgMiddleButtonDown;
-}
-
-bool IsKeyDown(const HookMessage& message, uintptr_t key) {
-    return message.message == kMsgKeyDown && message.wParam == key;
-}
+bool IsPressed(const InputEvent& input, Key key) { return input.kind == InputKind::KeyDown && input.key == key; }
 
 }  // namespace
 
@@ -43,31 +32,33 @@ bool InputHook::mouseMoved() {
     return moved;
 }
 
-bool InputHook::exitOnMessage(const HookMessage& message) {
-    if (c_.mode.PresentationMode && message.message == kMsgLeftButtonDown) {
+bool InputHook::exitOnInput(const InputEvent& input) {
+    if (c_.mode.PresentationMode && input == InputEvent::Clicked(MouseButton::Left)) {
         // A click on the bar's place, shown or not, belongs to the bar.
         Point pos = c_.screen.cursorPos();
         if (!window_.PresPanelBounds().contains(pos.x, pos.y)) window_.ActNextExecute();
     }
-    if (IsKeyMessage(message.message) && c_.header.ExitKeyboard) return true;
-    if (IsButtonOrActivation(message.message) && c_.header.ExitMouseButton) return true;
-    if (c_.header.ExitESC && IsKeyDown(message, kVkEscape)) return true;
+    const bool key = input.kind == InputKind::KeyDown || input.kind == InputKind::KeyUp;
+    if (key && c_.header.ExitKeyboard) return true;
+    const bool buttonOrActivation = input.kind == InputKind::ButtonDown || input.kind == InputKind::Activation;
+    if (buttonOrActivation && c_.header.ExitMouseButton) return true;
+    if (c_.header.ExitESC && IsPressed(input, Key::Escape)) return true;
     return false;
 }
 
-void InputHook::DeactivateScrSaver(const HookMessage& message) {
+void InputHook::DeactivateScrSaver(const InputEvent& input) {
     // The password box is open: what is typed there must not end the show.
     if (c_.mode.ShowSuspended) return;
 
-    bool exit = message.message == kMsgMouseMove ? mouseMoved() : exitOnMessage(message);
+    bool exit = input.kind == InputKind::MouseMove ? mouseMoved() : exitOnInput(input);
 
     // F1 and F2 act only on a key press that ends the show anyway.
-    if (exit && IsKeyDown(message, kVkF1) && !c_.F1Link.empty()) c_.ExitLink = c_.F1Link;
-    if (exit && IsKeyDown(message, kVkF2) && c_.header.WallpaperKey) {
+    if (exit && IsPressed(input, Key::F1) && !c_.F1Link.empty()) c_.ExitLink = c_.F1Link;
+    if (exit && IsPressed(input, Key::F2) && c_.header.WallpaperKey) {
         exit = false;
         wallpaperKeyDown_ = true;
         window_.SetCurrentImageAsWallpaper();
-    } else if (wallpaperKeyDown_ && message.message == kMsgKeyUp && message.wParam == kVkF2) {
+    } else if (wallpaperKeyDown_ && input == InputEvent::Released(Key::F2)) {
         // The release of the F2 that set the wallpaper belongs to that press:
         // the show goes on. (An F2 held since before the show, whose press
         // the hook never saw, ends it on release like any other key.)

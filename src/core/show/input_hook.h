@@ -1,6 +1,6 @@
 #pragma once
 // The show's input hook: every message the main thread's loop takes from its
-// queue passes through DeactivateScrSaver first, which decides from the exit
+// queue passes through DeactivateScrSaver first, as an InputEvent, which decides from the exit
 // settings whether that input ends the show. It also handles F1 (the address
 // opened at the end becomes the F1 address) and F2 (the picture on screen
 // becomes the wallpaper), and in a presentation shows the control bar when
@@ -14,45 +14,19 @@
 // them (the presentation's fixed exit rules, F1) counts from the next message.
 
 #include <array>
-#include <cstdint>
 #include <string>
 
 #include "gfx/rect.h"
 #include "payload/format.h"
 #include "platform/screen.h"
+#include "show/input_event.h"
 #include "show/mode_flags.h"
 
 namespace kestrel {
 
-// The window messages and virtual keys the hook tells apart (the platform's
-// own values).
-inline constexpr uint32_t kMsgActivate = 0x0006;
-inline constexpr uint32_t kMsgActivateApp = 0x001C;
-inline constexpr uint32_t kMsgNcActivate = 0x0086;
-inline constexpr uint32_t kMsgKeyDown = 0x0100;
-inline constexpr uint32_t kMsgKeyUp = 0x0101;
-inline constexpr uint32_t kMsgSysKeyDown = 0x0104;
-inline constexpr uint32_t kMsgSysKeyUp = 0x0105;
-inline constexpr uint32_t kMsgMouseMove = 0x0200;
-inline constexpr uint32_t kMsgLeftButtonDown = 0x0201;
-inline constexpr uint32_t kMsgRightButtonDown = 0x0204;
-inline constexpr uint32_t kMsgMiddleButtonDown = 0x0207;
-
-inline constexpr uintptr_t kVkEscape = 27;
-inline constexpr uintptr_t kVkF1 = 112;
-inline constexpr uintptr_t kVkF2 = 113;
-
 // How far (in pixels, on either axis) the cursor may stray from where it was
 // last stored before the movement counts.
 inline constexpr int kMouseMoveTolerance = 5;
-
-// One queued message as the hook sees it. For key messages wParam is the
-// virtual key.
-struct HookMessage {
-    uint32_t message = 0;
-    uintptr_t wParam = 0;
-    intptr_t lParam = 0;
-};
 
 // What the hook asks of the main window.
 class InputHookWindow {
@@ -87,11 +61,11 @@ public:
     Point SavedCursorPos() const { return SavedCursorPos_; }
 
     // The hook itself, for every message taken from the queue.
-    void DeactivateScrSaver(const HookMessage& message);
+    void DeactivateScrSaver(const InputEvent& input);
 
 private:
     bool mouseMoved();
-    bool exitOnMessage(const HookMessage& message);
+    bool exitOnInput(const InputEvent& input);
 
     InputHookContext c_;
     InputHookWindow& window_;

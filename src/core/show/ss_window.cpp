@@ -291,11 +291,11 @@ void TSSWindow::Resume() {
     mode_.ShowSuspended = false;
 }
 
-void TSSWindow::DeactivateScrSaver(const HookMessage& message) {
-    // The hook is in only while a show runs; a message that arrives after
-    // the window has closed finds nothing to end.
+void TSSWindow::DeactivateScrSaver(const InputEvent& input) {
+    // The hook is in only while a show runs; input that arrives after the
+    // window has closed finds nothing to end.
     if (closed_ || !mode_.MainSaverActive) return;
-    inputHook_.DeactivateScrSaver(message);
+    inputHook_.DeactivateScrSaver(input);
 }
 
 void TSSWindow::RestartTimer() {

@@ -209,7 +209,7 @@ public:
     void Close();
 
     // Every message the loop takes from the queue, while the hook is in.
-    void DeactivateScrSaver(const HookMessage& message);
+    void DeactivateScrSaver(const InputEvent& input);
 
     // Timer ticks and the transition's end (main thread).
     void TimerTimer() { slideTimer_.TimerTimer(); }
