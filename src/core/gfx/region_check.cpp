@@ -14,7 +14,7 @@ std::string Describe(const Rect& r) {
            std::to_string(r.bottom) + ")";
 }
 
-std::string Rectangle(size_t index, const Rect& r) { return "rectangle " + std::to_string(index) + " " + Describe(r); }
+std::string RectAt(size_t index, const Rect& r) { return "rectangle " + std::to_string(index) + " " + Describe(r); }
 
 // The rectangles [begin, end) of one band: from `begin`, those of equal top.
 size_t BandEnd(std::span<const Rect> rects, size_t begin) {
@@ -41,24 +41,23 @@ std::string FindRegionFault(std::span<const Rect> rects, const Rect& boundingBox
         const Rect& first = rects[begin];
         for (size_t i = begin; i < end; ++i) {
             const Rect& r = rects[i];
-            if (r.isEmpty()) return Rectangle(i, r) + " is empty";
+            if (r.isEmpty()) return RectAt(i, r) + " is empty";
             if (r.bottom != first.bottom)
-                return Rectangle(i, r) + " ends on another row than the band it starts with, " +
-                       Rectangle(begin, first);
+                return RectAt(i, r) + " ends on another row than the band it starts with, " + RectAt(begin, first);
             if (i > begin && r.left <= rects[i - 1].right)
-                return Rectangle(i, r) + (r.left < rects[i - 1].right ? " overlaps or precedes " : " touches ") +
-                       Rectangle(i - 1, rects[i - 1]) + " in its band";
+                return RectAt(i, r) + (r.left < rects[i - 1].right ? " overlaps or precedes " : " touches ") +
+                       RectAt(i - 1, rects[i - 1]) + " in its band";
             box.left = std::min(box.left, r.left);
             box.right = std::max(box.right, r.right);
         }
         if (previousEnd > 0) {
             const Rect& above = rects[previousBegin];
             if (first.top < above.bottom)
-                return "the band of " + Rectangle(begin, first) + " starts above the end of the band before it, " +
-                       Rectangle(previousBegin, above);
+                return "the band of " + RectAt(begin, first) + " starts above the end of the band before it, " +
+                       RectAt(previousBegin, above);
             if (first.top == above.bottom &&
                 SameSpans(rects.subspan(previousBegin, previousEnd - previousBegin), rects.subspan(begin, end - begin)))
-                return "the band of " + Rectangle(begin, first) +
+                return "the band of " + RectAt(begin, first) +
                        " has the same spans as the band it meets above; they should be one band";
         }
         previousBegin = begin;
