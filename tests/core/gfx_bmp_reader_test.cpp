@@ -119,6 +119,10 @@ TEST(BmpReader, HandMadeLayouts) {
          {R, G, R, B, K, R}},
         {"RLE stream ending early keeps what it drew", MakeBmp(3, 1, 8, 1, kPalette, {1, 2}), {G, T, T}},
         {"runs past the right edge are cut", MakeBmp(2, 1, 8, 1, kPalette, {5, 3, 0, 1}), {B, B}},
+        // Once a division by zero that stopped the program.
+        {"a colour without a mask reads 0",
+         MakeBmp(1, 1, 16, 3, Masks({0x7C00, 0, 0x001F}), {0xFF, 0xFF, 0, 0}),
+         {MakePixel(255, 0, 255)}},
     };
     // The 56-byte header's masks sit at offsets 40..55 of the header.
     {

@@ -12,6 +12,7 @@
 #include "gfx/bitmap32.h"
 #include "gfx/fill_shapes.h"
 #include "gfx/region_builder.h"
+#include "gfx/region_check.h"
 #include "gfx/region_copy.h"
 
 namespace kestrel {
@@ -34,43 +35,20 @@ std::vector<bool> Mask(const Region& region, const Rect& area) {
     return mask;
 }
 
-// The rectangles must be banded: within a band equal top and bottom, sorted,
-// not touching; bands ordered, not overlapping; adjacent bands differ.
-void ExpectCanonical(const Region& region) {
-    const auto rects = region.rects();
-    size_t bandStart = 0;
-    for (size_t i = 0; i < rects.size(); ++i) {
-        ASSERT_FALSE(rects[i].isEmpty());
-        if (i > bandStart && rects[i].top == rects[bandStart].top) {
-            ASSERT_EQ(rects[i].bottom, rects[bandStart].bottom);
-            ASSERT_GT(rects[i].left, rects[i - 1].right) << "touching or overlapping spans";
-            continue;
-        }
-        if (i > 0) {
-            ASSERT_GE(rects[i].top, rects[i - 1].bottom);
-            if (rects[i].top == rects[i - 1].bottom) {
-                // Two bands that meet must differ in their spans.
-                const size_t nextStart = i;
-                size_t nextEnd = i;
-                while (nextEnd < rects.size() && rects[nextEnd].top == rects[i].top) ++nextEnd;
-                bool same = nextEnd - nextStart == i - bandStart;
-                for (size_t k = 0; same && k < i - bandStart; ++k)
-                    same = rects[bandStart + k].left == rects[nextStart + k].left &&
-                           rects[bandStart + k].right == rects[nextStart + k].right;
-                ASSERT_FALSE(same) << "bands at " << rects[i].top << " were not merged";
-            }
-        }
-        bandStart = i;
-    }
-}
+// The rectangles must be banded and the box the tightest (region_check.h).
+void ExpectCanonical(const Region& region) { EXPECT_EQ(FindRegionFault(region), "") << Describe(region); }
 
 TEST(Region, RectanglesAreNormalisedAsGdiDoes) {
     struct Case {
         int l, t, r, b;
         const char* expected;
     } cases[] = {
-        {0, 0, 10, 8, "(0,0,10,8)"},     {10, 8, 0, 0, "(0,0,10,8)"}, {0, 8, 10, 0, "(0,0,10,8)"},
-        {5, 5, 5, 9, ""},                {5, 5, 9, 5, ""},            {-4, -2, -1, 3, "(-4,-2,-1,3)"},
+        {0, 0, 10, 8, "(0,0,10,8)"},
+        {10, 8, 0, 0, "(0,0,10,8)"},
+        {0, 8, 10, 0, "(0,0,10,8)"},
+        {5, 5, 5, 9, ""},
+        {5, 5, 9, 5, ""},
+        {-4, -2, -1, 3, "(-4,-2,-1,3)"},
     };
     for (const Case& c : cases) {
         const Region region = Region::RectRegion(c.l, c.t, c.r, c.b);
@@ -111,8 +89,7 @@ TEST(Region, ShapesMatchGdiAnswers) {
         {"round rect 4x4 corners", Region::RoundRectRegion(0, 0, 10, 8, 4, 4), "(1,0,8,1)(0,1,9,6)(1,6,8,7)"},
         {"round rect corners clamped to an ellipse", Region::RoundRectRegion(0, 0, 10, 8, 20, 20),
          "(2,0,7,1)(1,1,8,2)(0,2,9,5)(1,5,8,6)(2,6,7,7)"},
-        {"round rect negative corners", Region::RoundRectRegion(0, 0, 10, 8, -4, -4),
-         "(1,0,8,1)(0,1,9,6)(1,6,8,7)"},
+        {"round rect negative corners", Region::RoundRectRegion(0, 0, 10, 8, -4, -4), "(1,0,8,1)(0,1,9,6)(1,6,8,7)"},
         {"round rect corner 1 wide is a rectangle", Region::RoundRectRegion(0, 0, 10, 8, 1, 4), "(0,0,9,7)"},
         {"round rect 2x2 corners", Region::RoundRectRegion(0, 0, 10, 8, 2, 2), "(0,0,9,7)"},
         {"round rect 3x3 corners", Region::RoundRectRegion(0, 0, 10, 8, 3, 3), "(1,0,8,1)(0,1,9,6)(1,6,8,7)"},
@@ -174,10 +151,18 @@ Region RandomRegion(std::mt19937& random) {
         const int a = coordinate(random), b = coordinate(random), c = coordinate(random), d = coordinate(random);
         const Point triangle[] = {{a, b}, {c, d}, {coordinate(random), coordinate(random)}};
         switch (kind(random)) {
-            case 0: region = region | Region::RectRegion(a, b, c, d); break;
-            case 1: region = region | Region::EllipseRegion(a, b, c, d); break;
-            case 2: region = region ^ Region::PolygonRegion(triangle, PolygonFill::Winding); break;
-            default: region = region - Region::RoundRectRegion(a, b, c, d, 9, 7); break;
+            case 0:
+                region = region | Region::RectRegion(a, b, c, d);
+                break;
+            case 1:
+                region = region | Region::EllipseRegion(a, b, c, d);
+                break;
+            case 2:
+                region = region ^ Region::PolygonRegion(triangle, PolygonFill::Winding);
+                break;
+            default:
+                region = region - Region::RoundRectRegion(a, b, c, d, 9, 7);
+                break;
         }
     }
     return region;
@@ -262,8 +247,12 @@ TEST(PolygonRegion, RowWalkerMatchesThePlainBuilder) {
         {"degenerate: repeated and collinear points, flat edges",
          [](auto& u) {
              const Point a{u(-9, 9), u(-9, 9)}, d{u(-3, 3), u(-3, 3)};
-             return std::vector<Point>{a, a, {a.x + d.x, a.y + d.y}, {a.x + 2 * d.x, a.y + 2 * d.y},
-                                       {a.x + u(-9, 9), a.y}, {a.x + u(-9, 9), a.y}};
+             return std::vector<Point>{a,
+                                       a,
+                                       {a.x + d.x, a.y + d.y},
+                                       {a.x + 2 * d.x, a.y + 2 * d.y},
+                                       {a.x + u(-9, 9), a.y},
+                                       {a.x + u(-9, 9), a.y}};
          }},
         {"many points, crossings swapping",
          [](auto& u) {
@@ -358,7 +347,8 @@ TEST(FillShapes, CoverTheSamePixelsAsTheirRegions) {
         Region region;
     };
     const Case cases[] = {
-        {"rectangle", [](Bitmap32& b, Pixel32 c) { FillRectangle(b, 3, 4, 17, 9, c); }, Region::RectRegion(3, 4, 17, 9)},
+        {"rectangle", [](Bitmap32& b, Pixel32 c) { FillRectangle(b, 3, 4, 17, 9, c); },
+         Region::RectRegion(3, 4, 17, 9)},
         {"rectangle past the edges", [](Bitmap32& b, Pixel32 c) { FillRectangle(b, -3, 25, 50, -2, c); },
          Region::RectRegion(-3, 25, 50, -2)},
         {"ellipse", [](Bitmap32& b, Pixel32 c) { FillEllipse(b, -7, -5, 33, 27, c); },

@@ -5,10 +5,9 @@
 // an extracted file larger than its member's Size aborts the run; the
 // sanitizers catch the rest.
 //
-//   cmake --preset fuzz -B build/rob-fuzz
-//   cmake --build build/rob-fuzz --target payload_fuzz payload_fuzz_seeds
-//   build/rob-fuzz/tests/fuzz/payload_fuzz_seeds build/rob-fuzz/corpus
-//   build/rob-fuzz/tests/fuzz/payload_fuzz -max_total_time=60 -max_len=32768 build/rob-fuzz/corpus
+//   cmake --preset fuzz && cmake --build --preset fuzz --target payload_fuzz payload_fuzz_seeds
+//   build/fuzz/tests/fuzz/payload_fuzz_seeds build/fuzz/corpus/payload
+//   build/fuzz/tests/fuzz/payload_fuzz -max_total_time=60 -max_len=32768 build/fuzz/corpus/payload
 
 #include <cstdint>
 #include <cstdio>

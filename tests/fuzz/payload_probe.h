@@ -10,46 +10,16 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <random>
-#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "fuzz/scratch_dir.h"
 #include "payload/extract.h"
 #include "payload/format.h"
 #include "payload/reader.h"
 
 namespace kestrel::testing {
-
-// A folder for the mutants and the extracted members, in memory (/dev/shm)
-// where the system has one: each run writes hundreds of thousands of small
-// files. Removed with its content when the object goes.
-class ScratchDir {
-public:
-    explicit ScratchDir(const std::string& prefix) {
-        std::filesystem::path base = "/dev/shm";
-        std::error_code error;
-        if (!std::filesystem::is_directory(base, error)) base = std::filesystem::temp_directory_path();
-        std::random_device seed;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            path_ = base / (prefix + "-" + std::to_string(seed()));
-            if (std::filesystem::create_directory(path_, error)) return;
-        }
-        throw std::runtime_error("cannot create a scratch folder under " + base.string());
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 // Writes `size` bytes through stdio: much cheaper than a stream per file.
 inline bool WriteWholeFile(const std::filesystem::path& path, const uint8_t* data, size_t size) {

@@ -62,6 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "show.name: 65536 bytes, the limit is 65535"},
         BadManifest{"not_windows_text", "[show]\nname = \"\u2713\"", "show.name: holds a character"},
         BadManifest{"syntax", "[show\nname = 1", "show.toml:1:"},
+        // Once undefined behaviour inside the TOML parser.
+        BadManifest{"letter_after_value", "[settings]\nseconds = 5\u00e9", "show.toml:2:"},
         BadManifest{"caption_too_long", "[[items]]\nfile = \"a.jpg\"\ncaption.text = \"" + std::string(260, 'c') + "\"",
                     "items[0].caption.text: 260 bytes, the limit is 251"},
         BadManifest{"item_missing_file", "[[items]]\nfile = \"missing.jpg\"", "items[0].file: no such file"},

@@ -30,6 +30,7 @@ struct Channel {
         bits = std::min(32 - shift - std::countl_zero(m), 32);
     }
     uint8_t extract(uint32_t pixel) const {
+        if (bits == 0) return 0;  // a colour without a mask has no bits in the pixel
         uint32_t v = (pixel & mask) >> shift;
         if (bits >= 8) return static_cast<uint8_t>(v >> (bits - 8));
         const uint32_t max = (1u << bits) - 1;

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "gfx/region_builder.h"
+#include "gfx/region_check.h"
 
 namespace kestrel {
 
@@ -31,7 +32,7 @@ void RegionBuilder::addBand(int top, int bottom, std::span<const Span> spans) {
     hasBand_ = true;
 }
 
-Region RegionBuilder::finish() {
+Region RegionBuilder::finish(const char* madeBy) {
     Region region;
     if (!rects_.empty()) {
         Rect box{INT_MAX, rects_.front().top, INT_MIN, rects_.back().bottom};
@@ -43,6 +44,7 @@ Region RegionBuilder::finish() {
     }
     region.rects_ = std::move(rects_);
     *this = RegionBuilder();
+    DebugCheckRegion(region, madeBy);
     return region;
 }
 
@@ -74,10 +76,14 @@ struct BandCursor {
 
 bool Apply(RegionOp op, bool inA, bool inB) {
     switch (op) {
-        case RegionOp::Union: return inA || inB;
-        case RegionOp::Intersect: return inA && inB;
-        case RegionOp::Xor: return inA != inB;
-        case RegionOp::Difference: return inA && !inB;
+        case RegionOp::Union:
+            return inA || inB;
+        case RegionOp::Intersect:
+            return inA && inB;
+        case RegionOp::Xor:
+            return inA != inB;
+        case RegionOp::Difference:
+            return inA && !inB;
     }
     return false;
 }
@@ -117,10 +123,13 @@ Region CombineRegions(const Region& a, const Region& b, RegionOp op) {
     // Shortcuts where one side decides the answer alone.
     if (a.isEmpty() || b.isEmpty()) {
         switch (op) {
-            case RegionOp::Intersect: return Region();
-            case RegionOp::Difference: return a;
+            case RegionOp::Intersect:
+                return Region();
+            case RegionOp::Difference:
+                return a;
             case RegionOp::Union:
-            case RegionOp::Xor: return a.isEmpty() ? b : a;
+            case RegionOp::Xor:
+                return a.isEmpty() ? b : a;
         }
     }
     if (op == RegionOp::Intersect && Intersect(a.boundingBox(), b.boundingBox()).isEmpty()) return Region();
@@ -149,7 +158,7 @@ Region CombineRegions(const Region& a, const Region& b, RegionOp op) {
         if (activeA && ca.bottom() <= y) ca.next();
         if (activeB && cb.bottom() <= y) cb.next();
     }
-    return builder.finish();
+    return builder.finish("CombineRegions");
 }
 
 bool Region::contains(int x, int y) const {
@@ -165,6 +174,7 @@ void Region::offset(int dx, int dy) {
     if (rects_.empty()) return;
     for (Rect& r : rects_) r = r.offsetBy(dx, dy);
     bounds_ = bounds_.offsetBy(dx, dy);
+    DebugCheckRegion(*this, "Region::offset");
 }
 
 }  // namespace kestrel

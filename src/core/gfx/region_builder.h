@@ -9,8 +9,8 @@
 // so the two can never disagree.
 
 #include <cstdint>
-#include <utility>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "gfx/region.h"
@@ -30,7 +30,9 @@ public:
     // edge and do not overlap (they may touch or be empty). Bands must come
     // in increasing y without overlapping the previous one.
     void addBand(int top, int bottom, std::span<const Span> spans);
-    Region finish();
+    // The region, checked (region_check.h) in builds that check regions;
+    // `madeBy` names the maker in the message of a broken one.
+    Region finish(const char* madeBy = "RegionBuilder");
 
 private:
     std::vector<Rect> rects_;

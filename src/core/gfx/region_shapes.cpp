@@ -8,6 +8,7 @@
 
 #include "gfx/region.h"
 #include "gfx/region_builder.h"
+#include "gfx/region_check.h"
 
 namespace kestrel {
 
@@ -18,6 +19,7 @@ Region Region::RectRegion(int left, int top, int right, int bottom) {
     Region region;
     region.rects_.push_back(Rect{left, top, right, bottom});
     region.bounds_ = region.rects_.front();
+    DebugCheckRegion(region, "Region::RectRegion");
     return region;
 }
 
@@ -120,7 +122,7 @@ Region Region::RoundRectRegion(int left, int top, int right, int bottom, int cor
         builder.addBand(y, y + run, {&span, 1});
         y += run;
     }
-    return builder.finish();
+    return builder.finish("Region::RoundRectRegion");
 }
 
 Region Region::EllipseRegion(int left, int top, int right, int bottom) {
@@ -190,7 +192,7 @@ Region PolygonRegionReference(std::span<const Point> points, PolygonFill fill) {
         }
         builder.addBand(static_cast<int>(y), static_cast<int>(y) + 1, spans);
     }
-    return builder.finish();
+    return builder.finish("PolygonRegionReference");
 }
 
 PolygonRows::PolygonRows(std::span<const Point> points, PolygonFill fill) : fill_(fill) {
@@ -280,7 +282,7 @@ Region Region::PolygonRegion(std::span<const Point> points, PolygonFill fill) {
         builder.addBand(rows.y(), rows.y() + run, rows.spans());
         rows.next(run);
     }
-    return builder.finish();
+    return builder.finish("Region::PolygonRegion");
 }
 
 }  // namespace kestrel
