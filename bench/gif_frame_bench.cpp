@@ -94,7 +94,7 @@ void BM_GifFrameTick(benchmark::State& state) {
     DisplaySurface* target = &display;
     PayloadHeader header;
     SystemColorTable colors;
-    GifAnimation animation({gifTimer, gifBase, itemRect, target, header, colors});
+    GifAnimation animation({gifTimer, gifBase, itemRect, target, header, colors, timers});
 
     animation.LoadGif("SSIMG.gif", MakeGif(transparent));
     animation.AnimateGif();
