@@ -8,6 +8,11 @@
 // Variants: an opaque GIF, and a transparent one that lets the background
 // show through a quarter of its pixels (every frame blended).
 //
+// BM_GifFrameWholeWindow does the same frames the way every tick did before
+// ticks drew the item's rectangle only: a new frame bitmap, a copy of the
+// whole base with the frame drawn on it, copied whole onto the display. Run
+// both in one process to compare them on a busy machine.
+//
 //   cmake --preset bench && cmake --build --preset bench --target gif_frame_bench
 //   build/bench/bench/gif_frame_bench
 
@@ -20,6 +25,7 @@
 #include "display/placement.h"
 #include "fakes/scripted_random.h"
 #include "fakes/virtual_timers.h"
+#include "gfx/stretch.h"
 #include "payload/format.h"
 #include "platform/display_surface.h"
 #include "platform/system_colors.h"
@@ -104,6 +110,25 @@ void BM_GifFrameTick(benchmark::State& state) {
     }
     state.counters["item_rect"] = static_cast<double>(itemRect.width()) * itemRect.height();
 }
+void BM_GifFrameWholeWindow(benchmark::State& state) {
+    const bool transparent = state.range(0) != 0;
+    Bitmap32 gifBase(kScreenWidth, kScreenHeight);
+    gifBase.clear(MakePixel(30, 60, 90));
+    testing::ScriptedRandom random;
+    const Rect itemRect = PictureRect(kSizeFit, kScreenWidth, kScreenHeight, kGifWidth, kGifHeight, random);
+    Surface display;
+    GifCompositor animator(MakeGif(transparent));
+    int frame = 0;
+    for (auto _ : state) {
+        const Bitmap32 bitmap = GifDisplayFrame(animator, frame, MakePixel(0, 0, 0));
+        const Bitmap32 window = GifWindowFrameReference(gifBase, itemRect, bitmap, transparent);
+        StretchCopy(display.bitmap(), window);
+        benchmark::ClobberMemory();
+        frame = (frame + 1) % kFrameCount;
+    }
+}
+BENCHMARK(BM_GifFrameWholeWindow)->ArgName("transparent")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_GifFrameTick)->ArgName("transparent")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -178,8 +178,14 @@ void GifAnimation::drawFrame(int frame) {
     const bool onlyTheRectangle = wholeWindowShown_ && shownOn_ == target && shownRect_ == rect;
     wholeWindowShown_ = false;
     const Rect area = onlyTheRectangle ? Intersect(rect, shown.bounds()) : shown.bounds();
-    if (!onlyTheRectangle || transparent) shown.copyFrom(base, area, area.left, area.top);
-    DrawBilinear(shown, rect, frame_, FrameDrawMode(transparent));
+    if (!onlyTheRectangle) {
+        shown.copyFrom(base, area, 0, 0);
+        DrawBilinear(shown, rect, frame_, FrameDrawMode(transparent));
+    } else if (transparent) {
+        DrawBilinearOver(shown, base, rect, frame_);
+    } else {
+        DrawBilinear(shown, rect, frame_, DrawMode::kOpaque);
+    }
     wholeWindowShown_ = true;
     shownOn_ = target;
     shownRect_ = rect;
