@@ -74,12 +74,20 @@ void DisplaySurfaceWindow::repaint() {
     UpdateWindow(window_);
 }
 
+void DisplaySurfaceWindow::repaintArea(const Rect& area) {
+    if (!window_) return;
+    const RECT invalid{area.left, area.top, area.right, area.bottom};
+    InvalidateRect(window_, &invalid, FALSE);
+    UpdateWindow(window_);
+}
+
 void DisplaySurfaceWindow::paint(HDC dc, const RECT& area) {
     if (updating()) return;  // the window keeps what it shows
-    RECT client{};
-    GetClientRect(window_, &client);
-    // Outside the bitmap the window is black.
-    FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    // Outside the bitmap the window is black. An area the bitmap covers is
+    // not filled first: the copy replaces every pixel of it.
+    const Rect painted{area.left, area.top, area.right, area.bottom};
+    if (Intersect(painted, bitmap_.bounds()) != painted)
+        FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     if (bitmap_.isEmpty()) return;
     if (dib_ && bitmap_.row(0) == bits_) {
         HDC memory = CreateCompatibleDC(dc);

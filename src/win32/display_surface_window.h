@@ -34,6 +34,7 @@ public:
         if (updating_ > 0) --updating_;
     }
     void repaint() override;
+    void repaintArea(const Rect& area) override;
     TransitionTarget& canvas() override { return canvas_; }
 
     HWND window() const { return window_; }

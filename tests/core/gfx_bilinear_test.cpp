@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 namespace kestrel {
@@ -115,6 +116,32 @@ TEST(Bilinear, FastPathMatchesReferenceOnRandomPicturesAndRects) {
                 ASSERT_EQ(got.at(x, y), want.at(x, y)) << "round " << round << " at " << x << "," << y;
     }
     BaselineVectorsOnly() = false;
+}
+
+TEST(Bilinear, DrawingOverAnotherPictureEqualsCopyingItThenBlending) {
+    std::mt19937 rng(17);
+    for (int round = 0; round < 200; ++round) {
+        BaselineVectorsOnly() = round % 2 == 1;
+        const int sw = 1 + static_cast<int>(rng() % 30), sh = 1 + static_cast<int>(rng() % 20);
+        const int dw = 1 + static_cast<int>(rng() % 40), dh = 1 + static_cast<int>(rng() % 30);
+        Bitmap32 source = RandomPicture(rng, sw, sh, round % 3 != 0);
+        const int left = static_cast<int>(rng() % 50) - 15, top = static_cast<int>(rng() % 40) - 10;
+        Rect rect{left, top, left + 1 + static_cast<int>(rng() % 60), top + 1 + static_cast<int>(rng() % 45)};
+        if (round % 8 >= 6) rect = Rect{left, top, left + sw, top + sh};  // the picture's own size
+        const Bitmap32 under = RandomPicture(rng, dw, dh, false);
+        Bitmap32 want = RandomPicture(rng, dw, dh, false);
+        Bitmap32 got = want.clone();
+        const Rect clip = Intersect(rect, want.bounds());
+        want.copyFrom(under, clip, clip.left, clip.top);
+        DrawBilinearReference(want, rect, source, DrawMode::kBlend);
+        DrawBilinearOver(got, under, rect, source);
+        for (int y = 0; y < dh; ++y)
+            for (int x = 0; x < dw; ++x)
+                ASSERT_EQ(got.at(x, y), want.at(x, y)) << "round " << round << " at " << x << "," << y;
+    }
+    BaselineVectorsOnly() = false;
+    Bitmap32 dest(4, 4), smaller(3, 4);
+    EXPECT_THROW(DrawBilinearOver(dest, smaller, dest.bounds(), dest), std::invalid_argument);
 }
 
 TEST(Bilinear, EmptyInputsDrawNothing) {

@@ -204,7 +204,7 @@ struct Show {
             fields, window, media);
         ItemDisplayState& display = items->state();
         gif = std::make_unique<GifAnimation>(GifAnimationContext{gifTimer, display.GifBase, display.ItemRect,
-                                                                 display.TargetBitmap, payload.header, colors});
+                                                                 display.TargetBitmap, payload.header, colors, timers});
         gifTimer.setOnTimer([this] { gif->GifTimerTimer(); });
         window.gif = gif.get();
     }

@@ -1,8 +1,9 @@
 #pragma once
 // A display control in memory: its bitmap, and apart from it what its window
-// shows (the screen), which changes only by a repaint from the bitmap or a
-// paint on the canvas. Every bracket, repaint and paint is logged with a copy
-// of the bitmap at that moment, so a test can tell where a change happened.
+// shows (the screen), which changes only by a repaint from the bitmap (of the
+// whole window or a part) or a paint on the canvas. Every bracket, repaint and
+// paint is logged with a copy of the bitmap at that moment, so a test can tell
+// where a change happened.
 
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ public:
         Bitmap32 bitmap;  // the control's bitmap when it happened
         Rect sourceRect;  // paints only
         Rect destRect;
+        Rect area;  // repaints only: the part of the window painted
     };
 
     FakeDisplaySurface(int width, int height, Pixel32 shown = 0) : image(width, height), screen(width, height) {
@@ -36,9 +38,11 @@ public:
         --depth;
         log(Kind::End);
     }
-    void repaint() override {
-        log(Kind::Repaint);
-        if (depth == 0) screen.copyFrom(image, image.bounds(), 0, 0);
+    void repaint() override { repaintArea(image.bounds()); }
+    void repaintArea(const Rect& area) override {
+        events.push_back({Kind::Repaint, image.clone(), {}, {}, area});
+        const Rect painted = Intersect(area, image.bounds());
+        if (depth == 0) screen.copyFrom(image, painted, painted.left, painted.top);
     }
     TransitionTarget& canvas() override { return canvas_; }
 
@@ -64,7 +68,7 @@ private:
         explicit Canvas(FakeDisplaySurface& owner) : owner_(owner) {}
         void snapshot(Bitmap32& into) override { into.copyFrom(owner_.screen, into.bounds(), 0, 0); }
         void paint(const Bitmap32& source, const Rect& sourceRect, const Rect& destRect) override {
-            owner_.events.push_back({Kind::Paint, owner_.image.clone(), sourceRect, destRect});
+            owner_.events.push_back({Kind::Paint, owner_.image.clone(), sourceRect, destRect, {}});
             if (sourceRect.isEmpty() || destRect.isEmpty()) return;
             StretchCopy(owner_.screen, destRect, source, sourceRect);
         }
@@ -73,7 +77,7 @@ private:
         FakeDisplaySurface& owner_;
     };
 
-    void log(Kind kind) { events.push_back({kind, image.clone(), {}, {}}); }
+    void log(Kind kind) { events.push_back({kind, image.clone(), {}, {}, {}}); }
 
     Canvas canvas_{*this};
 };

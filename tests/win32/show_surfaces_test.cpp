@@ -85,6 +85,26 @@ TEST(DisplaySurfaceWindowTest, PaintsFromItsBitmapOnlyWhenAskedAndNeverInsideAnU
     EXPECT_EQ(shot.at(9, 9), MakePixel(255, 0, 0));
 }
 
+TEST(DisplaySurfaceWindowTest, RepaintingAnAreaPaintsThatAreaAlone) {
+    HostWindow host(120, 80);
+    DisplaySurfaceWindow surface(host.window, RECT{0, 0, 120, 80});
+    surface.resizeBitmap(100, 80);  // narrower than the window
+    ShowWindow(surface.window(), SW_SHOWNA);
+    FillBitmap(surface.bitmap(), MakePixel(255, 0, 0));
+    surface.repaint();
+    Pump();
+    ASSERT_EQ(PixelOf(surface.window(), 60, 40), RGB(255, 0, 0));
+    EXPECT_EQ(PixelOf(surface.window(), 110, 40), RGB(0, 0, 0)) << "beyond the bitmap the window is black";
+
+    FillBitmap(surface.bitmap(), MakePixel(0, 255, 0));
+    surface.repaintArea(Rect{10, 10, 30, 20});
+    Pump();
+    EXPECT_EQ(PixelOf(surface.window(), 10, 10), RGB(0, 255, 0));
+    EXPECT_EQ(PixelOf(surface.window(), 29, 19), RGB(0, 255, 0));
+    EXPECT_EQ(PixelOf(surface.window(), 30, 19), RGB(255, 0, 0));
+    EXPECT_EQ(PixelOf(surface.window(), 60, 40), RGB(255, 0, 0));
+}
+
 TEST(PresentationBarTest, ScalesTheBarAroundItsCentreAndKeepsTheGapToTheBottom) {
     const Rect logical = PresPanelRect(Rect{0, 0, 1024, 768});
     ASSERT_EQ(logical, (Rect{415, 707, 608, 748}));

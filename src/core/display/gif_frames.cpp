@@ -125,6 +125,12 @@ void GifCompositor::drawFrame(int i) {
 }
 
 Bitmap32 GifCompositor::frameBitmap(int i, std::optional<Pixel32>& transparentColor) {
+    Bitmap32 out;
+    frameBitmap(i, transparentColor, out);
+    return out;
+}
+
+void GifCompositor::frameBitmap(int i, std::optional<Pixel32>& transparentColor, Bitmap32& into) {
     const Bitmap32& composed = compose(i);
     Pixel32 fill = kOpaqueBlack;
     if (transparentColor) {
@@ -137,13 +143,12 @@ Bitmap32 GifCompositor::frameBitmap(int i, std::optional<Pixel32>& transparentCo
     }
     transparentColor = fill;
 
-    Bitmap32 out = composed.clone();
-    for (int y = 0; y < out.height(); ++y) {
-        Pixel32* row = out.row(y);
-        for (int x = 0; x < out.width(); ++x)
-            if (PixelA(row[x]) == 0) row[x] = fill;
+    into.setSize(composed.width(), composed.height());
+    for (int y = 0; y < composed.height(); ++y) {
+        const Pixel32* in = composed.row(y);
+        Pixel32* out = into.row(y);
+        for (int x = 0; x < composed.width(); ++x) out[x] = PixelA(in[x]) == 0 ? fill : in[x];
     }
-    return out;
 }
 
 void MakeGifTransparent(Bitmap32& bitmap, Pixel32 color, Pixel32 fill) {

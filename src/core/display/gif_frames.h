@@ -84,6 +84,9 @@ public:
     // else black), everything opaque. `transparentColor` receives the colour
     // used, so that the caller can key it out again.
     Bitmap32 frameBitmap(int i, std::optional<Pixel32>& transparentColor);
+    // The same into `into`, whose pixels are reused when it already has the
+    // logical screen's size: an animation asks for one frame after another.
+    void frameBitmap(int i, std::optional<Pixel32>& transparentColor, Bitmap32& into);
 
 private:
     void restart();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
 #include "gfx/blend.h"
@@ -205,7 +206,12 @@ void DrawBilinearReference(Bitmap32& dest, const Rect& destRect, const Bitmap32&
     }
 }
 
-void DrawBilinear(Bitmap32& dest, const Rect& destRect, const Bitmap32& source, DrawMode mode) {
+namespace {
+
+// DrawBilinear, blending over `under`'s pixels when there is one and over
+// dest's own otherwise.
+void DrawBilinearInto(Bitmap32& dest, const Bitmap32* under, const Rect& destRect, const Bitmap32& source,
+                      DrawMode mode) {
     if (destRect.isEmpty() || source.isEmpty()) return;
     const Rect clip = Intersect(destRect, dest.bounds());
     if (clip.isEmpty()) return;
@@ -222,7 +228,7 @@ void DrawBilinear(Bitmap32& dest, const Rect& destRect, const Bitmap32& source, 
             if (mode == DrawMode::kOpaque || RowOpaque(s, n))
                 std::memcpy(d, s, static_cast<size_t>(n) * sizeof(Pixel32));
             else
-                BlendRow(d, s, d, n, 255);
+                BlendRow(under ? under->row(y) + clip.left : d, s, d, n, 255);
         }
         return;
     }
@@ -262,9 +268,27 @@ void DrawBilinear(Bitmap32& dest, const Rect& destRect, const Bitmap32& source, 
             HorizontalRow(mixed.data(), taps.data(), weights.data(), d, n);
         } else {
             HorizontalRow(mixed.data(), taps.data(), weights.data(), filtered.data(), n);
-            BlendRow(d, filtered.data(), d, n, 255);
+            BlendRow(under ? under->row(y) + clip.left : d, filtered.data(), d, n, 255);
         }
     }
+}
+
+}  // namespace
+
+void DrawBilinear(Bitmap32& dest, const Rect& destRect, const Bitmap32& source, DrawMode mode) {
+    DrawBilinearInto(dest, nullptr, destRect, source, mode);
+}
+
+void DrawBilinearOver(Bitmap32& dest, const Bitmap32& under, const Rect& destRect, const Bitmap32& source) {
+    if (under.width() != dest.width() || under.height() != dest.height())
+        throw std::invalid_argument("DrawBilinearOver: the pictures differ in size");
+    // With nothing to draw the rectangle still shows `under`.
+    if (source.isEmpty()) {
+        const Rect clip = Intersect(destRect, dest.bounds());
+        dest.copyFrom(under, clip, clip.left, clip.top);
+        return;
+    }
+    DrawBilinearInto(dest, &under, destRect, source, DrawMode::kBlend);
 }
 
 }  // namespace kestrel

@@ -22,6 +22,12 @@ enum class DrawMode {
 };
 
 void DrawBilinear(Bitmap32& dest, const Rect& destRect, const Bitmap32& source, DrawMode mode = DrawMode::kBlend);
+// The pixels of `destRect` in `dest` become those of `under` (a picture of
+// dest's size) with `source` blended over them, in one pass: what copying
+// that part of `under` into `dest` and then DrawBilinear in the blend mode
+// gives. Pixels outside `destRect` stay. Throws std::invalid_argument when
+// the sizes differ.
+void DrawBilinearOver(Bitmap32& dest, const Bitmap32& under, const Rect& destRect, const Bitmap32& source);
 // Pixel by pixel, for checking the fast path.
 void DrawBilinearReference(Bitmap32& dest, const Rect& destRect, const Bitmap32& source,
                            DrawMode mode = DrawMode::kBlend);

@@ -27,6 +27,13 @@ public:
     virtual void endUpdate() = 0;
     // Paints the whole window from the bitmap.
     virtual void repaint() = 0;
+    // Paints the part `area` (control pixels) of the window from the bitmap,
+    // for a change that lies within it; a control that cannot paint a part
+    // paints the whole window.
+    virtual void repaintArea(const Rect& area) {
+        (void)area;
+        repaint();
+    }
     // The window itself, for transitions and for direct copies.
     virtual TransitionTarget& canvas() = 0;
 };

@@ -1,5 +1,7 @@
 #include "show/gif_animation.h"
 
+#include <algorithm>
+
 #include "gfx/bilinear.h"
 #include "gfx/color.h"
 #include "gfx/stretch.h"
@@ -7,17 +9,40 @@
 
 namespace kestrel {
 
+namespace {
+
 // The interval that draws the first frame again as soon as possible.
 constexpr int kFirstFrameAtOnce = 1;
 
-Bitmap32 GifDisplayFrame(GifCompositor& animator, int i, Pixel32 backColor1) {
+// A transparent GIF lets the background, logo and caption show through; any
+// other replaces its rectangle outright.
+DrawMode FrameDrawMode(bool transparent) { return transparent ? DrawMode::kBlend : DrawMode::kOpaque; }
+
+// How far `later` lies after `earlier` on a clock that wraps.
+int32_t Elapsed(uint32_t earlier, uint32_t later) { return static_cast<int32_t>(later - earlier); }
+
+}  // namespace
+
+void GifDisplayFrame(GifCompositor& animator, int i, Pixel32 backColor1, Bitmap32& into) {
     const GifFrames& frames = animator.frames();
     // The frame's own transparent colour goes in; what comes back is the
     // colour its transparent areas were actually filled with.
     std::optional<Pixel32> transparent = frames.transparentColor(i);
-    Bitmap32 bitmap = animator.frameBitmap(i, transparent);
-    if (frames.isTransparent() && transparent) MakeGifTransparent(bitmap, *transparent, backColor1);
+    animator.frameBitmap(i, transparent, into);
+    if (frames.isTransparent() && transparent) MakeGifTransparent(into, *transparent, backColor1);
+}
+
+Bitmap32 GifDisplayFrame(GifCompositor& animator, int i, Pixel32 backColor1) {
+    Bitmap32 bitmap;
+    GifDisplayFrame(animator, i, backColor1, bitmap);
     return bitmap;
+}
+
+Bitmap32 GifWindowFrameReference(const Bitmap32& gifBase, const Rect& itemRect, const Bitmap32& frame,
+                                 bool transparent) {
+    Bitmap32 window = gifBase.clone();
+    DrawBilinear(window, itemRect, frame, FrameDrawMode(transparent));
+    return window;
 }
 
 Pixel32 GifAnimation::backColor1() const { return ColorToPixel(c_.header.BackColor1, c_.systemColors); }
@@ -33,6 +58,8 @@ Bitmap32 GifAnimation::LoadGif(const std::filesystem::path& gifFile, const GifFr
 
 void GifAnimation::AnimateGif() {
     if (!GifAnimator || GifAnimator->frames().frameCount() <= 1) return;
+    scheduled_ = false;
+    wholeWindowShown_ = false;
     c_.GifTimer.setInterval(kFirstFrameAtOnce);
     c_.GifTimer.setEnabled(true);
 }
@@ -40,6 +67,17 @@ void GifAnimation::AnimateGif() {
 void GifAnimation::StopGif() {
     c_.GifTimer.setEnabled(false);
     GifAnimator.reset();
+    scheduled_ = false;
+    wholeWindowShown_ = false;
+    shownOn_ = nullptr;
+    frame_ = Bitmap32();
+    window_ = Bitmap32();
+}
+
+int GifAnimation::nextFrame(int frame) const {
+    const GifFrames& frames = GifAnimator->frames();
+    const int next = frame + 1;
+    return next == frames.frameCount() && frames.loops() ? 0 : next;
 }
 
 void GifAnimation::GifTimerTimer() {
@@ -49,27 +87,113 @@ void GifAnimation::GifTimerTimer() {
     const int count = frames.frameCount();
     if (count == 0 || GifFrame < 0 || GifFrame >= count) return;
 
+    // The animation's first tick starts the schedule.
+    const uint32_t now = c_.clock.tickCount();
+    if (scheduled_) {
+        skipFramesPast(now);
+    } else {
+        due_ = now;
+        scheduled_ = true;
+    }
+
     try {
-        Bitmap32 frame = GifDisplayFrame(*GifAnimator, GifFrame, backColor1());
-        Bitmap32 base = c_.GifBase.clone();
-        // A transparent GIF lets the background, logo and caption show
-        // through; any other replaces its rectangle outright.
-        DrawBilinear(base, c_.ItemRect, frame, frames.isTransparent() ? DrawMode::kBlend : DrawMode::kOpaque);
-        if (DisplaySurface* target = c_.TargetBitmap; target != nullptr && !base.isEmpty()) {
-            StretchCopy(target->bitmap(), base);
-            target->repaint();
-        }
+        drawFrame(GifFrame);
     } catch (...) {
         // A frame that cannot be drawn is skipped; the animation goes on.
     }
 
-    ++GifFrame;
-    if (GifFrame == count && frames.loops()) GifFrame = 0;
     // The next tick draws frame GifFrame, after that frame's own delay.
-    if (GifFrame != count) {
-        c_.GifTimer.setInterval(frames.delayMs(GifFrame));
-        c_.GifTimer.setEnabled(true);
+    GifFrame = nextFrame(GifFrame);
+    if (GifFrame != count) armNextFrame(frames.delayMs(GifFrame));
+}
+
+void GifAnimation::skipFramesPast(uint32_t now) {
+    const GifFrames& frames = GifAnimator->frames();
+    const int count = frames.frameCount();
+    for (int passed = 0;; ++passed) {
+        const int next = nextFrame(GifFrame);
+        // The last frame of a non-looping GIF, and a frame after which the
+        // animation stops, stay on screen: they are always drawn.
+        if (next == count) return;
+        const int delay = frames.delayMs(next);
+        if (delay <= 0) return;
+        // GifFrame is drawn while its time lasts.
+        if (Elapsed(due_ + static_cast<uint32_t>(delay), now) < 0) return;
+        // More than a whole round behind (the machine was asleep, say): no
+        // catching up, the schedule starts again from now.
+        if (passed == count) {
+            due_ = now;
+            return;
+        }
+        due_ += static_cast<uint32_t>(delay);
+        GifFrame = next;
     }
+}
+
+void GifAnimation::armNextFrame(int delay) {
+    int interval = delay;  // 0 or less never ticks: the animation stops here
+    if (delay > 0) {
+        due_ += static_cast<uint32_t>(delay);
+        const uint32_t now = c_.clock.tickCount();
+        interval = Elapsed(now, due_);
+        if (interval > delay) {
+            // A clock behind the schedule (it stood still, or was set back)
+            // gives the frame its delay from now.
+            due_ = now + static_cast<uint32_t>(delay);
+            interval = delay;
+        }
+        // A frame already due comes at the next tick; the tick after it
+        // passes over any frame whose time is over by then.
+        interval = std::max(interval, 1);
+    }
+    c_.GifTimer.setInterval(interval);
+    c_.GifTimer.setEnabled(true);
+}
+
+void GifAnimation::drawFrame(int frame) {
+    const bool transparent = GifAnimator->frames().isTransparent();
+    GifDisplayFrame(*GifAnimator, frame, backColor1(), frame_);
+
+    DisplaySurface* target = c_.TargetBitmap;
+    const Bitmap32& base = c_.GifBase;
+    if (target == nullptr || base.isEmpty()) return;
+    const Rect& rect = c_.ItemRect;
+    Bitmap32& shown = target->bitmap();
+
+    if (shown.width() != base.width() || shown.height() != base.height()) {
+        // A display of another size (the second monitor's) gets the whole
+        // window stretched to its size.
+        wholeWindowShown_ = false;
+        window_.setSize(base.width(), base.height());
+        window_.copyFrom(base, base.bounds(), 0, 0);
+        DrawBilinear(window_, rect, frame_, FrameDrawMode(transparent));
+        StretchCopy(shown, window_);
+        target->repaint();
+        return;
+    }
+
+    // Outside the item's rectangle the display already shows GifBase when an
+    // earlier frame of this animation put it there; inside, a transparent
+    // frame is drawn over GifBase and an opaque one replaces every pixel.
+    const bool onlyTheRectangle = wholeWindowShown_ && shownOn_ == target && shownRect_ == rect;
+    wholeWindowShown_ = false;
+    const Rect area = onlyTheRectangle ? Intersect(rect, shown.bounds()) : shown.bounds();
+    if (!onlyTheRectangle) {
+        shown.copyFrom(base, area, 0, 0);
+        DrawBilinear(shown, rect, frame_, FrameDrawMode(transparent));
+    } else if (transparent) {
+        DrawBilinearOver(shown, base, rect, frame_);
+    } else {
+        DrawBilinear(shown, rect, frame_, DrawMode::kOpaque);
+    }
+    wholeWindowShown_ = true;
+    shownOn_ = target;
+    shownRect_ = rect;
+    if (area.isEmpty()) return;
+    if (onlyTheRectangle)
+        target->repaintArea(area);
+    else
+        target->repaint();
 }
 
 }  // namespace kestrel

@@ -1,14 +1,23 @@
 #pragma once
 // The animation of a GIF item. LoadImage shows the GIF's first frame like any
 // picture, through its transition; once the transition has ended the other
-// frames are played in place: each is drawn into the item's rectangle of a
-// copy of GifBase (background, logo and caption without the picture) and
-// the result replaces the display's bitmap, paced by the frames' own delays
-// on GifTimer. Main thread only.
+// frames are played in place: each is drawn into the item's rectangle over
+// GifBase (background, logo and caption without the picture), so that the
+// display shows what a copy of GifBase with the frame drawn on it would show,
+// paced by the frames' own delays on GifTimer. Main thread only.
 //
 // Later frames are drawn without the item's mask and picture flags; those
 // apply to the first frame that LoadImage composes.
+//
+// A tick does only its own frame's work: the first tick of an animation puts
+// the whole of GifBase on the display, the later ones redraw and repaint the
+// item's rectangle alone (outside it the display already shows GifBase), into
+// buffers kept from tick to tick. Frames keep to a schedule on the show's
+// clock: each is due its delay after the previous one was due, so time spent
+// drawing, or a tick that came late, shortens the wait for the next frame
+// instead of stretching the animation.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -16,6 +25,7 @@
 #include "display/gif_frames.h"
 #include "gfx/bitmap32.h"
 #include "payload/format.h"
+#include "platform/clock.h"
 #include "platform/display_surface.h"
 #include "platform/system_colors.h"
 #include "platform/timer.h"
@@ -29,6 +39,15 @@ namespace kestrel {
 // A frame without a transparent colour of its own keys out the colour its
 // uncovered areas were filled with.
 Bitmap32 GifDisplayFrame(GifCompositor& animator, int i, Pixel32 backColor1);
+// The same into `into`, reusing its pixels.
+void GifDisplayFrame(GifCompositor& animator, int i, Pixel32 backColor1, Bitmap32& into);
+
+// The whole window as a GIF frame shows it, the long way: a copy of
+// `gifBase` with `frame` drawn stretched into `itemRect` (blended for a
+// transparent GIF, else replacing the rectangle). The animation's tick is
+// checked against it.
+Bitmap32 GifWindowFrameReference(const Bitmap32& gifBase, const Rect& itemRect, const Bitmap32& frame,
+                                 bool transparent);
 
 // What the animation reads of the item display; LoadImage keeps all of it.
 struct GifAnimationContext {
@@ -40,6 +59,8 @@ struct GifAnimationContext {
     // BackColor1, read at every frame: a per-item repaint may change it.
     const PayloadHeader& header;
     const SystemColorSource& systemColors;
+    // The show's clock, on which the frames are scheduled.
+    Clock& clock;
 };
 
 class GifAnimation {
@@ -60,10 +81,17 @@ public:
     void StopGif();
 
     // GifTimer's tick: draws frame GifFrame and arms the timer for the next
-    // one with that frame's delay. A non-looping GIF ends on its last frame,
-    // which stays on screen; a delay of 0 never ticks, so the animation
-    // stops there.
+    // one, which is due that frame's delay after this one was due. A
+    // non-looping GIF ends on its last frame, which stays on screen; a delay
+    // of 0 never ticks, so the animation stops there. A tick that comes when
+    // the next frame is already due draws the frame that is due now instead,
+    // passing over the ones whose time has gone.
     void GifTimerTimer();
+
+    // Something other than the animation wrote into the display's bitmap:
+    // the next frame puts the whole of GifBase back, as every frame did
+    // before frames were drawn in their rectangle only.
+    void displayWritten() { wholeWindowShown_ = false; }
 
     bool loaded() const { return GifAnimator != nullptr; }
 
@@ -74,9 +102,30 @@ public:
 
 private:
     Pixel32 backColor1() const;
+    // The frame after `frame`, or the frame count when a non-looping GIF
+    // has none.
+    int nextFrame(int frame) const;
+    // Moves GifFrame on past the frames whose time is over at `now`.
+    void skipFramesPast(uint32_t now);
+    void drawFrame(int frame);
+    void armNextFrame(int delay);
 
     GifAnimationContext c_;
     std::unique_ptr<GifCompositor> GifAnimator;
+
+    // When the frame GifFrame is due, on the clock; set by the animation's
+    // first tick.
+    uint32_t due_ = 0;
+    bool scheduled_ = false;
+    // The display shows GifBase outside ItemRect, put there by an earlier
+    // tick of this animation on `shownOn_` at `shownRect_`.
+    bool wholeWindowShown_ = false;
+    const DisplaySurface* shownOn_ = nullptr;
+    Rect shownRect_;
+    // Kept from tick to tick: the frame as drawn, and the whole window for a
+    // display whose size differs from GifBase's.
+    Bitmap32 frame_;
+    Bitmap32 window_;
 };
 
 }  // namespace kestrel

@@ -114,6 +114,8 @@ public:
         DisplaySurface& display = w_.platform_.Image32;
         DrawCanvasText(display.bitmap(), w_.platform_.text, x, y, text);
         display.repaint();
+        // A GIF's next frame covers the text again, as it covers the rest.
+        w_.gifAnimation_->displayWritten();
     }
 
 private:
@@ -156,8 +158,9 @@ TSSWindow::TSSWindow(ShowPlatform& platform, ShowModeFlags& mode)
                           platform.random, platform.desktop},
         *this, *links_, *links_);
     ItemDisplayState& display = itemLoader_->state();
-    gifAnimation_ = std::make_unique<GifAnimation>(GifAnimationContext{
-        platform.GifTimer, display.GifBase, display.ItemRect, display.TargetBitmap, header, platform.systemColors});
+    gifAnimation_ = std::make_unique<GifAnimation>(GifAnimationContext{platform.GifTimer, display.GifBase,
+                                                                       display.ItemRect, display.TargetBitmap, header,
+                                                                       platform.systemColors, platform.clock});
     flashItem_ = std::make_unique<FlashItem>(
         FlashItemContext{header, data_.payload.items, platform.PanelDisplay, platform.screen, platform.random,
                          platform.Timer, platform.FlashTimer, platform.flash, FlashShown, ShownItem, CurrentItem},
