@@ -178,6 +178,7 @@ class Window : public ItemLoaderWindow, public ItemMediaBranches {
 public:
     int ClientWidth() const override { return kScreenWidth; }
     int ClientHeight() const override { return kScreenHeight; }
+    int dpi() const override { return 96; }
     void StopGif() override {}
     Bitmap32 LoadGif(const std::filesystem::path&, const GifFrames&) override { return {}; }
     void AnimateGif() override {}

@@ -235,6 +235,7 @@ public:
 
     int ClientWidth() const override { return kWidth; }
     int ClientHeight() const override { return kHeight; }
+    int dpi() const override { return 96; }
     void StopGif() override {}
     Bitmap32 LoadGif(const std::filesystem::path&, const GifFrames&) override { return {}; }
     void AnimateGif() override {}

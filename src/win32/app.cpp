@@ -213,9 +213,16 @@ int RunApplication() {
     // only: its buttons make them when they are asked for.
     // A quit already on its way ends the loop at once: the window would only
     // flash.
-    if (!QuitRequested()) main->Show();
-    // The show's window covers it now, or the program is ending.
-    firstFrame.reset();
+    if (QuitRequested()) {
+        firstFrame.reset();
+    } else {
+        // The show's window comes beneath the first frame, which goes once
+        // the show's own painting of it is on screen (it goes with the show's
+        // window at the latest, as an owned window).
+        if (firstFrame) firstFrame->stayAbove(main->window());
+        main->Show();
+        if (firstFrame) firstFrame->closeWhenCovered();
+    }
     return loop.run();
 }
 

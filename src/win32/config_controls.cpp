@@ -66,7 +66,6 @@ const std::array kControls = {
     ControlSpec{"cbDisableDualMonitor", K::Check, P::Behavior, 20, 146, 340, 20},
 };
 
-using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
 using SystemParametersInfoForDpiFn = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
 
 template <class Fn>
@@ -97,15 +96,6 @@ const ControlSpec* ControlById(int id) {
     const int index = id - kFirstPageControlId;
     if (index < 0 || index >= static_cast<int>(kControls.size())) return nullptr;
     return &kControls[static_cast<size_t>(index)];
-}
-
-int WindowDpi(HWND hwnd) {
-    static const auto getDpiForWindow = User32Function<GetDpiForWindowFn>("GetDpiForWindow");
-    if (getDpiForWindow && hwnd) {
-        const UINT dpi = getDpiForWindow(hwnd);
-        if (dpi > 0) return static_cast<int>(dpi);
-    }
-    return ScreenDpi();
 }
 
 HFONT CreateDialogFont(int dpi) {

@@ -15,6 +15,7 @@
 #include "gfx/rect.h"
 #include "show/config_box.h"
 #include "win32/gdi_handles.h"
+#include "win32/window_dpi.h"
 
 namespace kestrel::win32 {
 
@@ -55,15 +56,11 @@ inline constexpr int kIdBanner = 13;
 // Close is the box's default and cancel button: Enter and Escape press it.
 inline constexpr int kIdClose = IDCANCEL;
 
-// The window's DPI: GetDpiForWindow where the system has it, else the
-// screen's (96 on systems without DPI scaling).
-int WindowDpi(HWND hwnd);
 inline int Scale(int designed, int dpi) { return MulDiv(designed, dpi, 96); }
 
 // The system's message font for `dpi`; the caller deletes it. Nothing when
 // the system cannot make one (the controls then keep their default font).
 HFONT CreateDialogFont(int dpi);
-
 
 bool IsChecked(HWND control);
 void SetChecked(HWND control, bool checked);

@@ -11,6 +11,14 @@ namespace {
 
 constexpr wchar_t kFirstFrameClass[] = L"KestrelFirstFrame";
 
+// The timer that closes the window. A timer message comes only when the
+// queue is empty, after the thread has waited for messages, which is when
+// Wine puts the windows' painting on screen; the desktop window manager of
+// Windows composes the show's painting by its next frame, well within the
+// delay.
+constexpr UINT_PTR kCloseTimer = 1;
+constexpr UINT kCloseDelayMs = 100;
+
 }  // namespace
 
 FirstFrameWindow::FirstFrameWindow(COLORREF color, int width, int height)
@@ -24,9 +32,7 @@ FirstFrameWindow::FirstFrameWindow(COLORREF color, int width, int height)
                               nullptr, nullptr, instance, this);
 }
 
-FirstFrameWindow::~FirstFrameWindow() {
-    if (window_) DestroyWindow(window_);
-}
+FirstFrameWindow::~FirstFrameWindow() { close(); }
 
 void FirstFrameWindow::showColor() {
     if (window_) UpdateWindow(window_);
@@ -39,6 +45,27 @@ void FirstFrameWindow::show(Bitmap32 frame) {
     // window is up.
     InvalidateRect(window_, nullptr, FALSE);
     UpdateWindow(window_);
+}
+
+void FirstFrameWindow::stayAbove(HWND showWindow) {
+    if (!window_) return;
+    // An owned window stays above its owner, whatever brings the owner to
+    // the top; topmost, as the show's window is. Never activated: the keys
+    // go to the show's window.
+    SetWindowLongPtrW(window_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(showWindow));
+    SetWindowLongPtrW(window_, GWL_EXSTYLE, GetWindowLongPtrW(window_, GWL_EXSTYLE) | WS_EX_NOACTIVATE);
+    SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void FirstFrameWindow::closeWhenCovered() {
+    if (!window_) return;
+    // Without a timer it goes now: a moment of black is better than a frame
+    // that stays over the show.
+    if (!SetTimer(window_, kCloseTimer, kCloseDelayMs, nullptr)) close();
+}
+
+void FirstFrameWindow::close() {
+    if (window_) DestroyWindow(window_);
 }
 
 void FirstFrameWindow::paint(HWND window) {
@@ -62,6 +89,13 @@ LRESULT CALLBACK FirstFrameWindow::WindowProc(HWND window, UINT message, WPARAM 
         case WM_PAINT:
             if (self) {
                 self->paint(window);
+                return 0;
+            }
+            break;
+        case WM_TIMER:
+            if (self && wParam == kCloseTimer) {
+                KillTimer(window, kCloseTimer);
+                self->close();
                 return 0;
             }
             break;

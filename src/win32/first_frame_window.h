@@ -2,8 +2,11 @@
 // A borderless window over the primary screen that shows a full-screen
 // show's first frame before the show's own windows exist. It is shown in the
 // show's window colour while the first picture is still being decoded, gets
-// the frame once it is composed, and is destroyed when the show's window
-// covers it with the same frame.
+// the frame once it is composed, and goes only once the show's window, shown
+// beneath it, has its own painting of the same frame on screen: a window
+// that is shown is on screen before its painting is (under Wine its area is
+// black until the thread next waits for messages), so going as the show's
+// window is shown would let a black frame through.
 
 #include <windows.h>
 
@@ -27,9 +30,17 @@ public:
     // Paints `frame`, which is the window's size, instead of the colour.
     void show(Bitmap32 frame);
 
+    // Keeps the window above `showWindow` (hidden yet, and topmost), which is
+    // about to be shown and painted beneath it.
+    void stayAbove(HWND showWindow);
+    // The show's window is shown and painted: the window goes once that
+    // painting has reached the screen (the thread has waited for messages).
+    void closeWhenCovered();
+
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void paint(HWND window);
+    void close();
 
     HWND window_ = nullptr;
     int width_ = 0;

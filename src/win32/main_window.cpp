@@ -11,6 +11,7 @@
 #include "win32/playlist_window.h"
 #include "win32/second_monitor.h"
 #include "win32/window_class.h"
+#include "win32/window_dpi.h"
 
 namespace kestrel::win32 {
 
@@ -213,6 +214,8 @@ void MainWindow::SetColor(Color color) {
     color_ = static_cast<COLORREF>(resolved & 0x00FFFFFF);
     InvalidateRect(window_, nullptr, FALSE);
 }
+
+int MainWindow::dpi() const { return WindowDpi(window_); }
 
 void MainWindow::SetTitle(std::string_view title) {
     title_ = std::string(title);

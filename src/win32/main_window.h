@@ -75,6 +75,7 @@ public:
 
     // kestrel::MainWindow
     void SetColor(Color color) override;
+    int dpi() const override;
     void SetTitle(std::string_view title) override;
     void HideWindow() override;
     void CloseWindow() override;

@@ -78,6 +78,7 @@ public:
 
     int ClientWidth() const override { return kWidth; }
     int ClientHeight() const override { return kHeight; }
+    int dpi() const override { return windowDpi; }
     void StopGif() override {
         calls.push_back("StopGif");
         gif->StopGif();
@@ -102,6 +103,7 @@ public:
         gif->AnimateGif();
     }
 
+    int windowDpi = 96;
     GifAnimation* gif = nullptr;
     // When set, transitions really run.
     TransitionEngine* engine = nullptr;
@@ -392,6 +394,45 @@ INSTANTIATE_TEST_SUITE_P(
                       EffectCase{"ItemsOwnSelectionAndSpeed", 5, "\x0B\x0C", "\x05\x07", 3, 0, 11, 8},
                       EffectCase{"ItemsOwnEmptySelectionMeansNoTransition", 3, "", "\x05", 5, 0, 0, 12}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The step count is taken from the window's width at a scale of 100 %: a
+// window of 40 pixels at 192 DPI paces its transitions as one of 20 at 96.
+TEST(LoadImageTransition, StepCountIsTakenAtTheWindowsEffectiveWidth) {
+    struct Case {
+        int dpi;
+        int steps;  // at speed 1: the width rounded down to a multiple of 4
+    };
+    for (const Case& c : {Case{96, 40}, Case{192, 20}, Case{144, 24}, Case{120, 32}, Case{0, 40}}) {
+        ItemRecord item = Item(".jpg", 2);
+        PayloadHeader header;
+        header.EffectSpeed = 1;
+        Show show({item}, header);
+        show.effect = "\x05";
+        show.window.windowDpi = c.dpi;
+        show.LoadImage(0);
+        ASSERT_EQ(show.window.transitions.size(), 1u) << c.dpi << " DPI";
+        EXPECT_EQ(show.window.transitions[0].steps, c.steps) << c.dpi << " DPI";
+    }
+}
+
+TEST(StepCountWidth, IsTheClientWidthIn96DpiUnitsRoundedToTheNearest) {
+    struct Case {
+        int width, dpi, logical;
+    };
+    for (const Case& c : {Case{1920, 96, 1920}, Case{1023, 96, 1023}, Case{3840, 192, 1920}, Case{2880, 144, 1920},
+                          Case{3360, 168, 1920}, Case{2560, 120, 2048}, Case{1366, 120, 1093}, Case{1000, 144, 667},
+                          Case{1001, 192, 501}, Case{1920, 0, 1920}, Case{1920, -96, 1920}, Case{0, 192, 0}}) {
+        EXPECT_EQ(StepCountWidth(c.width, c.dpi), c.logical) << c.width << " at " << c.dpi << " DPI";
+    }
+    // A 4K window at 200 % has the pace of a 1920-wide one at 100 % at every
+    // speed, and one of 1600 at 200 % that of 800 at 100 %, whose steps come
+    // from a table of their own.
+    for (int speed = 1; speed <= 10; ++speed) {
+        EXPECT_EQ(StepCount(StepCountWidth(3840, 192), speed), StepCount(1920, speed)) << "speed " << speed;
+        EXPECT_EQ(StepCount(StepCountWidth(1600, 192), speed), StepCount(800, speed)) << "speed " << speed;
+    }
+    EXPECT_EQ(StepCount(StepCountWidth(3840, 192), 5), 384);
+}
 
 TEST(LoadImage, DesktopStartShowsTheDesktopAndTheNextTickTheItem) {
     ItemRecord item = Item(".jpg", 2);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fakes/fake_show_platform.h"
@@ -96,6 +97,19 @@ TEST(ShowWindow, StartAdvanceTwelveSecondsAndMoveTheMouseSixPixels) {
     // Late input after the close changes nothing.
     rig.Press(Key::Escape);
     EXPECT_EQ(p.window.passwordQuestions, 1);
+}
+
+// The 64-pixel display at speed 5: 12 steps at 96 DPI; at 192 DPI the
+// window is 32 wide at 100 %, which gives 4.
+TEST(ShowWindow, TransitionsTakeTheirStepsFromTheWindowsDpi) {
+    for (const auto& [dpi, steps] : {std::pair{96, 12}, std::pair{192, 4}}) {
+        ShowRig rig;
+        rig.p.window.windowDpi = dpi;
+        TSSWindow& w = rig.StartShow();
+        rig.Advance(5000);
+        ASSERT_EQ(rig.p.image32.transitionsStarted(), 1) << dpi << " DPI";
+        EXPECT_EQ(w.engine().TransitionSteps, steps) << dpi << " DPI";
+    }
 }
 
 TEST(ShowWindow, APresentationIsSteeredByItsBar) {

@@ -105,47 +105,26 @@ echo "show: $(stat -c %s "$work/startup.scr") bytes"
 cat >"$work/measure.py" <<'EOF'
 # Launches each command in turn and times it until the screen's centre
 # shows the colour; prints one line per run and a summary.
-import ctypes, ctypes.util, json, os, statistics, subprocess, sys, time
+import json, statistics, subprocess, sys, time
+
+from screen_sampler import ScreenSampler, close_to, rgb
 
 config = json.loads(sys.argv[1])
-colour = int(config["colour"], 16)
-def rgb(value):
-    return ((value >> 16) & 255, (value >> 8) & 255, value & 255)
-
-want = rgb(colour)
+want = rgb(config["colour"])
 # The show's window colour, seen before its picture: when it shows tells the
 # window's own start from the show's start.
-window_colour = rgb(int(config["window_colour"], 16))
+window_colour = rgb(config["window_colour"])
 tolerance = 24
 poll_interval = 0.005
 
-x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x11.XDefaultRootWindow.restype = ctypes.c_ulong
-x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x11.XGetImage.restype = ctypes.c_void_p
-x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                          ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-x11.XGetPixel.restype = ctypes.c_ulong
-x11.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
-x11.XDestroyImage.argtypes = [ctypes.c_void_p]
-x11.XDisplayWidth.argtypes = [ctypes.c_void_p, ctypes.c_int]
-x11.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
-display = x11.XOpenDisplay(None)
-if not display:
-    sys.exit("cannot open the X display")
-root = x11.XDefaultRootWindow(display)
-cx = x11.XDisplayWidth(display, 0) // 2
-cy = x11.XDisplayHeight(display, 0) // 2
-ALL_PLANES, Z_PIXMAP = 0xFFFFFFFF, 2
+try:
+    sampler = ScreenSampler()
+except RuntimeError as error:
+    sys.exit(str(error))
 polls = 0
 poll_time = 0.0
 # The gaps between samples while a launch is timed: the real resolution.
 gaps = []
-
-def close_to(sums, colour):
-    return all(abs(s / 16 - w) <= tolerance for s, w in zip(sums, colour))
 
 # The first time the window colour was seen in the current launch.
 window_seen = None
@@ -154,22 +133,14 @@ def shows_colour():
     """The mean of a 4x4 block at the centre is within tolerance of the colour."""
     global polls, poll_time, window_seen
     started = time.monotonic()
-    image = x11.XGetImage(display, root, cx - 2, cy - 2, 4, 4, ALL_PLANES, Z_PIXMAP)
-    if not image:
+    colour = sampler.centre_mean()
+    if colour is None:
         return False
-    sums = [0, 0, 0]
-    for y in range(4):
-        for x in range(4):
-            pixel = x11.XGetPixel(image, x, y)
-            sums[0] += (pixel >> 16) & 255
-            sums[1] += (pixel >> 8) & 255
-            sums[2] += pixel & 255
-    x11.XDestroyImage(image)
     polls += 1
     poll_time += time.monotonic() - started
-    if window_seen is None and close_to(sums, window_colour):
+    if window_seen is None and close_to(colour, window_colour, tolerance):
         window_seen = started
-    return close_to(sums, want)
+    return close_to(colour, want, tolerance)
 
 def wait(condition, seconds, gap_record=None):
     deadline = time.monotonic() + seconds
@@ -241,4 +212,4 @@ config=$(
                      "kestrel": ["wine", sys.argv[5], "/s"]}}))' \
         "$colour" "$runs" "$work/programs.log" "$work/minimal_fill.exe" "$work/startup.scr" "$window_colour"
 )
-python3 "$work/measure.py" "$config"
+PYTHONPATH="$here/tools" python3 "$work/measure.py" "$config"

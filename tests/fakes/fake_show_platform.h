@@ -159,6 +159,7 @@ public:
 class FakeMainWindow : public MainWindow {
 public:
     void SetColor(Color c) override { color = c; }
+    int dpi() const override { return windowDpi; }
     void SetTitle(std::string_view t) override { title = std::string(t); }
     void HideWindow() override {
         log.push_back("hide");
@@ -202,6 +203,7 @@ public:
 
     std::vector<std::string> log;
     Color color = -1;
+    int windowDpi = 96;
     std::string title;
     bool visible = true;
     bool hook = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 #include <system_error>
 
@@ -19,6 +20,9 @@
 namespace kestrel {
 
 namespace {
+
+// The DPI of a screen at a scale of 100 %.
+constexpr int kBaseDpi = 96;
 
 // A frame onto a display's bitmap; the second screen's display may differ
 // in size from the main window and then gets the frame stretched.
@@ -55,6 +59,13 @@ Bitmap32 StillItemBitmap(const Bitmap32& picture) {
 Bitmap32 StillItemBitmap(Bitmap32&& picture) {
     if (IsOpaque(picture)) return std::move(picture);
     return StillItemBitmap(static_cast<const Bitmap32&>(picture));
+}
+
+int StepCountWidth(int clientWidth, int dpi) {
+    if (dpi <= 0 || dpi == kBaseDpi) return clientWidth;
+    // Rounded to the nearest pixel.
+    const int64_t scaled = (static_cast<int64_t>(clientWidth) * kBaseDpi + dpi / 2) / dpi;
+    return static_cast<int>(scaled);
 }
 
 void DrawItemOverlays(Bitmap32& frame, const ItemRecord& item, const Bitmap32* logo, const PayloadHeader& header,
@@ -226,7 +237,7 @@ void ItemLoader::handOff(const ItemRecord& item, const Bitmap32& frame, Transiti
     }
 
     const ItemEffects effects = EffectsOfItem(item, c_.effect, c_.header.EffectSpeed);
-    const int steps = StepCount(window_.ClientWidth(), effects.speed);
+    const int steps = StepCount(StepCountWidth(window_.ClientWidth(), window_.dpi()), effects.speed);
     const int effectNo = RandomEffect(effects.selection, c_.random);
     ItemLoaderWindow& window = window_;
     window_.StartTransition(transitionCanvas, frame, effectNo, kShowFrameTime, steps,

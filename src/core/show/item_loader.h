@@ -56,6 +56,12 @@ Bitmap32 StillItemBitmap(const Bitmap32& picture);
 // unchanged and is returned as it is, without a second full-size bitmap.
 Bitmap32 StillItemBitmap(Bitmap32&& picture);
 
+// The width a transition's step count is taken from: the window's client
+// width `clientWidth` (in pixels) in 96-DPI units, the width the window has
+// at a scale of 100 %, so that a show keeps its pace on every screen of the
+// same effective size. `dpi` is the window's; 0 or less counts as 96.
+int StepCountWidth(int clientWidth, int dpi);
+
 // The logo and the item's caption, drawn over a frame.
 void DrawItemOverlays(Bitmap32& frame, const ItemRecord& item, const Bitmap32* logo, const PayloadHeader& header,
                       TextRenderer& text, const SystemColorSource& systemColors);
@@ -79,6 +85,8 @@ public:
     // The main window's client area; frames have this size.
     virtual int ClientWidth() const = 0;
     virtual int ClientHeight() const = 0;
+    // The window's DPI: 96 on a screen at 100 %, 192 at 200 %.
+    virtual int dpi() const = 0;
     // The GIF animation (GifAnimation).
     virtual void StopGif() = 0;
     // Takes the frames of the GIF just read from `gifFile` and returns its

@@ -82,6 +82,7 @@ public:
     // Item loader.
     int ClientWidth() const override { return w_.platform_.Image32.bitmap().width(); }
     int ClientHeight() const override { return w_.platform_.Image32.bitmap().height(); }
+    int dpi() const override { return w_.platform_.window.dpi(); }
     void StopGif() override { w_.gifAnimation_->StopGif(); }
     Bitmap32 LoadGif(const std::filesystem::path& gifFile, const GifFrames& frames) override {
         return w_.gifAnimation_->LoadGif(gifFile, frames);

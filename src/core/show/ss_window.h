@@ -99,6 +99,9 @@ class MainWindow {
 public:
     virtual ~MainWindow() = default;
     virtual void SetColor(Color color) = 0;
+    // The window's DPI (96 at a scale of 100 %); the show's pixels are the
+    // screen's own.
+    virtual int dpi() const = 0;
     // The application title and the window caption.
     virtual void SetTitle(std::string_view title) = 0;
     // Hides the window; the logic runs FormHide itself.
