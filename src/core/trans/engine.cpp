@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 
 #include "trans/catalogue.h"
 
@@ -42,8 +41,8 @@ TransitionEngine::~TransitionEngine() {
     }
 }
 
-void TransitionEngine::StartTransition(TransitionTarget& target, const Bitmap32& picture, int effectNo,
-                                       int frameTime, int steps, std::function<void()> onComplete) {
+void TransitionEngine::StartTransition(TransitionTarget& target, const Bitmap32& picture, int effectNo, int frameTime,
+                                       int steps, std::function<void()> onComplete) {
     TransitionStop = false;
     TransitionSkip = false;
     TransitionRunning = true;
@@ -82,8 +81,8 @@ void TransitionEngine::runWorker(std::unique_ptr<TTransThread> thread, std::func
     });
 }
 
-TTransThread::TTransThread(TransitionEngine& engine, int effectNo, TransitionTarget& target,
-                           const Bitmap32& picture, int frameTime)
+TTransThread::TTransThread(TransitionEngine& engine, int effectNo, TransitionTarget& target, const Bitmap32& picture,
+                           int frameTime)
     : EffectNo(effectNo),
       NewPicture(picture.clone()),
       OldPicture(picture.width(), picture.height()),
@@ -98,11 +97,13 @@ TTransThread::TTransThread(TransitionEngine& engine, int effectNo, TransitionTar
 }
 
 void TTransThread::Execute() {
+    PreciseWaits preciseWaits(engine_.clock());
     if (EffectNo < 0 || EffectNo > kEffectCount) EffectNo = Random().Random(kEffectCount) + 1;
     SourceRect = DestRect = Rect{};
 
     if (const EffectInfo* effect = FindEffect(EffectNo)) {
         const int v = effect->variant;
+        // clang-format off
         switch (effect->family) {
             case EffectFamily::Slides: RunSlides(v); break;
             case EffectFamily::Unfolds: RunUnfolds(v); break;
@@ -117,6 +118,7 @@ void TTransThread::Execute() {
             case EffectFamily::Fade: RunFade(v); break;
             case EffectFamily::FadeUnfold: RunFadeUnfold(v); break;
         }
+        // clang-format on
     }
 
     // The final paint completes every effect, also a stopped or skipped one,
@@ -135,18 +137,19 @@ void TTransThread::PaintFromNew() { paint(NewPicture); }
 void TTransThread::PaintFromOld() { paint(OldPicture); }
 void TTransThread::PaintFromScratch() { paint(Scratch); }
 
-void TTransThread::BeginFrame() { FrameStartTick = engine_.clock().tickCount(); }
+void TTransThread::BeginFrame() { FrameStart = engine_.clock().microseconds(); }
 
 bool TTransThread::Interrupted() const { return engine_.TransitionStop || engine_.TransitionSkip; }
 
 bool TTransThread::EndFrame() {
     if (Interrupted()) return false;
     Clock& clock = engine_.clock();
-    const int nap = std::min(FrameTime, 1);
-    // The tick wraps; the distance is taken as a signed 32-bit difference.
-    while (std::abs(static_cast<int32_t>(clock.tickCount() - FrameStartTick)) < FrameTime) {
+    const int64_t frameEnd = FrameStart + static_cast<int64_t>(FrameTime) * 1000;
+    // The wait goes in slices, so that a stop or skip asked for during it
+    // cuts it short; the last slice ends at the frame's end exactly.
+    for (int64_t now = clock.microseconds(); now < frameEnd; now = clock.microseconds()) {
         if (Interrupted()) break;
-        clock.sleep(nap);
+        clock.sleepUntil(std::min(frameEnd, now + kWaitSlice));
     }
     return true;
 }

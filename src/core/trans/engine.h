@@ -89,6 +89,7 @@ public:
 
     // Dispatches to the effect's family, then paints the whole new picture
     // unless the show is closing. Errors propagate; the engine swallows them.
+    // The clock's precise waits are held while it runs.
     void Execute();
 
     int EffectNo;
@@ -112,7 +113,9 @@ public:
     //   BeginFrame(); ...the frame's work and paints...;
     //   if (done || !EndFrame()) break;
     // EndFrame returns false when a stop or skip was asked for; otherwise it
-    // waits until FrameTime has passed since BeginFrame and returns true.
+    // waits until FrameTime milliseconds have passed since BeginFrame on the
+    // clock's precise time (a stop or skip cuts the wait short) and returns
+    // true.
     void BeginFrame();
     bool EndFrame();
     bool Interrupted() const;
@@ -138,8 +141,12 @@ public:
 private:
     void paint(const Bitmap32& source);
 
+    // The longest single wait within a frame, in microseconds.
+    static constexpr int64_t kWaitSlice = 1000;
+
     TransitionEngine& engine_;
-    uint32_t FrameStartTick = 0;
+    // The precise clock's time at BeginFrame.
+    int64_t FrameStart = 0;
 };
 
 }  // namespace kestrel
