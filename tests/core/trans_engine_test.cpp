@@ -1,8 +1,16 @@
 // The transition engine: start, the worker and its completion, pacing, the
-// stop/skip/closing flags, the step counts and the reveal window.
+// stop/skip/closing flags, the working pictures kept between transitions,
+// the step counts and the reveal window.
 
 #include <gtest/gtest.h>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+#include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -217,6 +225,80 @@ TEST_F(EngineTest, TickWrapAroundDoesNotStallAFrame) {
     thread.BeginFrame();
     EXPECT_TRUE(thread.EndFrame());
     EXPECT_EQ(clock.tickCount(), 5u);
+}
+
+TEST_F(EngineTest, TheWorkingPicturesAreKeptFromOneTransitionToTheNext) {
+    const Pixel32 kMiddle = MakePixel(0, 150, 0);
+    const Pixel32* newPixels = nullptr;
+    const Pixel32* oldPixels = nullptr;
+    const Pixel32* scratchPixels = nullptr;
+    Bitmap32 scratchAtTheEnd;
+    {
+        TTransThread first(engine, 115, target, picture, 9);  // Crossfade: it draws every frame in Scratch
+        first.Execute();
+        newPixels = first.NewPicture.row(0);
+        oldPixels = first.OldPicture.row(0);
+        scratchPixels = first.Scratch.row(0);
+        scratchAtTheEnd = first.Scratch.clone();
+    }
+
+    // The same size: the same pictures again, the new one and the snapshot
+    // taken afresh, Scratch as the last transition left it.
+    const Bitmap32 next = Filled(64, 48, kMiddle);
+    {
+        TTransThread second(engine, 115, target, next, 9);
+        EXPECT_EQ(second.NewPicture.row(0), newPixels);
+        EXPECT_EQ(second.OldPicture.row(0), oldPixels);
+        EXPECT_EQ(second.Scratch.row(0), scratchPixels);
+        EXPECT_TRUE(SamePixels(second.Scratch, scratchAtTheEnd));
+        EXPECT_TRUE(SamePixels(second.NewPicture, next));
+        EXPECT_TRUE(SamePixels(second.OldPicture, picture));  // what the screen showed
+        second.Execute();
+        EXPECT_TRUE(SamePixels(target.screen, next));
+    }
+
+    // Another size: pictures of that size.
+    PaintRecorder small{Filled(40, 30, kOld)};
+    TTransThread third(engine, 115, small, Filled(40, 30, kNew), 9);
+    for (const Bitmap32* kept : {&third.NewPicture, &third.OldPicture, &third.Scratch})
+        EXPECT_EQ(kept->bounds(), (Rect{0, 0, 40, 30}));
+    EXPECT_TRUE(SamePixels(third.NewPicture, Filled(40, 30, kNew)));
+    EXPECT_TRUE(SamePixels(third.OldPicture, Filled(40, 30, kOld)));
+    third.Execute();
+    EXPECT_TRUE(SamePixels(small.screen, Filled(40, 30, kNew)));
+}
+
+#if defined(__linux__)
+// Whether every page of `picture` is in memory.
+bool AllPagesResident(const Bitmap32& picture) {
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<uintptr_t>(picture.row(0)) / page * page;
+    const auto end = reinterpret_cast<uintptr_t>(picture.row(picture.height() - 1) + picture.width());
+    std::vector<unsigned char> resident((end - begin + page - 1) / page);
+    if (mincore(reinterpret_cast<void*>(begin), end - begin, resident.data()) != 0) return false;
+    return std::all_of(resident.begin(), resident.end(), [](unsigned char r) { return (r & 1) != 0; });
+}
+#endif
+
+TEST(TransitionPicturesTest, NewPicturesAreWrittenBeforeTheFirstFrame) {
+#if defined(__linux__)
+    // Pictures made anew (a first transition, or a new size) have all their
+    // pages in memory before the first frame: the frame does not wait for
+    // the system to supply them. 8 MB each, so they are fresh from the system.
+    InlineInvoker invoker;
+    VirtualClock clock;
+    ScriptedRandom random;
+    TransitionEngine engine(invoker, clock, random);
+    NullTarget nothing;  // a snapshot that writes nothing
+    for (int width : {1536, 1600}) {
+        TTransThread thread(engine, 115, nothing, Filled(width, 1366, kNew), 9);
+        EXPECT_TRUE(AllPagesResident(thread.NewPicture)) << width;
+        EXPECT_TRUE(AllPagesResident(thread.OldPicture)) << width;
+        EXPECT_TRUE(AllPagesResident(thread.Scratch)) << width;
+    }
+#else
+    GTEST_SKIP() << "needs mincore";
+#endif
 }
 
 // A clock with nothing finer than its tick, as the show's other fakes are:

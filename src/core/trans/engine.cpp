@@ -81,19 +81,50 @@ void TransitionEngine::runWorker(std::unique_ptr<TTransThread> thread, std::func
     });
 }
 
+TransitionPictures TransitionEngine::takePictures(int width, int height) {
+    TransitionPictures pictures = std::move(keptPictures_);
+    keptPictures_ = {};
+    const auto fits = [&](const Bitmap32& picture) {
+        return picture.ownsPixels() && picture.width() == width && picture.height() == height;
+    };
+    // The new picture's copy writes all of it.
+    if (!fits(pictures.newPicture)) pictures.newPicture = Bitmap32(width, height);
+    for (Bitmap32* picture : {&pictures.oldPicture, &pictures.scratch}) {
+        if (fits(*picture)) continue;
+        *picture = Bitmap32(width, height);
+        picture->clear(0);
+    }
+    return pictures;
+}
+
+void TransitionEngine::keepPictures(TransitionPictures pictures) { keptPictures_ = std::move(pictures); }
+
 TTransThread::TTransThread(TransitionEngine& engine, int effectNo, TransitionTarget& target, const Bitmap32& picture,
                            int frameTime)
+    : TTransThread(engine, effectNo, target, picture, frameTime,
+                   engine.takePictures(picture.width(), picture.height())) {}
+
+TTransThread::TTransThread(TransitionEngine& engine, int effectNo, TransitionTarget& target, const Bitmap32& picture,
+                           int frameTime, TransitionPictures pictures)
     : EffectNo(effectNo),
-      NewPicture(picture.clone()),
-      OldPicture(picture.width(), picture.height()),
-      Scratch(picture.width(), picture.height()),
+      NewPicture(std::move(pictures.newPicture)),
+      OldPicture(std::move(pictures.oldPicture)),
+      Scratch(std::move(pictures.scratch)),
       Target(&target),
       FrameTime(frameTime),
       PicWidth(picture.width()),
       PicHeight(picture.height()),
       engine_(engine) {
-    // What the surface shows now is the picture the transition starts from.
+    NewPicture.copyFrom(picture, picture.bounds(), 0, 0);
+    // What the surface shows now is the picture the transition starts from;
+    // the snapshot covers the whole of OldPicture.
     target.snapshot(OldPicture);
+}
+
+TTransThread::~TTransThread() {
+    // Every paint has run by now: the worker waits for each on the main
+    // thread. The next transition may overwrite the pictures.
+    engine_.keepPictures({std::move(NewPicture), std::move(OldPicture), std::move(Scratch)});
 }
 
 void TTransThread::Execute() {
