@@ -1,16 +1,28 @@
 // The worker's own work per frame of every transition effect, at 1920x1080
-// and 3840x2160, with the step count of the show's default speed. Paints go
-// to a target that draws nothing and the clock never makes the worker wait,
-// so what is measured is the composition each frame does before it paints.
-// Counters: frames, and frame_mean and frame_worst in seconds (printed with
-// SI prefixes: 250u is 250 microseconds). The time column is the worker's
-// time for the whole effect.
+// and 3840x2160, with the step count of the show's default speed, the first
+// frame included. One engine runs every iteration's transition, as the show
+// runs its transitions, so that what a transition inherits from the last
+// one (its working pictures) counts as it does in the show. Paints go to a
+// target that draws nothing; the snapshot copies the old picture from
+// memory. The engine reads a real clock (steady_clock), with a frame time of
+// 0 so that no frame waits.
 //
-// Times are the worker thread's CPU time, so that other load on the machine
-// does not count. A frame runs from one read of the clock in BeginFrame to
-// the next; with a clock that is always past the frame time, every frame
-// reads it exactly twice (BeginFrame, then EndFrame, which then returns
-// without sleeping).
+// Counters, in seconds (printed with SI prefixes: 250u is 250 microseconds):
+//   frame_mean, frame_worst   the worker thread's CPU time per frame, so that
+//                             other load on the machine does not count (page
+//                             faults do: the kernel's time is the thread's);
+//   frame_worst_wall          the worst frame on the real clock, which other
+//                             load on the machine inflates;
+//   first_frame               the worst first frame of a transition (CPU);
+//   start                     the mean wall time of starting a transition
+//                             (copying the new picture, taking the snapshot),
+//                             which runs before the first frame;
+//   frames                    frames per transition.
+// The time column is the worker's CPU time for the whole effect.
+//
+// A frame runs from one read of the clock in BeginFrame to the next; with a
+// frame time of 0 every frame reads it exactly twice (BeginFrame, then
+// EndFrame, which finds the frame over and does not wait).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -37,29 +49,42 @@ struct ThreadCpuClock {
         return time_point(duration(static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec));
     }
 };
+using WallClock = std::chrono::steady_clock;
 
-double Seconds(ThreadCpuClock::duration d) { return std::chrono::duration<double>(d).count(); }
+template <class Duration>
+double Seconds(Duration d) {
+    return std::chrono::duration<double>(d).count();
+}
 
 struct FrameTimes {
     int frames = 0;
-    double total = 0;  // seconds
+    double total = 0;  // CPU seconds
     double worst = 0;
+    double worstWall = 0;
+    double first = 0;
     ThreadCpuClock::time_point frameStart;
+    WallClock::time_point frameStartWall;
     ThreadCpuClock::duration pausedInFrame{};
+    WallClock::duration pausedInFrameWall{};
     bool open = false;
 
-    void close(ThreadCpuClock::time_point now) {
+    void close() {
         if (!open) return;
-        const double work = Seconds(now - frameStart - pausedInFrame);
+        const double work = Seconds(ThreadCpuClock::now() - frameStart - pausedInFrame);
+        const double wall = Seconds(WallClock::now() - frameStartWall - pausedInFrameWall);
+        if (frames == 0) first = work;
         ++frames;
         total += work;
         worst = std::max(worst, work);
+        worstWall = std::max(worstWall, wall);
         open = false;
     }
-    void begin(ThreadCpuClock::time_point now) {
-        close(now);
-        frameStart = now;
+    void begin() {
+        close();
+        frameStartWall = WallClock::now();
+        frameStart = ThreadCpuClock::now();
         pausedInFrame = {};
+        pausedInFrameWall = {};
         open = true;
     }
 };
@@ -67,32 +92,31 @@ struct FrameTimes {
 // Runs paints in place and leaves their time out of the frame.
 class TimedInvoker : public MainThreadInvoker {
 public:
-    explicit TimedInvoker(FrameTimes& times) : times_(times) {}
+    FrameTimes* times = nullptr;
     void invoke(const std::function<void()>& work) override {
+        const auto startWall = WallClock::now();
         const auto start = ThreadCpuClock::now();
         work();
-        times_.pausedInFrame += ThreadCpuClock::now() - start;
+        times->pausedInFrame += ThreadCpuClock::now() - start;
+        times->pausedInFrameWall += WallClock::now() - startWall;
     }
     void post(std::function<void()>) override {}
-
-private:
-    FrameTimes& times_;
 };
 
-// Always a whole second later than last asked, so no frame ever waits.
-class InstantClock : public Clock {
+// The real clock; every second read begins a frame.
+class FrameClock : public Clock {
 public:
-    explicit InstantClock(FrameTimes& times) : times_(times) {}
-    uint32_t tickCount() override {
-        if (reads_++ % 2 == 0) times_.begin(ThreadCpuClock::now());
-        now_ += 1000;
-        return now_;
-    }
+    FrameTimes* times = nullptr;
+    uint32_t tickCount() override { return static_cast<uint32_t>(microseconds() / 1000); }
     void sleep(int) override {}
+    int64_t microseconds() override {
+        if (reads_++ % 2 == 0) times->begin();
+        return std::chrono::duration_cast<std::chrono::microseconds>(WallClock::now().time_since_epoch()).count();
+    }
+    void sleepUntil(int64_t) override {}
+    void reset() { reads_ = 0; }
 
 private:
-    FrameTimes& times_;
-    uint32_t now_ = 0;
     long reads_ = 0;
 };
 
@@ -104,10 +128,15 @@ private:
     uint32_t state_ = 1;
 };
 
-class DiscardTarget : public TransitionTarget {
+// Shows `screen`; paints draw nothing.
+class MemoryTarget : public TransitionTarget {
 public:
-    void snapshot(Bitmap32&) override {}
+    explicit MemoryTarget(const Bitmap32& screen) : screen_(screen) {}
+    void snapshot(Bitmap32& into) override { into.copyFrom(screen_, into.bounds(), 0, 0); }
     void paint(const Bitmap32&, const Rect&, const Rect&) override {}
+
+private:
+    const Bitmap32& screen_;
 };
 
 // Distinct content in both pictures, so that no family meets a special case.
@@ -124,27 +153,39 @@ Bitmap32 Pattern(int width, int height, uint32_t salt) {
 void BM_Effect(benchmark::State& state, int effectNo) {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     const Bitmap32 newPicture = Pattern(width, height, 0x5A5A5A);
-    DiscardTarget target;
+    const Bitmap32 oldPicture = Pattern(width, height, 0xA5A5A5);
+    MemoryTarget target(oldPicture);
+    TimedInvoker invoker;
+    FrameClock clock;
+    FixedRandom random;
+    TransitionEngine engine(invoker, clock, random);
+    engine.TransitionSteps = StepCount(width, 4);
     FrameTimes all;
+    double starts = 0;
     for (auto _ : state) {
         FrameTimes times;
-        TimedInvoker invoker(times);
-        InstantClock clock(times);
-        FixedRandom random;
-        TransitionEngine engine(invoker, clock, random);
-        engine.TransitionSteps = StepCount(width, 4);
-        TTransThread thread(engine, effectNo, target, newPicture, kShowFrameTime);
-        thread.OldPicture = Pattern(width, height, 0xA5A5A5);
+        invoker.times = &times;
+        clock.times = &times;
+        clock.reset();
+        const auto start = WallClock::now();
+        TTransThread thread(engine, effectNo, target, newPicture, 0);
+        starts += Seconds(WallClock::now() - start);
         thread.Execute();
-        times.close(ThreadCpuClock::now());
+        times.close();
         state.SetIterationTime(times.total);
         all.frames += times.frames;
         all.total += times.total;
         all.worst = std::max(all.worst, times.worst);
+        all.worstWall = std::max(all.worstWall, times.worstWall);
+        all.first = std::max(all.first, times.first);
     }
-    state.counters["frames"] = static_cast<double>(all.frames) / static_cast<double>(state.iterations());
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["frames"] = static_cast<double>(all.frames) / iterations;
     state.counters["frame_mean"] = all.frames > 0 ? all.total / all.frames : 0.0;
     state.counters["frame_worst"] = all.worst;
+    state.counters["frame_worst_wall"] = all.worstWall;
+    state.counters["first_frame"] = all.first;
+    state.counters["start"] = starts / iterations;
 }
 
 // The yardstick for the whole-picture effects: one plain copy of a frame,

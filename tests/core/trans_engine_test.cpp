@@ -1,9 +1,19 @@
 // The transition engine: start, the worker and its completion, pacing, the
-// stop/skip/closing flags, the step counts and the reveal window.
+// stop/skip/closing flags, the working pictures kept between transitions,
+// the step counts and the reveal window.
 
 #include <gtest/gtest.h>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+#include <algorithm>
+#include <cstdint>
+#include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "fakes/invokers.h"
 #include "fakes/paint_recorder.h"
@@ -25,10 +35,9 @@ TEST(StepCount, TablesAndTheGeneralRule) {
     struct Case {
         int width, speed, steps;
     };
-    for (auto [width, speed, steps] :
-         {Case{800, 4, 200}, Case{1024, 4, 256}, Case{1280, 4, 320}, Case{1280, 3, 424}, Case{800, 1, 800},
-          Case{1024, 10, 4}, Case{1920, 7, 272}, Case{800, 0, 800}, Case{800, 11, 4}, Case{1280, -3, 1280},
-          Case{119, 10, 8}}) {
+    for (auto [width, speed, steps] : {Case{800, 4, 200}, Case{1024, 4, 256}, Case{1280, 4, 320}, Case{1280, 3, 424},
+                                       Case{800, 1, 800}, Case{1024, 10, 4}, Case{1920, 7, 272}, Case{800, 0, 800},
+                                       Case{800, 11, 4}, Case{1280, -3, 1280}, Case{119, 10, 8}}) {
         EXPECT_EQ(StepCount(width, speed), steps) << width << " at speed " << speed;
     }
 }
@@ -69,6 +78,12 @@ TEST(TFold, StepTakesTheRectangleThenMoves) {
     straddling.Step();
     EXPECT_EQ(straddling.SourceRect, Rect{});
 }
+
+class ThrowingTarget : public PaintRecorder {
+public:
+    using PaintRecorder::PaintRecorder;
+    void paint(const Bitmap32&, const Rect&, const Rect&) override { throw std::runtime_error("device lost"); }
+};
 
 class EngineTest : public ::testing::Test {
 protected:
@@ -129,14 +144,14 @@ TEST_F(EngineTest, NumbersOutsideTheCatalogueBecomeARandomEffect) {
 
 TEST_F(EngineTest, FramesLastTheFrameTimeAndStopWithinOne) {
     TTransThread thread(engine, 5, target, picture, 9);
-    clock.now = 1000;
+    clock.setTick(1000);
     thread.BeginFrame();
     EXPECT_TRUE(thread.EndFrame());
-    EXPECT_EQ(clock.now, 1009u);  // slept 1 ms at a time until 9 ms had passed
+    EXPECT_EQ(clock.tickCount(), 1009u);  // slept 1 ms at a time until 9 ms had passed
 
     // Work that took longer than the frame time: no wait at all.
     thread.BeginFrame();
-    clock.now += 15;
+    clock.time += 15000;
     int sleeps = clock.sleeps;
     EXPECT_TRUE(thread.EndFrame());
     EXPECT_EQ(clock.sleeps, sleeps);
@@ -154,18 +169,165 @@ TEST_F(EngineTest, FramesLastTheFrameTimeAndStopWithinOne) {
     // A request that arrives during the wait cuts the wait short.
     clock.onSleep = [&] { engine.TransitionStop = true; };
     thread.BeginFrame();
-    uint32_t start = clock.now;
+    const int64_t start = clock.time;
     EXPECT_TRUE(thread.EndFrame());
-    EXPECT_EQ(clock.now - start, 1u);
+    EXPECT_EQ(clock.time - start, 1000);
     EXPECT_TRUE(thread.Interrupted());
+}
+
+TEST_F(EngineTest, FramesArePacedByThePreciseClockNotTheTick) {
+    // The tick moves in 16 ms steps, as under Wine; frames of 9 ms must
+    // still last 9 ms, whatever their work took and wherever within a
+    // millisecond they start.
+    clock.tickStep = 16;
+    clock.time = 1000400;
+    TTransThread thread(engine, 5, target, picture, 9);
+    const int64_t start = clock.time;
+    constexpr int kFrames = 20;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        thread.BeginFrame();
+        clock.time += 2300 + 250 * frame;  // the frame's work
+        EXPECT_TRUE(thread.EndFrame());
+    }
+    EXPECT_EQ(clock.time - start, kFrames * 9000);
+
+    // A whole transition: every frame of a crossfade lasts the frame time.
+    engine.TransitionSteps = 51;
+    TTransThread fade(engine, 115, target, picture, 9);
+    const int64_t fadeStart = clock.time;
+    const size_t paintsBefore = target.paints.size();
+    fade.Execute();
+    const auto frames = static_cast<int64_t>(target.paints.size() - paintsBefore) - 1;  // less the final paint
+    EXPECT_EQ(frames, 16);  // 765 / 51 = 15 a frame: 15, 30 .. 240
+    EXPECT_EQ(clock.time - fadeStart, frames * 9000);
+}
+
+TEST_F(EngineTest, PreciseWaitsAreHeldOnlyWhileATransitionRuns) {
+    int waitsOutsideTheRun = 0;
+    clock.onSleep = [&] { waitsOutsideTheRun += clock.preciseWaitsHeld != 1; };
+    TTransThread thread(engine, 115, target, picture, 9);
+    EXPECT_EQ(clock.preciseWaitsHeld, 0);
+    thread.Execute();
+    EXPECT_GT(clock.sleeps, 0);
+    EXPECT_EQ(waitsOutsideTheRun, 0);
+    EXPECT_EQ(clock.preciseWaitsHeld, 0);
+
+    // Also when the transition fails.
+    ThrowingTarget failing(Filled(64, 48, kOld));
+    TTransThread failed(engine, 115, failing, picture, 9);
+    EXPECT_THROW(failed.Execute(), std::runtime_error);
+    EXPECT_EQ(clock.preciseWaitsHeld, 0);
 }
 
 TEST_F(EngineTest, TickWrapAroundDoesNotStallAFrame) {
     TTransThread thread(engine, 5, target, picture, 9);
-    clock.now = 0xFFFFFFFCu;
+    clock.setTick(0xFFFFFFFCu);
     thread.BeginFrame();
     EXPECT_TRUE(thread.EndFrame());
-    EXPECT_EQ(clock.now, 5u);
+    EXPECT_EQ(clock.tickCount(), 5u);
+}
+
+TEST_F(EngineTest, TheWorkingPicturesAreKeptFromOneTransitionToTheNext) {
+    const Pixel32 kMiddle = MakePixel(0, 150, 0);
+    const Pixel32* newPixels = nullptr;
+    const Pixel32* oldPixels = nullptr;
+    const Pixel32* scratchPixels = nullptr;
+    Bitmap32 scratchAtTheEnd;
+    {
+        TTransThread first(engine, 115, target, picture, 9);  // Crossfade: it draws every frame in Scratch
+        first.Execute();
+        newPixels = first.NewPicture.row(0);
+        oldPixels = first.OldPicture.row(0);
+        scratchPixels = first.Scratch.row(0);
+        scratchAtTheEnd = first.Scratch.clone();
+    }
+
+    // The same size: the same pictures again, the new one and the snapshot
+    // taken afresh, Scratch as the last transition left it.
+    const Bitmap32 next = Filled(64, 48, kMiddle);
+    {
+        TTransThread second(engine, 115, target, next, 9);
+        EXPECT_EQ(second.NewPicture.row(0), newPixels);
+        EXPECT_EQ(second.OldPicture.row(0), oldPixels);
+        EXPECT_EQ(second.Scratch.row(0), scratchPixels);
+        EXPECT_TRUE(SamePixels(second.Scratch, scratchAtTheEnd));
+        EXPECT_TRUE(SamePixels(second.NewPicture, next));
+        EXPECT_TRUE(SamePixels(second.OldPicture, picture));  // what the screen showed
+        second.Execute();
+        EXPECT_TRUE(SamePixels(target.screen, next));
+    }
+
+    // Another size: pictures of that size.
+    PaintRecorder small{Filled(40, 30, kOld)};
+    TTransThread third(engine, 115, small, Filled(40, 30, kNew), 9);
+    for (const Bitmap32* kept : {&third.NewPicture, &third.OldPicture, &third.Scratch})
+        EXPECT_EQ(kept->bounds(), (Rect{0, 0, 40, 30}));
+    EXPECT_TRUE(SamePixels(third.NewPicture, Filled(40, 30, kNew)));
+    EXPECT_TRUE(SamePixels(third.OldPicture, Filled(40, 30, kOld)));
+    third.Execute();
+    EXPECT_TRUE(SamePixels(small.screen, Filled(40, 30, kNew)));
+}
+
+#if defined(__linux__)
+// Whether every page of `picture` is in memory.
+bool AllPagesResident(const Bitmap32& picture) {
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<uintptr_t>(picture.row(0)) / page * page;
+    const auto end = reinterpret_cast<uintptr_t>(picture.row(picture.height() - 1) + picture.width());
+    std::vector<unsigned char> resident((end - begin + page - 1) / page);
+    if (mincore(reinterpret_cast<void*>(begin), end - begin, resident.data()) != 0) return false;
+    return std::all_of(resident.begin(), resident.end(), [](unsigned char r) { return (r & 1) != 0; });
+}
+#endif
+
+TEST(TransitionPicturesTest, NewPicturesAreWrittenBeforeTheFirstFrame) {
+#if defined(__linux__)
+    // Pictures made anew (a first transition, or a new size) have all their
+    // pages in memory before the first frame: the frame does not wait for
+    // the system to supply them. 8 MB each, so they are fresh from the system.
+    InlineInvoker invoker;
+    VirtualClock clock;
+    ScriptedRandom random;
+    TransitionEngine engine(invoker, clock, random);
+    NullTarget nothing;  // a snapshot that writes nothing
+    for (int width : {1536, 1600}) {
+        TTransThread thread(engine, 115, nothing, Filled(width, 1366, kNew), 9);
+        EXPECT_TRUE(AllPagesResident(thread.NewPicture)) << width;
+        EXPECT_TRUE(AllPagesResident(thread.OldPicture)) << width;
+        EXPECT_TRUE(AllPagesResident(thread.Scratch)) << width;
+    }
+#else
+    GTEST_SKIP() << "needs mincore";
+#endif
+}
+
+// A clock with nothing finer than its tick, as the show's other fakes are:
+// frames are paced on the tick, extended past its wrap, in 1 ms sleeps.
+class TickOnlyClock : public Clock {
+public:
+    uint32_t tickCount() override { return now; }
+    void sleep(int milliseconds) override {
+        slept.push_back(milliseconds);
+        now += static_cast<uint32_t>(milliseconds);
+    }
+    uint32_t now = 0xFFFFFFFAu;
+    std::vector<int> slept;
+};
+
+TEST(TickOnlyClockTest, FramesArePacedOnTheTickAcrossItsWrap) {
+    InlineInvoker invoker;
+    TickOnlyClock clock;
+    ScriptedRandom random;
+    TransitionEngine engine(invoker, clock, random);
+    PaintRecorder target{Filled(8, 8, kOld)};
+    TTransThread thread(engine, 5, target, Filled(8, 8, kNew), 9);
+    for (uint32_t end : {3u, 12u}) {
+        thread.BeginFrame();
+        clock.now += 2;
+        EXPECT_TRUE(thread.EndFrame());
+        EXPECT_EQ(clock.now, end);
+    }
+    EXPECT_EQ(clock.slept, std::vector<int>(14, 1));
 }
 
 // The real worker thread, with a message queue served by the test thread as
@@ -203,12 +365,6 @@ TEST_F(ThreadedEngineTest, CompletionRunsOnceOnTheMainThreadAfterTheWorkerEnded)
     ASSERT_TRUE(invoker.pump([&] { return completions > 1; }));
     EXPECT_TRUE(SamePixels(target.screen, Filled(32, 24, kOld)));
 }
-
-class ThrowingTarget : public PaintRecorder {
-public:
-    using PaintRecorder::PaintRecorder;
-    void paint(const Bitmap32&, const Rect&, const Rect&) override { throw std::runtime_error("device lost"); }
-};
 
 TEST_F(ThreadedEngineTest, AFailingWorkerStillCleansUpAndCompletes) {
     TransitionEngine engine(invoker, clock, random);

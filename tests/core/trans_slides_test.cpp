@@ -127,7 +127,7 @@ protected:
         }
         result.screen = std::move(target.screen);
         // Every frame but the last waits out its whole frame time.
-        result.frames = static_cast<int>(clock.now.load()) / kFrameTime + 1;
+        result.frames = static_cast<int>(clock.tickCount()) / kFrameTime + 1;
         return result;
     }
 };

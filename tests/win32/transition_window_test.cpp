@@ -426,5 +426,25 @@ TEST_F(WinMainThreadInvokerTest, AfterShutdownNothingRunsAndAWaitingCallerIsRele
     EXPECT_FALSE(workRan);
 }
 
+// The precise clock: the performance counter never runs backwards, and a
+// wait never ends before its deadline, inside a run of precise waits or not,
+// from a deadline in the middle of a millisecond or one already past.
+TEST(WindowClockTest, PreciseWaitsNeverEndEarly) {
+    WindowClock clock;
+    int64_t last = clock.microseconds();
+    for (int run = 0; run < 2; ++run) {
+        if (run == 1) clock.beginPreciseWaits();
+        for (int64_t wait : {1500, 9000, 250, -5000}) {
+            const int64_t deadline = clock.microseconds() + wait;
+            clock.sleepUntil(deadline);
+            const int64_t now = clock.microseconds();
+            EXPECT_GE(now, deadline) << "a wait of " << wait << " us";
+            EXPECT_GE(now, last);
+            last = now;
+        }
+        if (run == 1) clock.endPreciseWaits();
+    }
+}
+
 }  // namespace
 }  // namespace kestrel::win32

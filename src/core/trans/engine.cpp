@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 
 #include "trans/catalogue.h"
 
@@ -42,8 +41,8 @@ TransitionEngine::~TransitionEngine() {
     }
 }
 
-void TransitionEngine::StartTransition(TransitionTarget& target, const Bitmap32& picture, int effectNo,
-                                       int frameTime, int steps, std::function<void()> onComplete) {
+void TransitionEngine::StartTransition(TransitionTarget& target, const Bitmap32& picture, int effectNo, int frameTime,
+                                       int steps, std::function<void()> onComplete) {
     TransitionStop = false;
     TransitionSkip = false;
     TransitionRunning = true;
@@ -82,27 +81,60 @@ void TransitionEngine::runWorker(std::unique_ptr<TTransThread> thread, std::func
     });
 }
 
-TTransThread::TTransThread(TransitionEngine& engine, int effectNo, TransitionTarget& target,
-                           const Bitmap32& picture, int frameTime)
+TransitionPictures TransitionEngine::takePictures(int width, int height) {
+    TransitionPictures pictures = std::move(keptPictures_);
+    keptPictures_ = {};
+    const auto fits = [&](const Bitmap32& picture) {
+        return picture.ownsPixels() && picture.width() == width && picture.height() == height;
+    };
+    // The new picture's copy writes all of it.
+    if (!fits(pictures.newPicture)) pictures.newPicture = Bitmap32(width, height);
+    for (Bitmap32* picture : {&pictures.oldPicture, &pictures.scratch}) {
+        if (fits(*picture)) continue;
+        *picture = Bitmap32(width, height);
+        picture->clear(0);
+    }
+    return pictures;
+}
+
+void TransitionEngine::keepPictures(TransitionPictures pictures) { keptPictures_ = std::move(pictures); }
+
+TTransThread::TTransThread(TransitionEngine& engine, int effectNo, TransitionTarget& target, const Bitmap32& picture,
+                           int frameTime)
+    : TTransThread(engine, effectNo, target, picture, frameTime,
+                   engine.takePictures(picture.width(), picture.height())) {}
+
+TTransThread::TTransThread(TransitionEngine& engine, int effectNo, TransitionTarget& target, const Bitmap32& picture,
+                           int frameTime, TransitionPictures pictures)
     : EffectNo(effectNo),
-      NewPicture(picture.clone()),
-      OldPicture(picture.width(), picture.height()),
-      Scratch(picture.width(), picture.height()),
+      NewPicture(std::move(pictures.newPicture)),
+      OldPicture(std::move(pictures.oldPicture)),
+      Scratch(std::move(pictures.scratch)),
       Target(&target),
       FrameTime(frameTime),
       PicWidth(picture.width()),
       PicHeight(picture.height()),
       engine_(engine) {
-    // What the surface shows now is the picture the transition starts from.
+    NewPicture.copyFrom(picture, picture.bounds(), 0, 0);
+    // What the surface shows now is the picture the transition starts from;
+    // the snapshot covers the whole of OldPicture.
     target.snapshot(OldPicture);
 }
 
+TTransThread::~TTransThread() {
+    // Every paint has run by now: the worker waits for each on the main
+    // thread. The next transition may overwrite the pictures.
+    engine_.keepPictures({std::move(NewPicture), std::move(OldPicture), std::move(Scratch)});
+}
+
 void TTransThread::Execute() {
+    PreciseWaits preciseWaits(engine_.clock());
     if (EffectNo < 0 || EffectNo > kEffectCount) EffectNo = Random().Random(kEffectCount) + 1;
     SourceRect = DestRect = Rect{};
 
     if (const EffectInfo* effect = FindEffect(EffectNo)) {
         const int v = effect->variant;
+        // clang-format off
         switch (effect->family) {
             case EffectFamily::Slides: RunSlides(v); break;
             case EffectFamily::Unfolds: RunUnfolds(v); break;
@@ -117,6 +149,7 @@ void TTransThread::Execute() {
             case EffectFamily::Fade: RunFade(v); break;
             case EffectFamily::FadeUnfold: RunFadeUnfold(v); break;
         }
+        // clang-format on
     }
 
     // The final paint completes every effect, also a stopped or skipped one,
@@ -135,18 +168,19 @@ void TTransThread::PaintFromNew() { paint(NewPicture); }
 void TTransThread::PaintFromOld() { paint(OldPicture); }
 void TTransThread::PaintFromScratch() { paint(Scratch); }
 
-void TTransThread::BeginFrame() { FrameStartTick = engine_.clock().tickCount(); }
+void TTransThread::BeginFrame() { FrameStart = engine_.clock().microseconds(); }
 
 bool TTransThread::Interrupted() const { return engine_.TransitionStop || engine_.TransitionSkip; }
 
 bool TTransThread::EndFrame() {
     if (Interrupted()) return false;
     Clock& clock = engine_.clock();
-    const int nap = std::min(FrameTime, 1);
-    // The tick wraps; the distance is taken as a signed 32-bit difference.
-    while (std::abs(static_cast<int32_t>(clock.tickCount() - FrameStartTick)) < FrameTime) {
+    const int64_t frameEnd = FrameStart + static_cast<int64_t>(FrameTime) * 1000;
+    // The wait goes in slices, so that a stop or skip asked for during it
+    // cuts it short; the last slice ends at the frame's end exactly.
+    for (int64_t now = clock.microseconds(); now < frameEnd; now = clock.microseconds()) {
         if (Interrupted()) break;
-        clock.sleep(nap);
+        clock.sleepUntil(std::min(frameEnd, now + kWaitSlice));
     }
     return true;
 }

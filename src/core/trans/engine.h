@@ -35,6 +35,14 @@ int StepCount(int windowWidth, int speed);
 // effect number); 0, no transition, for an empty string.
 int RandomEffect(std::string_view selection, RandomSource& random);
 
+// The working pictures of a transition: the new picture's copy, the
+// snapshot of the old one and the scratch frame.
+struct TransitionPictures {
+    Bitmap32 newPicture;
+    Bitmap32 oldPicture;
+    Bitmap32 scratch;
+};
+
 class TransitionEngine {
 public:
     // `random` draws the random effects and cells on the worker; it must be
@@ -67,12 +75,24 @@ public:
     RandomSource& random() { return random_; }
 
 private:
+    friend class TTransThread;
+
     void runWorker(std::unique_ptr<TTransThread> thread, std::function<void()> onComplete);
+
+    // The working pictures are kept from one transition to the next (one
+    // transition runs at a time): a transition gets the last one's back when
+    // the size is the same, so its first frame writes no memory that has
+    // not been written before. Pictures made anew have every page written
+    // here, on the thread that starts the transition, before its first frame.
+    TransitionPictures takePictures(int width, int height);
+    // Called as a transition ends, when nothing paints from them any more.
+    void keepPictures(TransitionPictures pictures);
 
     MainThreadInvoker& invoker_;
     Clock& clock_;
     RandomSource& random_;
     std::thread worker_;
+    TransitionPictures keptPictures_;
 };
 
 // Copies the whole picture onto the target; swallows every error.
@@ -84,11 +104,17 @@ void CopyPicture(TransitionTarget& target, const Bitmap32& picture);
 // in tests with an invoker that runs work in place.
 class TTransThread {
 public:
+    // The working pictures come from the engine and go back to it when the
+    // thread is destroyed.
     TTransThread(TransitionEngine& engine, int effectNo, TransitionTarget& target, const Bitmap32& picture,
                  int frameTime);
+    ~TTransThread();
+    TTransThread(const TTransThread&) = delete;
+    TTransThread& operator=(const TTransThread&) = delete;
 
     // Dispatches to the effect's family, then paints the whole new picture
     // unless the show is closing. Errors propagate; the engine swallows them.
+    // The clock's precise waits are held while it runs.
     void Execute();
 
     int EffectNo;
@@ -112,7 +138,9 @@ public:
     //   BeginFrame(); ...the frame's work and paints...;
     //   if (done || !EndFrame()) break;
     // EndFrame returns false when a stop or skip was asked for; otherwise it
-    // waits until FrameTime has passed since BeginFrame and returns true.
+    // waits until FrameTime milliseconds have passed since BeginFrame on the
+    // clock's precise time (a stop or skip cuts the wait short) and returns
+    // true.
     void BeginFrame();
     bool EndFrame();
     bool Interrupted() const;
@@ -136,10 +164,16 @@ public:
     void RunFadeUnfold(int variant);
 
 private:
+    TTransThread(TransitionEngine& engine, int effectNo, TransitionTarget& target, const Bitmap32& picture,
+                 int frameTime, TransitionPictures pictures);
     void paint(const Bitmap32& source);
 
+    // The longest single wait within a frame, in microseconds.
+    static constexpr int64_t kWaitSlice = 1000;
+
     TransitionEngine& engine_;
-    uint32_t FrameStartTick = 0;
+    // The precise clock's time at BeginFrame.
+    int64_t FrameStart = 0;
 };
 
 }  // namespace kestrel
