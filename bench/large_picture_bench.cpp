@@ -213,28 +213,18 @@ struct Slides {
         items = std::make_unique<ItemLoader>(
             ItemLoaderContext{show.payload().header, show.payload().items, show.payload().masks,
                               show.payload().enterSounds, effect, show.files, background, logo, surface, dual, second,
-                              aheadFirst, text, colors, random, desktop},
+                              *loader, text, colors, random, desktop, &ahead},
             state, window, window);
     }
-    // The next slide's picture decoded on a worker, as the show does while
-    // the previous one is on screen; returns once the decode is done.
+    // The next slide made ready on a worker, as the show does while the
+    // previous one is on screen; returns once the worker is done.
     void decodeAhead() {
-        const ItemRecord& item = show.payload().items[static_cast<size_t>(next)];
-        const PayloadHeader& header = show.payload().header;
-        const int64_t position = PayloadStart(header, show.files.fileSize) + item.Offset;
-        const int mode = ItemSizeMode(item, header.Stretch);
         ahead.start(
-            next, *ItemFileName(item.Ext),
-            [source = show.files.sourcePath, item, position] {
-                return ReadMember(source, item.compressed(), position, item.PackedSize, item.Size);
-            },
-            [mode](PixelSize full) {
-                return PictureRectSize(mode, kScreenWidth, kScreenHeight, full.width, full.height);
-            },
+            show.files, *items->PlanReadyPicture(next),
             [scratch = show.files.tempFolder / "ahead"](
                 const std::filesystem::path& name, std::span<const uint8_t> bytes, const WantedPictureSize& wanted) {
-                // The native readers read files: the bytes go to a file of
-                // the member's name in a folder of their own.
+                // The native readers read files: the bytes go to a
+                // file of the member's name in a folder of their own.
                 std::filesystem::create_directories(scratch);
                 const std::filesystem::path file = scratch / name;
                 std::ofstream(file, std::ios::binary)
@@ -259,7 +249,6 @@ struct Slides {
     PhotoShow& show;
     std::unique_ptr<PictureLoader> loader;
     NextPicturePrefetch ahead;
-    PrefetchingPictureLoader aheadFirst{*loader, &ahead};
     std::string effect = "\x01";
     BackgroundImages background;
     std::optional<Bitmap32> logo;
