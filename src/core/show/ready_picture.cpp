@@ -26,12 +26,15 @@ bool PlacedWithoutChance(int mode) {
 }  // namespace
 
 bool PictureServes(const ReadyPictureKey& made, const ReadyPictureKey& now) {
-    return made.index == now.index && made.item == now.item && made.frameSize == now.frameSize &&
-           ItemSizeMode(made.item, made.header.Stretch) == ItemSizeMode(now.item, now.header.Stretch);
+    const ItemRecord &a = made.item, &b = now.item;
+    return made.index == now.index && static_cast<const MemberRef&>(a) == static_cast<const MemberRef&>(b) &&
+           a.Ext == b.Ext && a.PictureFlags == b.PictureFlags && made.frameSize == now.frameSize &&
+           ItemSizeMode(a, made.header.Stretch) == ItemSizeMode(b, now.header.Stretch);
 }
 
 bool FrameServes(const ReadyPictureKey& made, const ReadyPictureKey& now) {
-    return PictureServes(made, now) && made.header == now.header;
+    // The caption is drawn at the tick: it may have changed.
+    return PictureServes(made, now) && made.item.MaskIndex == now.item.MaskIndex && made.header == now.header;
 }
 
 bool FrameComposableAhead(const PayloadHeader& header, const ItemRecord& item, size_t maskCount) {

@@ -33,10 +33,11 @@ struct ReadyPictureKey {
 };
 
 // Whether a picture made for `made` serves the load `now`: the same item,
-// member and flags, read for a place of the same size.
+// member, extension and flags, read for a place of the same size.
 bool PictureServes(const ReadyPictureKey& made, const ReadyPictureKey& now);
 // Whether a frame composed for `made` is the one the load `now` would
-// compose: the picture serves and the show's settings are unchanged.
+// compose (but for the caption): the picture serves, the item's mask and
+// the show's settings are unchanged.
 bool FrameServes(const ReadyPictureKey& made, const ReadyPictureKey& now);
 
 // What the worker needs besides the decoded picture. With `frame` set (the
