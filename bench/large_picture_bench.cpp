@@ -342,10 +342,16 @@ BENCHMARK(BM_SlideToTransition)
     ->Args({1920, 1280, 1, 0})
     ->Args({6000, 4000, 1, 0})
     ->Args({6000, 4000, 0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+// A tick made ready ahead takes a few milliseconds and the untimed decode
+// before it far longer: a fixed count keeps the run short.
+BENCHMARK(BM_SlideToTransition)
+    ->ArgNames({"w", "h", "scaled", "ahead"})
     ->Args({1920, 1280, 1, 1})
     ->Args({6000, 4000, 1, 1})
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+    ->Iterations(60);
 
 // A 3840 x 2160 JPEG fitted on a 3840 x 2160 screen: the tick of a slide
 // made ready ahead (ahead 1: decoded and composed on the worker while the
@@ -373,7 +379,7 @@ void BM_TickAt4K(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_TickAt4K)->ArgNames({"ahead"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TickAt4K)->ArgNames({"ahead"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 // The decode alone, as LoadImage asks for it on the 1920 x 1080 screen
 // (fitted): where the slide's time goes.
