@@ -1,25 +1,32 @@
-// Large photographs on a 1920 x 1080 screen: the time from the slide timer's
-// tick (LoadImage) to the start of the transition, and the memory a show
-// needs for them.
+// Large photographs: the time from the slide timer's tick (LoadImage) to the
+// start of the transition, and the memory a show needs for them.
 //
 // BM_SlideToTransition shows a 6000 x 4000 JPEG (24 megapixels) and a
-// 1920 x 1280 one, fitted, each tick a fresh extraction, decode and compose
-// as in the show. Goal: the 24-megapixel picture takes at most 1.5 times as
-// long as the screen-sized one. The "whole" variants read every picture at
-// its own size, as the show did before pictures were read reduced. The
-// "ahead" variants decode the next picture on a worker before the tick, as
-// the show does while the previous item is on screen (untimed), so the tick
-// only extracts, takes the decoded picture and composes.
+// 1920 x 1280 one, fitted on a 1920 x 1080 screen, each tick a fresh
+// extraction, decode and compose as in the show. Goal: the 24-megapixel
+// picture takes at most 1.5 times as long as the screen-sized one. The
+// "whole" variants read every picture at its own size, as the show did
+// before pictures were read reduced. The "ahead" variants make the next
+// slide ready on a worker before the tick, as the show does while the
+// previous item is on screen (untimed): the picture decoded and the frame
+// composed, so the tick only draws the caption, puts the frame on the
+// display and starts the transition.
 //
-// BM_PeakMemory loads two 24-megapixel slides and reports how far the
-// process's peak resident memory (VmHWM, started anew once the show is
-// idle) rose above the idle show (displays, background) against the goal of
-// 2 x (frame + reduced picture). Run each variant in a process of its own:
+// BM_TickAt4K: the same for a 3840 x 2160 JPEG on a 3840 x 2160 screen,
+// made ready ahead against a picture already decoded. Goal: at most 1.2
+// times the already-decoded tick.
+//
+// BM_PeakMemory loads two 24-megapixel slides (made ready ahead or not) and
+// reports how far the process's peak resident memory (VmHWM, started anew
+// once the show is idle) rose above the idle show (displays, background)
+// against the goal of 2 x (frame + reduced picture). Run each variant in a
+// process of its own:
 //
 //   cmake --preset bench && cmake --build --preset bench --target large_picture_bench
-//   build/bench/bench/large_picture_bench --benchmark_filter=SlideToTransition
-//   build/bench/bench/large_picture_bench --benchmark_filter='PeakMemory/scaled'
-//   build/bench/bench/large_picture_bench --benchmark_filter='PeakMemory/whole'
+//   build/bench/bench/large_picture_bench --benchmark_filter='SlideToTransition|TickAt4K'
+//   build/bench/bench/large_picture_bench --benchmark_filter='PeakMemory/scaled:1/ahead:0'
+//   build/bench/bench/large_picture_bench --benchmark_filter='PeakMemory/scaled:0/ahead:0'
+//   build/bench/bench/large_picture_bench --benchmark_filter='PeakMemory/scaled:1/ahead:1'
 //
 // The JPEGs are made here, a row at a time (no picture-sized buffer), into a
 // show file in the temporary folder that is removed at exit.
@@ -65,6 +72,7 @@ using namespace kestrel;
 
 constexpr int kScreenWidth = 1920;
 constexpr int kScreenHeight = 1080;
+constexpr PixelSize kScreen{kScreenWidth, kScreenHeight};
 
 // A photograph-like JPEG of width × height: smooth gradients and shapes with
 // fine grain, so that it has a real photograph's size and decoding cost.
@@ -160,6 +168,7 @@ PhotoShow& TheShow(int width, int height) {
 // The display: a bitmap and a canvas that takes what it is given.
 class Surface : public DisplaySurface, public TransitionTarget {
 public:
+    explicit Surface(PixelSize screen) : image_(screen.width, screen.height) {}
     Bitmap32& bitmap() override { return image_; }
     void beginUpdate() override {}
     void endUpdate() override {}
@@ -169,15 +178,16 @@ public:
     void paint(const Bitmap32&, const Rect&, const Rect&) override {}
 
 private:
-    Bitmap32 image_{kScreenWidth, kScreenHeight};
+    Bitmap32 image_;
 };
 
 // The main window as LoadImage sees it; the transition's start is where the
 // slide's work ends.
 class Window : public ItemLoaderWindow, public ItemMediaBranches {
 public:
-    int ClientWidth() const override { return kScreenWidth; }
-    int ClientHeight() const override { return kScreenHeight; }
+    explicit Window(PixelSize screen) : screen_(screen) {}
+    int ClientWidth() const override { return screen_.width; }
+    int ClientHeight() const override { return screen_.height; }
     int dpi() const override { return 96; }
     void StopGif() override {}
     Bitmap32 LoadGif(const std::filesystem::path&, const GifFrames&) override { return {}; }
@@ -190,6 +200,9 @@ public:
     void ShowFlashItem(int, const std::filesystem::path&, int) override {}
     void ShowVideoItem(int, const std::filesystem::path&, int) override {}
     int transitions = 0;
+
+private:
+    PixelSize screen_;
 };
 
 // The loader as the show had it before: every picture at its own size.
@@ -201,41 +214,71 @@ private:
     NativePictureLoader inner_;
 };
 
+// A loader whose picture is decoded already: the first load decodes it and
+// keeps it; every later one hands over the copy prepare made beforehand, so
+// that a tick pays for neither decoding nor copying.
+class DecodedPictureLoader final : public PictureLoader {
+public:
+    Picture load(const std::filesystem::path& path) override { return inner_.load(path); }
+    Picture loadScaled(const std::filesystem::path& path, const WantedPictureSize& wanted) override {
+        if (!decoded_) {
+            decoded_ = inner_.loadScaled(path, wanted);
+            prepare();
+        }
+        if (!prepared_) throw std::logic_error("no decoded picture prepared for this load");
+        Picture picture = std::move(*prepared_);
+        prepared_.reset();
+        return picture;
+    }
+    void prepare() {
+        prepared_.emplace();
+        prepared_->format = decoded_->format;
+        prepared_->fullSize = decoded_->fullSize;
+        prepared_->bitmap = decoded_->bitmap.clone();
+    }
+
+private:
+    NativePictureLoader inner_;
+    std::optional<Picture> decoded_, prepared_;
+};
+
+// How the slides read their pictures.
+enum class Reading { Whole, Scaled, Decoded };
+
+std::unique_ptr<PictureLoader> LoaderFor(Reading reading) {
+    switch (reading) {
+        case Reading::Whole:
+            return std::make_unique<WholePictureLoader>();
+        case Reading::Decoded:
+            return std::make_unique<DecodedPictureLoader>();
+        default:
+            return std::make_unique<NativePictureLoader>();
+    }
+}
+
 // The show's item display around a PhotoShow: everything the slides need is
 // made (and touched) here, so that what a slide adds can be measured.
 struct Slides {
-    Slides(PhotoShow& show, bool scaled)
-        : show(show),
-          loader(scaled ? std::unique_ptr<PictureLoader>(std::make_unique<NativePictureLoader>())
-                        : std::make_unique<WholePictureLoader>()) {
-        background.BackgroundBitmap = Bitmap32(kScreenWidth, kScreenHeight);
+    Slides(PhotoShow& show, Reading reading, PixelSize screen = kScreen)
+        : show(show), loader(LoaderFor(reading)), surface(screen), window(screen) {
+        background.BackgroundBitmap = Bitmap32(screen.width, screen.height);
         background.BackgroundBitmap.clear(MakePixel(20, 40, 60));
         surface.bitmap().clear(MakePixel(0, 0, 0));
         items = std::make_unique<ItemLoader>(
             ItemLoaderContext{show.payload().header, show.payload().items, show.payload().masks,
                               show.payload().enterSounds, effect, show.files, background, logo, surface, dual, second,
-                              aheadFirst, text, colors, random, desktop},
+                              *loader, text, colors, random, desktop, &ahead},
             state, window, window);
     }
-    // The next slide's picture decoded on a worker, as the show does while
-    // the previous one is on screen; returns once the decode is done.
+    // The next slide made ready on a worker, as the show does while the
+    // previous one is on screen; returns once the worker is done.
     void decodeAhead() {
-        const ItemRecord& item = show.payload().items[static_cast<size_t>(next)];
-        const PayloadHeader& header = show.payload().header;
-        const int64_t position = PayloadStart(header, show.files.fileSize) + item.Offset;
-        const int mode = ItemSizeMode(item, header.Stretch);
         ahead.start(
-            next, *ItemFileName(item.Ext),
-            [source = show.files.sourcePath, item, position] {
-                return ReadMember(source, item.compressed(), position, item.PackedSize, item.Size);
-            },
-            [mode](PixelSize full) {
-                return PictureRectSize(mode, kScreenWidth, kScreenHeight, full.width, full.height);
-            },
+            show.files, *items->PlanReadyPicture(next),
             [scratch = show.files.tempFolder / "ahead"](
                 const std::filesystem::path& name, std::span<const uint8_t> bytes, const WantedPictureSize& wanted) {
-                // The native readers read files: the bytes go to a file of
-                // the member's name in a folder of their own.
+                // The native readers read files: the bytes go to a
+                // file of the member's name in a folder of their own.
                 std::filesystem::create_directories(scratch);
                 const std::filesystem::path file = scratch / name;
                 std::ofstream(file, std::ios::binary)
@@ -260,7 +303,6 @@ struct Slides {
     PhotoShow& show;
     std::unique_ptr<PictureLoader> loader;
     NextPicturePrefetch ahead;
-    PrefetchingPictureLoader aheadFirst{*loader, &ahead};
     std::string effect = "\x01";
     BackgroundImages background;
     std::optional<Bitmap32> logo;
@@ -279,7 +321,7 @@ struct Slides {
 
 void BM_SlideToTransition(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
-    Slides slides(TheShow(width, height), state.range(2) != 0);
+    Slides slides(TheShow(width, height), state.range(2) != 0 ? Reading::Scaled : Reading::Whole);
     const bool decodeAhead = state.range(3) != 0;
     for (auto _ : state) {
         if (decodeAhead) {
@@ -301,10 +343,44 @@ BENCHMARK(BM_SlideToTransition)
     ->Args({1920, 1280, 1, 0})
     ->Args({6000, 4000, 1, 0})
     ->Args({6000, 4000, 0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+// A tick made ready ahead takes a few milliseconds and the untimed decode
+// before it far longer: a fixed count keeps the run short.
+BENCHMARK(BM_SlideToTransition)
+    ->ArgNames({"w", "h", "scaled", "ahead"})
     ->Args({1920, 1280, 1, 1})
     ->Args({6000, 4000, 1, 1})
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+    ->Iterations(60);
+
+// A 3840 x 2160 JPEG fitted on a 3840 x 2160 screen: the tick of a slide
+// made ready ahead (ahead 1: decoded and composed on the worker while the
+// previous slide was on screen) against the tick of a picture already
+// decoded (ahead 0: the loader hands over a decoded copy, so the tick
+// extracts the member and composes as it always did, without decoding).
+// Goal: ahead at most 1.2 times the already-decoded tick.
+void BM_TickAt4K(benchmark::State& state) {
+    constexpr PixelSize k4K{3840, 2160};
+    const bool ahead = state.range(0) != 0;
+    Slides slides(TheShow(k4K.width, k4K.height), ahead ? Reading::Scaled : Reading::Decoded, k4K);
+    // The first slide decodes the picture the already-decoded loader keeps.
+    if (!slides.tick()) state.SkipWithError("the first slide did not reach its transition");
+    auto& decoded = static_cast<DecodedPictureLoader&>(*slides.loader);
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (ahead)
+            slides.decodeAhead();
+        else
+            decoded.prepare();
+        state.ResumeTiming();
+        if (!slides.tick()) {
+            state.SkipWithError("the slide did not reach its transition");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_TickAt4K)->ArgNames({"ahead"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 // The decode alone, as LoadImage asks for it on the 1920 x 1080 screen
 // (fitted): where the slide's time goes.
@@ -351,10 +427,18 @@ double IdleResidentMiB() {
 
 void BM_PeakMemory(benchmark::State& state) {
     PhotoShow& show = TheShow(6000, 4000);
-    Slides slides(show, state.range(0) != 0);
+    Slides slides(show, state.range(0) != 0 ? Reading::Scaled : Reading::Whole);
+    const bool ahead = state.range(1) != 0;
     const double idle = IdleResidentMiB();
+    // A slide made ready ahead, as the show does while the previous one is
+    // on screen: the worker's picture and frame are held beside the slide
+    // on screen until the tick.
+    auto slide = [&] {
+        if (ahead) slides.decodeAhead();
+        return slides.tick();
+    };
     for (auto _ : state) {
-        if (!slides.tick() || !slides.tick()) {
+        if (!slide() || !slide()) {
             state.SkipWithError("a slide did not reach its transition");
             break;
         }
@@ -368,6 +452,12 @@ void BM_PeakMemory(benchmark::State& state) {
     state.counters["held_w"] = held.width();
     state.counters["held_h"] = held.height();
 }
-BENCHMARK(BM_PeakMemory)->ArgNames({"scaled"})->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakMemory)
+    ->ArgNames({"scaled", "ahead"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -32,6 +32,9 @@ public:
     // The sizes loadScaled was asked to cover, in order.
     std::vector<PixelSize> wanted;
 
+    // What every load gives from now on.
+    void setPicture(const Bitmap32& picture) { picture_ = picture.clone(); }
+
     Picture load(const std::filesystem::path& path) override {
         std::ifstream in(path, std::ios::binary);
         if (!in) throw PictureLoadError("cannot open " + path.string());

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -18,7 +19,8 @@ namespace kestrel::testing {
 
 class HeldDecoder {
 public:
-    // What a decode gives: a picture of this size, read at full scale.
+    // What a decode gives unless told otherwise (givePicture): a picture of
+    // this size, read at full scale.
     static constexpr PixelSize kPictureSize{6, 5};
 
     struct Decode {
@@ -31,15 +33,17 @@ public:
         return [state = state_](const std::filesystem::path& name, std::span<const uint8_t> bytes,
                                 const WantedPictureSize& wanted) {
             std::unique_lock lock(state->mutex);
-            state->decodes.push_back({name, {bytes.begin(), bytes.end()}, wanted(kPictureSize)});
+            Picture picture;
+            picture.bitmap =
+                state->picture ? state->picture->clone() : Bitmap32(kPictureSize.width, kPictureSize.height);
+            picture.fullSize = state->fullSize;
+            state->decodes.push_back({name, {bytes.begin(), bytes.end()}, wanted(FullSizeOf(picture))});
             state->changed.notify_all();
             state->changed.wait(lock, [&] { return !state->held; });
             const bool fail = state->fail;
             ++state->finished;
             state->changed.notify_all();
             if (fail) throw PictureLoadError("damaged picture " + name.string());
-            Picture picture;
-            picture.bitmap = Bitmap32(kPictureSize.width, kPictureSize.height);
             return picture;
         };
     }
@@ -49,6 +53,14 @@ public:
     }
     void release() {
         set([](State& s) { s.held = false; });
+    }
+    // Every decode gives `picture`, standing for one of `fullSize` read at a
+    // reduced scale when that is set.
+    void givePicture(const Bitmap32& picture, PixelSize fullSize = {}) {
+        set([&](State& s) {
+            s.picture = picture.clone();
+            s.fullSize = fullSize;
+        });
     }
     void failDecodes() {
         set([](State& s) { s.fail = true; });
@@ -74,6 +86,8 @@ private:
         std::condition_variable changed;
         bool held = false;
         bool fail = false;
+        std::optional<Bitmap32> picture;
+        PixelSize fullSize;
         std::vector<Decode> decodes;
         size_t finished = 0;
     };

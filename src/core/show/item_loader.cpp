@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "base/ascii.h"
 #include "display/caption.h"
@@ -27,6 +28,13 @@ constexpr int kBaseDpi = 96;
 // A frame onto a display's bitmap; the second screen's display may differ
 // in size from the main window and then gets the frame stretched.
 void CopyFrameInto(DisplaySurface& surface, const Bitmap32& frame) { StretchCopy(surface.bitmap(), frame); }
+
+// A frame of the main window's client size showing the painted background.
+Bitmap32 FrameOnBackground(const Bitmap32& background, int width, int height) {
+    Bitmap32 frame(width, height);
+    frame.copyFrom(background, background.bounds(), 0, 0);
+    return frame;
+}
 
 }  // namespace
 
@@ -83,9 +91,16 @@ void ItemLoader::LoadImage(int index, bool desktopStart) {
         index >= 0 && static_cast<size_t>(index) < c_.items.size() ? &c_.items[static_cast<size_t>(index)] : nullptr;
     s_.ItemIsGif = item != nullptr && IsGifExtension(item->Ext);
 
+    // A picture made ready ahead stands for the extraction and the load, and
+    // its frame, when composed ahead, for the composition.
+    std::optional<ReadyPicture> ready;
+    if (item != nullptr && !desktopStart) ready = takeReady(index, *item);
+    std::optional<Bitmap32> readyFrame = ready ? std::exchange(ready->frame, std::nullopt) : std::nullopt;
+
     const Bitmap32& background = c_.background.BackgroundBitmap;
-    Bitmap32 frame(window_.ClientWidth(), window_.ClientHeight());
-    frame.copyFrom(background, background.bounds(), 0, 0);
+    Bitmap32 frame = readyFrame ? std::move(*readyFrame)
+                                : FrameOnBackground(background, window_.ClientWidth(), window_.ClientHeight());
+    const bool composedAhead = readyFrame.has_value();
 
     // Every GIF frame is drawn over this, so the caption and logo stay on top
     // of the picture while it plays.
@@ -111,8 +126,11 @@ void ItemLoader::LoadImage(int index, bool desktopStart) {
         const std::optional<std::string> name = ItemFileName(item->Ext);
         if (!name) throw PictureLoadError("item " + std::to_string(index) + " has an unusable extension");
         const std::filesystem::path memberFile = c_.files.tempFolder / *name;
-        ExtractMember(c_.files.sourcePath, memberFile, item->compressed(),
-                      PayloadStart(c_.header, c_.files.fileSize) + item->Offset, item->PackedSize, item->Size);
+        // A ready picture was decoded from the member's bytes: the file is
+        // not needed.
+        if (!ready)
+            ExtractMember(c_.files.sourcePath, memberFile, item->compressed(),
+                          PayloadStart(c_.header, c_.files.fileSize) + item->Offset, item->PackedSize, item->Size);
 
         if (ItemKindOf(item->Ext) != ItemKind::Picture) {
             showMedia(index, *item, mode, memberFile, frame);
@@ -120,7 +138,8 @@ void ItemLoader::LoadImage(int index, bool desktopStart) {
         }
 
         TransitionTarget* transitionCanvas = &c_.Image32.canvas();
-        if (!desktopStart) showPicture(index, *item, mode, memberFile, frame, transitionCanvas);
+        if (!desktopStart)
+            showPicture(index, *item, mode, memberFile, frame, transitionCanvas, std::move(ready), composedAhead);
 
         // Still and GIF pictures only: movies have no enter sound. An index
         // past the table is a damaged record and plays nothing.
@@ -139,8 +158,36 @@ void ItemLoader::LoadImage(int index, bool desktopStart) {
     }
 }
 
+ReadyPictureKey ItemLoader::readyKey(int index, const ItemRecord& item) const {
+    return {index, item, c_.header, {window_.ClientWidth(), window_.ClientHeight()}};
+}
+
+std::optional<ReadyPicturePlan> ItemLoader::PlanReadyPicture(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= c_.items.size()) return std::nullopt;
+    const ItemRecord& item = c_.items[static_cast<size_t>(index)];
+    if (ItemKindOf(item.Ext) != ItemKind::Picture || IsGifExtension(item.Ext)) return std::nullopt;
+    ReadyPicturePlan plan{readyKey(index, item), std::nullopt, std::nullopt};
+    if (FrameComposableAhead(c_.header, item, c_.masks.size())) {
+        plan.frame =
+            FrameOnBackground(c_.background.BackgroundBitmap, plan.key.frameSize.width, plan.key.frameSize.height);
+        if (c_.logo) plan.logo = c_.logo->clone();
+    }
+    return plan;
+}
+
+std::optional<ReadyPicture> ItemLoader::takeReady(int index, const ItemRecord& item) {
+    if (c_.ready == nullptr) return std::nullopt;
+    std::optional<ReadyPicture> ready = c_.ready->takeReady(index);
+    if (!ready) return std::nullopt;
+    const ReadyPictureKey now = readyKey(index, item);
+    if (!PictureServes(ready->key, now)) return std::nullopt;
+    if (ready->frame && !FrameServes(ready->key, now)) ready->frame.reset();
+    return ready;
+}
+
 void ItemLoader::showPicture(int index, const ItemRecord& item, int mode, const std::filesystem::path& memberFile,
-                             Bitmap32& frame, TransitionTarget*& transitionCanvas) {
+                             Bitmap32& frame, TransitionTarget*& transitionCanvas, std::optional<ReadyPicture> ready,
+                             bool composedAhead) {
     if (s_.PictureHeld) {
         s_.ItemBitmap = Bitmap32();
         s_.ItemMask.reset();
@@ -150,7 +197,11 @@ void ItemLoader::showPicture(int index, const ItemRecord& item, int mode, const 
     // A still picture larger than its place on the frame is read only as
     // large as that place needs; it is placed by its own size all the same.
     PixelSize pictureSize;
-    {
+    if (ready) {
+        // Read for this place and given its flags already.
+        pictureSize = ready->fullSize;
+        s_.ItemBitmap = std::move(ready->picture);
+    } else {
         const int frameWidth = frame.width(), frameHeight = frame.height();
         const WantedPictureSize placeSize = [mode, frameWidth, frameHeight](PixelSize fullSize) {
             return PictureRectSize(mode, frameWidth, frameHeight, fullSize.width, fullSize.height);
@@ -164,26 +215,35 @@ void ItemLoader::showPicture(int index, const ItemRecord& item, int mode, const 
         } else {
             s_.ItemBitmap = StillItemBitmap(std::move(picture.bitmap));
         }
+        ApplyPictureFlags(s_.ItemBitmap, item.PictureFlags);
     }
-    ApplyPictureFlags(s_.ItemBitmap, item.PictureFlags);
     s_.PictureHeld = true;
 
-    // A mask index past the table is a damaged record: the picture shows
-    // without a mask rather than not at all.
-    if (item.MaskIndex >= 0 && static_cast<size_t>(item.MaskIndex) < c_.masks.size()) {
-        s_.ItemMask.emplace();
-        LoadMask(c_.files, c_.header, c_.masks, item.MaskIndex, c_.loader, *s_.ItemMask);
-    }
+    if (composedAhead) {
+        // The frame holds the picture and the logo; it has no mask (else it
+        // would not have been composed ahead).
+        s_.ItemRect = ready->rect;
+    } else {
+        // A mask index past the table is a damaged record: the picture shows
+        // without a mask rather than not at all.
+        if (item.MaskIndex >= 0 && static_cast<size_t>(item.MaskIndex) < c_.masks.size()) {
+            s_.ItemMask.emplace();
+            LoadMask(c_.files, c_.header, c_.masks, item.MaskIndex, c_.loader, *s_.ItemMask);
+        }
 
-    const Rect rect =
-        PictureRect(mode, frame.width(), frame.height(), pictureSize.width, pictureSize.height, c_.random);
-    ComposeOnFrame(s_.ItemBitmap, frame, rect, !s_.ItemIsGif, s_.ItemMask ? &*s_.ItemMask : nullptr);
-    s_.ItemRect = rect;
+        const Rect rect =
+            PictureRect(mode, frame.width(), frame.height(), pictureSize.width, pictureSize.height, c_.random);
+        ComposeOnFrame(s_.ItemBitmap, frame, rect, !s_.ItemIsGif, s_.ItemMask ? &*s_.ItemMask : nullptr);
+        s_.ItemRect = rect;
+    }
 
     w_.ShownItem = index;
     w_.CurrentItem = index;
 
-    DrawItemOverlays(frame, item, c_.logo ? &*c_.logo : nullptr, c_.header, c_.text, c_.systemColors);
+    if (composedAhead)
+        DrawItemCaption(frame, item, c_.text, c_.systemColors);
+    else
+        DrawItemOverlays(frame, item, c_.logo ? &*c_.logo : nullptr, c_.header, c_.text, c_.systemColors);
 
     // With two monitors pictures alternate between them, the first going to
     // the primary one.

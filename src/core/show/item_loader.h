@@ -6,9 +6,11 @@
 // without repainting it, and brought on screen by a transition (the first
 // picture at once). Flash movies and videos are handed to their players.
 //
-// Everything runs on the main thread. Failures of a single item are never
-// reported: the item is skipped, the previous one stays on screen, and the
-// show goes on with the next tick.
+// Everything runs on the main thread, except what a ReadyPictureSource made
+// ahead for the item: then the tick takes that picture (and the frame, when
+// it was composed ahead) instead of extracting, loading and composing.
+// Failures of a single item are never reported: the item is skipped, the
+// previous one stays on screen, and the show goes on with the next tick.
 
 #include <filesystem>
 #include <functional>
@@ -29,6 +31,7 @@
 #include "platform/system_colors.h"
 #include "platform/text_renderer.h"
 #include "platform/transition_target.h"
+#include "show/ready_picture.h"
 
 namespace kestrel {
 
@@ -157,6 +160,8 @@ struct ItemLoaderContext {
     const SystemColorSource& systemColors;
     RandomSource& random;
     DesktopCapture& desktop;
+    // Pictures made ready ahead of their tick; none without.
+    ReadyPictureSource* ready = nullptr;
 };
 
 class ItemLoader {
@@ -172,12 +177,24 @@ public:
     // sound starts; the next tick loads the item itself.
     void LoadImage(int index, bool desktopStart);
 
+    // What a worker needs to make item `index` ready ahead of its tick, as
+    // LoadImage would show it now; nothing for an item that is not a still
+    // picture. The frame is composed ahead only where FrameComposableAhead
+    // says it can be.
+    std::optional<ReadyPicturePlan> PlanReadyPicture(int index) const;
+
     ItemDisplayState& state() { return s_; }
     const ItemDisplayState& state() const { return s_; }
 
 private:
+    // What LoadImage would make item `index` ready for now.
+    ReadyPictureKey readyKey(int index, const ItemRecord& item) const;
+    // The picture made ready for item `index` when it still serves; its frame
+    // only when that is still the one the load would compose.
+    std::optional<ReadyPicture> takeReady(int index, const ItemRecord& item);
     void showPicture(int index, const ItemRecord& item, int mode, const std::filesystem::path& memberFile,
-                     Bitmap32& frame, TransitionTarget*& transitionCanvas);
+                     Bitmap32& frame, TransitionTarget*& transitionCanvas, std::optional<ReadyPicture> ready,
+                     bool composedAhead);
     void showMedia(int index, const ItemRecord& item, int mode, const std::filesystem::path& memberFile,
                    Bitmap32& frame);
     void handOff(const ItemRecord& item, const Bitmap32& frame, TransitionTarget& transitionCanvas);

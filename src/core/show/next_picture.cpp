@@ -5,51 +5,73 @@
 #include <system_error>
 #include <utility>
 
+#include "display/placement.h"
+#include "payload/extract.h"
+#include "payload/temp_files.h"
+#include "show/item_loader.h"
+
 namespace kestrel {
 
 struct NextPicturePrefetch::Work {
     std::mutex mutex;
     bool done = false;
-    // Set once done: the member's bytes and their picture, when both could
-    // be had.
-    std::vector<uint8_t> bytes;
-    std::optional<Picture> picture;
+    // Set once done, when the picture could be read, decoded and made ready.
+    std::optional<ReadyPicture> ready;
 };
 
-void NextPicturePrefetch::start(int item, std::filesystem::path name, MemberReader read, WantedPictureSize wanted,
-                                Decoder decode) {
+void NextPicturePrefetch::start(const MemberFiles& files, ReadyPicturePlan plan, Decoder decode) {
     drop();
+    const ItemRecord& item = plan.key.item;
+    const std::optional<std::string> name = ItemFileName(item.Ext);
+    if (!name) return;
+    const int mode = ItemSizeMode(item, plan.key.header.Stretch);
+    WantedPictureSize placeSize = [mode, frame = plan.key.frameSize](PixelSize fullSize) {
+        return PictureRectSize(mode, frame.width, frame.height, fullSize.width, fullSize.height);
+    };
+    MemberReader read = [source = files.sourcePath, compressed = item.compressed(),
+                         position = PayloadStart(plan.key.header, files.fileSize) + item.Offset,
+                         packedSize = item.PackedSize,
+                         size = item.Size] { return ReadMember(source, compressed, position, packedSize, size); };
+    start(*name, std::move(read), std::move(placeSize), std::move(decode), std::move(plan));
+}
+
+void NextPicturePrefetch::start(std::filesystem::path name, MemberReader read, WantedPictureSize wanted, Decoder decode,
+                                ReadyPicturePlan plan) {
+    drop();
+    const int item = plan.key.index;
     auto work = std::make_shared<Work>();
     try {
-        worker_ =
-            std::thread([work, read = std::move(read), wanted = std::move(wanted), decode = std::move(decode), name] {
-                std::optional<std::vector<uint8_t>> bytes;
+        worker_ = std::thread([work, name = std::move(name), read = std::move(read), wanted = std::move(wanted),
+                               decode = std::move(decode), plan = std::move(plan)]() mutable {
+            std::optional<ReadyPicture> ready;
+            try {
                 std::optional<Picture> picture;
-                try {
-                    bytes = read();
-                    if (bytes) picture = decode(name, *bytes, wanted);
-                } catch (const std::exception&) {
-                    picture.reset();
-                }
-                std::lock_guard lock(work->mutex);
-                if (picture) {
-                    work->bytes = std::move(*bytes);
-                    work->picture = std::move(picture);
-                }
-                work->done = true;
-            });
+                if (std::optional<std::vector<uint8_t>> bytes = read()) picture = decode(name, *bytes, wanted);
+                if (picture) ready = MakeReadyPicture(std::move(*picture), std::move(plan));
+            } catch (const std::exception&) {
+                ready.reset();
+            }
+            std::lock_guard lock(work->mutex);
+            work->ready = std::move(ready);
+            work->done = true;
+        });
     } catch (const std::system_error&) {
         return;
     }
     work_ = std::move(work);
     item_ = item;
-    name_ = std::move(name);
 }
 
 bool NextPicturePrefetch::decoding(int item) const {
     if (!work_ || item != item_) return false;
     std::lock_guard lock(work_->mutex);
     return !work_->done;
+}
+
+bool NextPicturePrefetch::frameReady(int item) const {
+    if (!work_ || item != item_) return false;
+    std::lock_guard lock(work_->mutex);
+    return work_->done && work_->ready && work_->ready->frame;
 }
 
 void NextPicturePrefetch::drop() {
@@ -68,21 +90,18 @@ void NextPicturePrefetch::drop() {
     }
     work_.reset();
     item_ = -1;
-    name_.clear();
 }
 
-std::optional<Picture> NextPicturePrefetch::take(const std::filesystem::path& path) {
-    if (!work_ || path.filename() != name_) return std::nullopt;
-    std::optional<Picture> picture;
+std::optional<ReadyPicture> NextPicturePrefetch::takeReady(int item) {
+    if (!work_ || item != item_) return std::nullopt;
+    std::optional<ReadyPicture> ready;
     {
         std::lock_guard lock(work_->mutex);
-        if (!work_->done || !work_->picture) return std::nullopt;
-        // The worker is done: its bytes no longer change.
-        if (!FileHoldsBytes(path, work_->bytes)) return std::nullopt;
-        picture = std::move(work_->picture);
+        if (!work_->done) return std::nullopt;
+        ready = std::move(work_->ready);
     }
     drop();
-    return picture;
+    return ready;
 }
 
 }  // namespace kestrel

@@ -1,18 +1,20 @@
 #pragma once
-// The next picture of a running show, decoded on a worker thread while the
-// current item is on screen, so that the slide timer's tick does not wait
-// for the decoder.
+// The next picture of a running show, made ready on a worker thread while
+// the current item is on screen, so that the slide timer's tick does not
+// wait for the decoder or the composition.
 //
-// The show loads the item as always; a PrefetchingPictureLoader in front of
-// its loader hands this picture over when the extracted file has the
-// member's name and exactly the bytes that were decoded. Anything else (the
-// order changed, the decode failed, a different file) loads as usual.
+// The worker reads the member's bytes from the program file, decodes them
+// only as large as the picture's place needs and makes the ready picture
+// (MakeReadyPicture: the picture with its flags and, where the plan says so,
+// the whole frame). It works from memory and never writes a file. The item
+// loader takes the result for its item (ReadyPictureSource); anything else
+// (the order changed, the decode failed, the settings changed) loads as
+// usual.
 //
-// The worker works from memory: it reads the member's bytes from the program
-// file and decodes them, and never writes a file. Its state is shared with
-// it, so dropping the prefetch never waits for a decode in progress: a
-// worker still decoding is let go and ends by itself (or with the process);
-// a finished one is joined.
+// At most one picture is prefetched or held at a time. The worker's state
+// is shared with it, so dropping the prefetch never waits for a decode in
+// progress: a worker still decoding is let go and ends by itself (or with
+// the process); a finished one is joined.
 
 #include <cstdint>
 #include <filesystem>
@@ -22,12 +24,14 @@
 #include <thread>
 #include <vector>
 
+#include "display/overlays.h"
 #include "platform/picture_loader.h"
 #include "show/first_picture.h"
+#include "show/ready_picture.h"
 
 namespace kestrel {
 
-class NextPicturePrefetch final : public PictureHandOver {
+class NextPicturePrefetch final : public ReadyPictureSource {
 public:
     // The member's bytes as the show would extract them; nothing when they
     // cannot be read. Runs on the worker.
@@ -42,24 +46,30 @@ public:
     NextPicturePrefetch(const NextPicturePrefetch&) = delete;
     NextPicturePrefetch& operator=(const NextPicturePrefetch&) = delete;
 
-    // Drops what was held and starts decoding item `item`, whose member file
-    // is called `name`, read only as large as `wanted` needs. A worker that
-    // cannot be started prefetches nothing.
-    void start(int item, std::filesystem::path name, MemberReader read, WantedPictureSize wanted, Decoder decode);
+    // Drops what was held and starts making item `plan.key.index` ready from
+    // its member in the program file `files` names: read only as large as its
+    // place on the frame needs, as the item loader asks, and made ready by
+    // `plan`. An item whose extension makes no file name, or a worker that
+    // cannot be started, prefetches nothing.
+    void start(const MemberFiles& files, ReadyPicturePlan plan, Decoder decode);
 
     // The item being prefetched or held; -1 when none.
     int item() const { return item_; }
-    // Whether the worker is still reading or decoding item `item`.
+    // Whether the worker is still reading, decoding or composing item `item`.
     bool decoding(int item) const;
+    // Whether item `item` is ready with its frame composed.
+    bool frameReady(int item) const;
     // Forgets the prefetch without waiting for its worker.
     void drop();
 
-    // The decoded picture, handed over once: only when the decode is done,
-    // succeeded, and the file at `path` has the member's name and bytes.
-    // Never waits for the worker.
-    std::optional<Picture> take(const std::filesystem::path& path) override;
+    // The ready picture, handed over once: only when the worker is done and
+    // succeeded. Never waits for the worker.
+    std::optional<ReadyPicture> takeReady(int item) override;
 
 private:
+    void start(std::filesystem::path name, MemberReader read, WantedPictureSize wanted, Decoder decode,
+               ReadyPicturePlan plan);
+
     // What the worker shares with the prefetch; the worker's own reference
     // keeps it alive when the prefetch has let the worker go.
     struct Work;
@@ -67,7 +77,6 @@ private:
     std::shared_ptr<Work> work_;
     std::thread worker_;
     int item_ = -1;
-    std::filesystem::path name_;
 };
 
 }  // namespace kestrel

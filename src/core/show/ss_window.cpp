@@ -5,8 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "display/placement.h"
-#include "payload/extract.h"
 #include "show/preview_image.h"
 
 namespace kestrel {
@@ -128,7 +126,6 @@ TSSWindow::TSSWindow(ShowPlatform& platform, ShowModeFlags& mode)
       mode_(mode),
       engine_(platform.invoker, platform.clock, platform.transitionRandom),
       links_(std::make_unique<Links>(*this)),
-      nextPictureFirst_(platform.pictures, &nextPicture_),
       slideTimer_(SlideShowContext{data_.payload.header, data_.payload.items, data_.payload.strings.Effect, mode_,
                                    engine_.TransitionRunning, engine_.TransitionStop, sequence_, platform.random,
                                    platform.Timer},
@@ -155,8 +152,8 @@ TSSWindow::TSSWindow(ShowPlatform& platform, ShowModeFlags& mode)
     itemLoader_ = std::make_unique<ItemLoader>(
         ItemLoaderContext{header, data_.payload.items, data_.payload.masks, data_.payload.enterSounds,
                           data_.payload.strings.Effect, memberFiles_, data_.background, data_.logo, platform.Image32,
-                          DualMonitor, SecondImage, nextPictureFirst_, platform.text, platform.systemColors,
-                          platform.random, platform.desktop},
+                          DualMonitor, SecondImage, platform.pictures, platform.text, platform.systemColors,
+                          platform.random, platform.desktop, &nextPicture_},
         *this, *links_, *links_);
     ItemDisplayState& display = itemLoader_->state();
     gifAnimation_ = std::make_unique<GifAnimation>(GifAnimationContext{platform.GifTimer, display.GifBase,
@@ -319,28 +316,11 @@ void TSSWindow::stopItem() {
 
 void TSSWindow::prefetchItem(int index) {
     nextPicture_.drop();
-    const std::vector<ItemRecord>& items = data_.payload.items;
-    if (!platform_.workerDecoder || index < 0 || static_cast<size_t>(index) >= items.size()) return;
+    if (!platform_.workerDecoder) return;
     // Still pictures only: a GIF is read whole with its frames, and movies
     // go to their players.
-    const ItemRecord& item = items[static_cast<size_t>(index)];
-    if (ItemKindOf(item.Ext) != ItemKind::Picture || IsGifExtension(item.Ext)) return;
-    const std::optional<std::string> name = ItemFileName(item.Ext);
-    if (!name) return;
-
-    // Read only as large as its place on the frame, as the item loader asks.
-    const PayloadHeader& header = data_.header();
-    const int mode = ItemSizeMode(item, header.Stretch);
-    const int frameWidth = links_->ClientWidth(), frameHeight = links_->ClientHeight();
-    WantedPictureSize placeSize = [mode, frameWidth, frameHeight](PixelSize fullSize) {
-        return PictureRectSize(mode, frameWidth, frameHeight, fullSize.width, fullSize.height);
-    };
-    NextPicturePrefetch::MemberReader read = [source = memberFiles_.sourcePath, compressed = item.compressed(),
-                                              position = PayloadStart(header, memberFiles_.fileSize) + item.Offset,
-                                              packedSize = item.PackedSize, size = item.Size] {
-        return ReadMember(source, compressed, position, packedSize, size);
-    };
-    nextPicture_.start(index, *name, std::move(read), std::move(placeSize), platform_.workerDecoder);
+    std::optional<ReadyPicturePlan> plan = itemLoader_->PlanReadyPicture(index);
+    if (plan) nextPicture_.start(memberFiles_, std::move(*plan), platform_.workerDecoder);
 }
 
 void TSSWindow::setCurrentImageAsWallpaper() {

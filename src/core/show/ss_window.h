@@ -274,10 +274,9 @@ private:
     SequenceState sequence_;
     TransitionEngine engine_;
     std::unique_ptr<Links> links_;
-    // The next picture decoded ahead, and the loader the item loader reads
-    // through, which takes it when it is the picture asked for.
+    // The next picture made ready ahead, which the item loader takes when it
+    // loads that item.
     NextPicturePrefetch nextPicture_;
-    PrefetchingPictureLoader nextPictureFirst_;
     SlideTimer slideTimer_;
     InputHook inputHook_;
     Presentation presentation_;
