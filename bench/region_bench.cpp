@@ -77,7 +77,8 @@ void BM_BuildPropeller(benchmark::State& state) {
     const int r = kWidth / 2, s = kHeight / 2, wi = kWidth / 3, hi = kHeight / 3;
     for (auto _ : state) {
         const Point a[] = {{0, 0}, {r, s}, {wi, 0}}, b[] = {{0, kHeight}, {r, s}, {0, kHeight - hi}};
-        const Point c[] = {{kWidth, kHeight}, {r, s}, {kWidth - wi, kHeight}}, d[] = {{kWidth, 0}, {r, s}, {kWidth, hi}};
+        const Point c[] = {{kWidth, kHeight}, {r, s}, {kWidth - wi, kHeight}},
+                    d[] = {{kWidth, 0}, {r, s}, {kWidth, hi}};
         Region region = Region::PolygonRegion(a, PolygonFill::Winding) | Region::PolygonRegion(b, PolygonFill::Winding);
         region = region | Region::PolygonRegion(c, PolygonFill::Winding);
         region = region | Region::PolygonRegion(d, PolygonFill::Winding);

@@ -124,8 +124,8 @@ std::unique_ptr<StoreKey> RegistryStore::createKey(std::string_view path) {
     const std::optional<std::wstring> subKey = SubKeyPath(path);
     if (!subKey) return nullptr;
     HKEY key = nullptr;
-    if (RegCreateKeyExW(root_, subKey->c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE,
-                        nullptr, &key, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExW(root_, subKey->c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr,
+                        &key, nullptr) != ERROR_SUCCESS)
         return nullptr;
     return std::make_unique<RegistryKey>(RegistryKeyHandle(key));
 }

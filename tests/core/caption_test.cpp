@@ -38,8 +38,8 @@ TEST_F(CaptionTest, PositionCodesPlaceTheMeasuredText) {
         int position;
         Rect expected;
     };
-    for (auto [position, expected] : {Case{0, {20, 30, 60, 48}}, Case{4, {740, 552, 780, 570}},
-                                      Case{7, {400, 321, 440, 339}}}) {
+    for (auto [position, expected] :
+         {Case{0, {20, 30, 60, 48}}, Case{4, {740, 552, 780, 570}}, Case{7, {400, 321, 440, 339}}}) {
         CaptionStyle style = Style();
         style.position = position;
         EXPECT_EQ(DrawCaptionText(frame, "Hello", style, renderer, systemColors), expected) << position;

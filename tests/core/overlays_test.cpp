@@ -10,8 +10,8 @@
 #include "gfx/bmp_writer.h"
 #include "payload/reader.h"
 #include "payload/writer.h"
-#include "support/test_files.h"
 #include "support/pictures.h"
+#include "support/test_files.h"
 
 namespace kestrel {
 namespace {

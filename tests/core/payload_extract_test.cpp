@@ -45,11 +45,10 @@ TEST_F(ExtractTest, CompressedMemberFileLength) {
     const std::vector<uint8_t> packed = Zlib(content);
     struct Case {
         const char* what;
-        int64_t size;          // the record's Size
+        int64_t size;  // the record's Size
         size_t expectedLength;
     };
-    for (const Case& c : {Case{"exact", 100000, 100000},
-                          Case{"stream longer than Size: cut to Size", 60000, 60000},
+    for (const Case& c : {Case{"exact", 100000, 100000}, Case{"stream longer than Size: cut to Size", 60000, 60000},
                           Case{"stream shorter than Size: its own length", 150000, 100000}}) {
         makeSource(packed);
         ExtractMember(source_, dest_, true, kLead, static_cast<int64_t>(packed.size()), c.size);

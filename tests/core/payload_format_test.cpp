@@ -37,7 +37,9 @@ struct FieldRanges {
     void operator()(FieldAt at, const int32_t&) { ranges.emplace_back(at.offset, at.offset + 4); }
     void operator()(FieldAt at, const bool&) { ranges.emplace_back(at.offset, at.offset + 1); }
     void operator()(FieldAt at, const uint8_t&) { ranges.emplace_back(at.offset, at.offset + 1); }
-    void operator()(FieldAt at, PaddedText<const std::string> f) { ranges.emplace_back(at.offset, at.offset + f.width); }
+    void operator()(FieldAt at, PaddedText<const std::string> f) {
+        ranges.emplace_back(at.offset, at.offset + f.width);
+    }
     void operator()(FieldAt at, ShortText<const std::string> f) {
         ranges.emplace_back(at.offset, at.offset + 1 + f.capacity);
     }
@@ -97,7 +99,7 @@ TEST(PayloadLayout, FieldsSitAtTheirOffsets) {
     ItemRecord item;
     VisitItemFields(item, DistinctValues{});
     auto itemBytes = EncodeItemRecord(item);
-    EXPECT_EQ(itemBytes[40], 251);  // CaptionFont length byte
+    EXPECT_EQ(itemBytes[40], 251);   // CaptionFont length byte
     EXPECT_EQ(itemBytes[300], 251);  // Caption length byte
     EXPECT_EQ(le::ReadI32(itemBytes, 564), item.Duration);
     EXPECT_EQ(le::ReadI32(itemBytes, 836), item.EffectSpeed);
@@ -153,9 +155,8 @@ TEST(PayloadRoundTrip, EveryFieldComesBack) {
     PayloadContent content;
     VisitHeaderFields(content.header, DistinctValues{});
     int n = 0;
-    VisitStrings(content.strings, [&n](std::string_view name, std::string& s) {
-        s = std::string(name) + "#" + std::to_string(n++);
-    });
+    VisitStrings(content.strings,
+                 [&n](std::string_view name, std::string& s) { s = std::string(name) + "#" + std::to_string(n++); });
     content.strings.TextTable = std::string(65535, 't');  // the longest a string can be
     content.flashControl = testing::PatternBytes(300, 1);
     content.previewPicture = testing::PatternBytes(200, 2);
@@ -195,14 +196,13 @@ TEST(PayloadRoundTrip, EveryFieldComesBack) {
 
     // The settings come back as given; the sizes and counts are the writer's.
     PayloadHeader expected = content.header;
-    for (auto field : {&PayloadHeader::PayloadSize, &PayloadHeader::ItemCount, &PayloadHeader::MelodyCount,
-                       &PayloadHeader::MaskCount, &PayloadHeader::ItemSectionSize,
-                       &PayloadHeader::BackPicturePackedSize, &PayloadHeader::BackPictureSize,
-                       &PayloadHeader::MaskSectionSize, &PayloadHeader::PreviewPictureSize,
-                       &PayloadHeader::MelodySectionSize, &PayloadHeader::BannerPictureSize,
-                       &PayloadHeader::FlashControlSize, &PayloadHeader::ExitBannerPackedSize,
-                       &PayloadHeader::ExitBannerSize, &PayloadHeader::LogoSize, &PayloadHeader::LogoPackedSize,
-                       &PayloadHeader::EnterSoundSectionSize, &PayloadHeader::EnterSoundCount})
+    for (auto field :
+         {&PayloadHeader::PayloadSize, &PayloadHeader::ItemCount, &PayloadHeader::MelodyCount,
+          &PayloadHeader::MaskCount, &PayloadHeader::ItemSectionSize, &PayloadHeader::BackPicturePackedSize,
+          &PayloadHeader::BackPictureSize, &PayloadHeader::MaskSectionSize, &PayloadHeader::PreviewPictureSize,
+          &PayloadHeader::MelodySectionSize, &PayloadHeader::BannerPictureSize, &PayloadHeader::FlashControlSize,
+          &PayloadHeader::ExitBannerPackedSize, &PayloadHeader::ExitBannerSize, &PayloadHeader::LogoSize,
+          &PayloadHeader::LogoPackedSize, &PayloadHeader::EnterSoundSectionSize, &PayloadHeader::EnterSoundCount})
         expected.*field = read.header.*field;
     EXPECT_EQ(read.header, expected);
     EXPECT_EQ(read.header.ItemCount, 3);

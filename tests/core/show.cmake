@@ -1,9 +1,29 @@
-# The show's logic. The first units' tests keep their names; every later unit's
-# file is named show_<unit>_test.cpp and joins by itself.
-set(KESTREL_SHOW_TESTS)
-foreach(unit sequencing settings text_table music)
-  list(APPEND KESTREL_SHOW_TESTS core/${unit}_test.cpp)
-endforeach()
-file(GLOB KESTREL_SHOW_UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/core/show_*_test.cpp)
-list(SORT KESTREL_SHOW_UNIT_TESTS)
-kestrel_add_test(show_tests ${KESTREL_SHOW_TESTS} ${KESTREL_SHOW_UNIT_TESTS})
+# The show's logic: a test file per unit.
+kestrel_add_test(show_tests
+  core/sequencing_test.cpp
+  core/settings_test.cpp
+  core/text_table_test.cpp
+  core/music_test.cpp
+  core/show_about_texts_test.cpp
+  core/show_command_line_test.cpp
+  core/show_config_box_test.cpp
+  core/show_exit_banner_test.cpp
+  core/show_first_frame_test.cpp
+  core/show_first_picture_test.cpp
+  core/show_flash_install_test.cpp
+  core/show_flash_item_test.cpp
+  core/show_gif_animation_test.cpp
+  core/show_input_test.cpp
+  core/show_item_loader_test.cpp
+  core/show_lifecycle_test.cpp
+  core/show_next_picture_test.cpp
+  core/show_own_playlist_test.cpp
+  core/show_playlist_editor_test.cpp
+  core/show_presentation_test.cpp
+  core/show_read_data_test.cpp
+  core/show_soak_test.cpp
+  core/show_transition_threads_test.cpp
+  core/show_video_item_test.cpp
+  core/show_wallpaper_test.cpp
+  core/show_window_test.cpp
+)

@@ -66,10 +66,10 @@ TEST(TempFileNames, ExtensionsFromThePayloadAreChecked) {
         const char* ext;
         bool safe;
     };
-    for (auto [ext, safe] : {Case{".JPG", true}, Case{".MPEG", true}, Case{".gif", true}, Case{"", true},
-                             Case{".1234567", true}, Case{".12345678", false}, Case{"JPG", false},
-                             Case{"..", false}, Case{".\\..\\x", false}, Case{"./a", false}, Case{".a b", false},
-                             Case{".a:b", false}, Case{".x\n", false}, Case{".\xE9", false}}) {
+    for (auto [ext, safe] :
+         {Case{".JPG", true}, Case{".MPEG", true}, Case{".gif", true}, Case{"", true}, Case{".1234567", true},
+          Case{".12345678", false}, Case{"JPG", false}, Case{"..", false}, Case{".\\..\\x", false}, Case{"./a", false},
+          Case{".a b", false}, Case{".a:b", false}, Case{".x\n", false}, Case{".\xE9", false}}) {
         EXPECT_EQ(SafeExtension(ext).has_value(), safe) << ext;
         EXPECT_EQ(ItemFileName(ext).has_value(), safe) << ext;
     }

@@ -1,3 +1,10 @@
-# The transition engine and the effect families: every trans_*_test.cpp.
-file(GLOB KESTREL_TRANS_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/core/trans_*_test.cpp)
-kestrel_add_test(trans_tests ${KESTREL_TRANS_TESTS})
+# The transition engine and the effect families.
+kestrel_add_test(trans_tests
+  core/trans_drops_boxes_spiral_test.cpp
+  core/trans_engine_test.cpp
+  core/trans_fades_test.cpp
+  core/trans_regions_test.cpp
+  core/trans_slides_test.cpp
+  core/trans_unfolds_test.cpp
+  core/trans_zooms_test.cpp
+)

@@ -14,8 +14,8 @@
 #include "fakes/paint_recorder.h"
 #include "fakes/scripted_random.h"
 #include "fakes/virtual_clock.h"
-#include "support/pictures.h"
 #include "gfx/stretch.h"
+#include "support/pictures.h"
 #include "trans/engine.h"
 
 namespace kestrel {

@@ -45,9 +45,10 @@ HRGN MakeRegion(const std::string& line) {
 
 int main(int argc, char**) {
     if (argc > 1) {
-        std::printf("usage: region_dump < shapes\n"
-                    "Reads one shape a line (rect, ellipse, roundrect, polygon) and prints\n"
-                    "the rectangles of the GDI region it makes.\n");
+        std::printf(
+            "usage: region_dump < shapes\n"
+            "Reads one shape a line (rect, ellipse, roundrect, polygon) and prints\n"
+            "the rectangles of the GDI region it makes.\n");
         return 0;
     }
     std::string line;

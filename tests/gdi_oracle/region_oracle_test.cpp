@@ -131,8 +131,8 @@ struct BoxCase {
 
 TEST(RegionOracle, RectanglesIncludingEmptyAndInverted) {
     const BoxCase cases[] = {
-        {0, 0, 10, 8},  {10, 8, 0, 0},   {0, 8, 10, 0},  {5, 5, 5, 9},          {5, 5, 9, 5},
-        {0, 0, 1, 1},   {-7, -3, 4, 12}, {3, 3, 3, 3},   {-100, 50, -20, -60},  {0, 0, 3840, 2160},
+        {0, 0, 10, 8}, {10, 8, 0, 0},   {0, 8, 10, 0}, {5, 5, 5, 9},         {5, 5, 9, 5},
+        {0, 0, 1, 1},  {-7, -3, 4, 12}, {3, 3, 3, 3},  {-100, 50, -20, -60}, {0, 0, 3840, 2160},
     };
     for (const BoxCase& c : cases) {
         GdiRegion gdi(CreateRectRgn(c.l, c.t, c.r, c.b));
@@ -145,9 +145,10 @@ TEST(RegionOracle, RectanglesIncludingEmptyAndInverted) {
 // corners below for the others).
 TEST(RegionOracle, Ellipses) {
     std::vector<BoxCase> cases = {
-        {0, 0, 10, 8},  {0, 0, 1, 1},     {0, 0, 2, 2},     {0, 0, 3, 3},     {0, 0, 0, 5},   {5, 0, 5, 0},
-        {10, 8, 0, 0},  {-5, -3, 6, 4},   {-50, -40, 50, 40}, {0, 0, 119, 95}, {0, 0, 800, 600},
-        {0, 0, 1024, 768}, {-1024, 0, 1024, 769}, {0, 0, 3840, 2160}, {0, 0, 2160, 3840}, {3, 7, 4, 8},
+        {0, 0, 10, 8},         {0, 0, 1, 1},       {0, 0, 2, 2},       {0, 0, 3, 3},
+        {0, 0, 0, 5},          {5, 0, 5, 0},       {10, 8, 0, 0},      {-5, -3, 6, 4},
+        {-50, -40, 50, 40},    {0, 0, 119, 95},    {0, 0, 800, 600},   {0, 0, 1024, 768},
+        {-1024, 0, 1024, 769}, {0, 0, 3840, 2160}, {0, 0, 2160, 3840}, {3, 7, 4, 8},
     };
     // Every small box from 8 pixels across: odd, even, tall and wide.
     for (int w = 8; w <= 24; ++w)
@@ -165,13 +166,26 @@ struct RoundCase {
 
 TEST(RegionOracle, RoundedRectangles) {
     const RoundCase cases[] = {
-        {0, 0, 10, 8, 4, 4},        {0, 0, 10, 8, 20, 20},       {0, 0, 10, 8, -4, -4},
-        {0, 0, 10, 8, 1, 4},        {0, 0, 10, 8, 4, 1},         {0, 0, 10, 8, 2, 2},
-        {0, 0, 10, 8, 3, 3},        {0, 0, 10, 8, 0, 0},         {10, 8, 0, 0, 7, 5},
-        {0, 0, 1024, 768, 1024, 768}, {0, 0, 1024, 768, 500, 300}, {0, 0, 800, 600, 33, 47},
-        {-1024, 0, 1024, 769, 700, 500}, {0, -769, 1025, 769, 1024, 769},
-        {0, 0, 2048, 769, 12, 9},   {0, 384, 1025, 1536, 1024, 768}, {1, 2, 49, 35, 16, 9},
-        {-20, -20, 20, 20, 40, 7},  {0, 0, 119, 96, 119, 95},    {0, 0, 3, 3, 3, 3},
+        {0, 0, 10, 8, 4, 4},
+        {0, 0, 10, 8, 20, 20},
+        {0, 0, 10, 8, -4, -4},
+        {0, 0, 10, 8, 1, 4},
+        {0, 0, 10, 8, 4, 1},
+        {0, 0, 10, 8, 2, 2},
+        {0, 0, 10, 8, 3, 3},
+        {0, 0, 10, 8, 0, 0},
+        {10, 8, 0, 0, 7, 5},
+        {0, 0, 1024, 768, 1024, 768},
+        {0, 0, 1024, 768, 500, 300},
+        {0, 0, 800, 600, 33, 47},
+        {-1024, 0, 1024, 769, 700, 500},
+        {0, -769, 1025, 769, 1024, 769},
+        {0, 0, 2048, 769, 12, 9},
+        {0, 384, 1025, 1536, 1024, 768},
+        {1, 2, 49, 35, 16, 9},
+        {-20, -20, 20, 20, 40, 7},
+        {0, 0, 119, 96, 119, 95},
+        {0, 0, 3, 3, 3, 3},
     };
     for (const RoundCase& c : cases) {
         GdiRegion gdi(CreateRoundRectRgn(c.l, c.t, c.r, c.b, c.cw, c.ch));
@@ -189,8 +203,8 @@ TEST(RegionOracle, RoundedRectangles) {
 // the corners of a rounded rectangle).
 TEST(RegionOracle, FlatCornersMatchOnEveryRowWineWrites) {
     const RoundCase cases[] = {
-        {-4, 0, 4, 769, 1024, 768},  {-12, 0, 12, 1081, 1920, 1080}, {0, 0, 5, 60, 5, 60},
-        {0, 0, 7, 37, 7, 37},        {1, 2, 45, 56, -4, 62},          {0, 0, 200, 300, 4, 290}, {0, 0, 6, 20, 6, 20},
+        {-4, 0, 4, 769, 1024, 768}, {-12, 0, 12, 1081, 1920, 1080}, {0, 0, 5, 60, 5, 60}, {0, 0, 7, 37, 7, 37},
+        {1, 2, 45, 56, -4, 62},     {0, 0, 200, 300, 4, 290},       {0, 0, 6, 20, 6, 20},
     };
     for (const RoundCase& c : cases) {
         const std::string what = "roundrect " + Describe(std::vector<Rect>{{c.l, c.t, c.r, c.b}}) + " corners " +
@@ -254,7 +268,8 @@ TEST(RegionOracle, PolygonsWithBothFillRules) {
             points.push_back(POINT{p.x, p.y});
             l = std::min(l, p.x), t = std::min(t, p.y), r2 = std::max(r2, p.x), b = std::max(b, p.y);
         }
-        for (auto [mode, fill] : {std::pair{WINDING, PolygonFill::Winding}, std::pair{ALTERNATE, PolygonFill::Alternate}}) {
+        for (auto [mode, fill] :
+             {std::pair{WINDING, PolygonFill::Winding}, std::pair{ALTERNATE, PolygonFill::Alternate}}) {
             GdiRegion gdi(CreatePolygonRgn(points.data(), int(points.size()), mode));
             const Region ours = Region::PolygonRegion(c.points, fill);
             const std::string what = std::string(c.name) + (mode == WINDING ? " winding" : " alternate");
@@ -292,9 +307,10 @@ TEST(RegionOracle, CombinationsOfRandomShapes) {
             }
         }
     };
-    const std::pair<int, RegionOp> ops[] = {
-        {RGN_OR, RegionOp::Union}, {RGN_AND, RegionOp::Intersect}, {RGN_XOR, RegionOp::Xor},
-        {RGN_DIFF, RegionOp::Difference}};
+    const std::pair<int, RegionOp> ops[] = {{RGN_OR, RegionOp::Union},
+                                            {RGN_AND, RegionOp::Intersect},
+                                            {RGN_XOR, RegionOp::Xor},
+                                            {RGN_DIFF, RegionOp::Difference}};
     for (int round = 0; round < 150; ++round) {
         GdiRegion* gdiA = nullptr;
         GdiRegion* gdiB = nullptr;
@@ -319,8 +335,7 @@ TEST(RegionOracle, OffsetAndPointQueries) {
     ours.offset(31, -9);
     ExpectSame(gdi.get(), ours, Rect{20, -20, 60, 10}, "offset ellipse");
     for (int y = -20; y < 10; ++y)
-        for (int x = 20; x < 60; ++x)
-            ASSERT_EQ(ours.contains(x, y), PtInRegion(gdi.get(), x, y) != 0) << x << "," << y;
+        for (int x = 20; x < 60; ++x) ASSERT_EQ(ours.contains(x, y), PtInRegion(gdi.get(), x, y) != 0) << x << "," << y;
 }
 
 }  // namespace

@@ -13,8 +13,7 @@ template <typename Fn>
 void ForEachSpan(const Region& region, const Rect& clip, Fn fn) {
     if (clip.isEmpty() || Intersect(region.boundingBox(), clip).isEmpty()) return;
     const auto rects = region.rects();
-    auto it = std::upper_bound(rects.begin(), rects.end(), clip.top,
-                               [](int y, const Rect& r) { return y < r.bottom; });
+    auto it = std::upper_bound(rects.begin(), rects.end(), clip.top, [](int y, const Rect& r) { return y < r.bottom; });
     while (it != rects.end() && it->top < clip.bottom) {
         // One band: its rectangles share top and bottom.
         auto bandEnd = it;

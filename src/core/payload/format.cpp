@@ -87,8 +87,7 @@ std::array<uint8_t, kMaskRecordSize> EncodeMaskRecord(const MaskRecord& record) 
 }
 
 EnterSoundRecord DecodeEnterSoundRecord(std::span<const uint8_t, kEnterSoundRecordSize> bytes) {
-    return Decode<kEnterSoundRecordSize, EnterSoundRecord>(bytes,
-                                                           [](auto& r, auto v) { VisitEnterSoundFields(r, v); });
+    return Decode<kEnterSoundRecordSize, EnterSoundRecord>(bytes, [](auto& r, auto v) { VisitEnterSoundFields(r, v); });
 }
 std::array<uint8_t, kEnterSoundRecordSize> EncodeEnterSoundRecord(const EnterSoundRecord& record) {
     return Encode<kEnterSoundRecordSize>(record, [](auto& r, auto v) { VisitEnterSoundFields(r, v); });
@@ -96,22 +95,34 @@ std::array<uint8_t, kEnterSoundRecordSize> EncodeEnterSoundRecord(const EnterSou
 
 int32_t SectionSize(const PayloadHeader& h, int k) {
     switch (k) {
-        case kFlashControlSection: return h.FlashControlSize;
-        case kPreviewPictureSection: return h.PreviewPictureSize;
-        case kBannerPictureSection: return h.BannerPictureSize;
-        case kExitBannerSection: return h.ExitBannerPackedSize;
-        case kLogoSection: return h.LogoPackedSize;
-        case kItemSection: return h.ItemSectionSize;
-        case kMaskSection: return h.MaskSectionSize;
-        case kEnterSoundSection: return h.EnterSoundSectionSize;
-        case kBackPictureSection: return h.BackPicturePackedSize;
-        case kMelodySection: return h.MelodySectionSize;
-        default: throw std::out_of_range("no payload section " + std::to_string(k));
+        case kFlashControlSection:
+            return h.FlashControlSize;
+        case kPreviewPictureSection:
+            return h.PreviewPictureSize;
+        case kBannerPictureSection:
+            return h.BannerPictureSize;
+        case kExitBannerSection:
+            return h.ExitBannerPackedSize;
+        case kLogoSection:
+            return h.LogoPackedSize;
+        case kItemSection:
+            return h.ItemSectionSize;
+        case kMaskSection:
+            return h.MaskSectionSize;
+        case kEnterSoundSection:
+            return h.EnterSoundSectionSize;
+        case kBackPictureSection:
+            return h.BackPicturePackedSize;
+        case kMelodySection:
+            return h.MelodySectionSize;
+        default:
+            throw std::out_of_range("no payload section " + std::to_string(k));
     }
 }
 
 int64_t SectionStart(const PayloadHeader& header, int64_t fileSize, int k) {
-    if (k < kFlashControlSection || k > kStringBlock) throw std::out_of_range("no payload section " + std::to_string(k));
+    if (k < kFlashControlSection || k > kStringBlock)
+        throw std::out_of_range("no payload section " + std::to_string(k));
     int64_t start = PayloadStart(header, fileSize);
     for (int before = kFlashControlSection; before < k; ++before) start += SectionSize(header, before);
     return start;

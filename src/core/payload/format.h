@@ -28,7 +28,7 @@ inline constexpr size_t kMelodyRecordSize = 840;
 inline constexpr size_t kMaskRecordSize = 16;
 inline constexpr size_t kEnterSoundRecordSize = 20;
 
-inline constexpr size_t kHeaderExtWidth = 5;   // BackPictureExt, ExitBannerExt, LogoExt, item and melody Ext
+inline constexpr size_t kHeaderExtWidth = 5;       // BackPictureExt, ExitBannerExt, LogoExt, item and melody Ext
 inline constexpr size_t kShortTextCapacity = 251;  // CaptionFont, Caption, Effects
 inline constexpr size_t kEnterSoundExtCapacity = 7;
 inline constexpr size_t kStringCount = 18;
@@ -375,8 +375,6 @@ int32_t SectionSize(const PayloadHeader& header, int k);
 // header; readers check every seek.
 int64_t SectionStart(const PayloadHeader& header, int64_t fileSize, int k);
 
-inline int64_t PayloadStart(const PayloadHeader& header, int64_t fileSize) {
-    return fileSize - header.PayloadSize;
-}
+inline int64_t PayloadStart(const PayloadHeader& header, int64_t fileSize) { return fileSize - header.PayloadSize; }
 
 }  // namespace kestrel

@@ -40,9 +40,12 @@ std::optional<std::string> ExitBannerFileName(std::string_view ext) { return Wit
 
 std::string MaskFileName(uint8_t format) {
     switch (format) {
-        case 0: return "SSMASK.bmp";
-        case 1: return "SSMASK.png";
-        default: return "SSMASK.gif";
+        case 0:
+            return "SSMASK.bmp";
+        case 1:
+            return "SSMASK.png";
+        default:
+            return "SSMASK.gif";
     }
 }
 

@@ -11,9 +11,9 @@
 namespace kestrel {
 
 struct CaptionFont {
-    std::string name;  // never empty: callers substitute the default font
-    int size = 0;      // points
-    int styleBits = 0; // 1 underline, 2 bold, 4 italic, 8 strike-out
+    std::string name;   // never empty: callers substitute the default font
+    int size = 0;       // points
+    int styleBits = 0;  // 1 underline, 2 bold, 4 italic, 8 strike-out
 };
 
 inline constexpr int kFontUnderline = 1;

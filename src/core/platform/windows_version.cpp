@@ -8,11 +8,15 @@ int WindowsGeneration(const std::optional<OsVersion>& version) {
     if (v.platformId == OsVersion::kPlatformWindows9x) {
         if (v.major != 4) return -1;
         switch (v.minor) {
-            case 0: return 0;
+            case 0:
+                return 0;
             // Second edition: the service-pack text reads " A".
-            case 10: return v.servicePack.size() >= 2 && v.servicePack[1] == 'A' ? 2 : 1;
-            case 90: return 3;
-            default: return -1;
+            case 10:
+                return v.servicePack.size() >= 2 && v.servicePack[1] == 'A' ? 2 : 1;
+            case 90:
+                return 3;
+            default:
+                return -1;
         }
     }
     if (v.platformId == OsVersion::kPlatformNt) {

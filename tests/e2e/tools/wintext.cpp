@@ -120,7 +120,6 @@ void PrintLine(const std::wstring& text) {
     std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
-
 int Usage();
 
 std::wstring ClassOf(HWND window) {
@@ -239,9 +238,7 @@ int PrintTree(HWND top) {
 
 int PrintItems(HWND control) {
     const std::wstring cls = ClassOf(control);
-    auto is = [&](const wchar_t* name) {
-        return CompareStringOrdinal(cls.c_str(), -1, name, -1, TRUE) == CSTR_EQUAL;
-    };
+    auto is = [&](const wchar_t* name) { return CompareStringOrdinal(cls.c_str(), -1, name, -1, TRUE) == CSTR_EQUAL; };
     if (is(WC_LISTVIEWW)) {
         const LRESULT count = Send(control, LVM_GETITEMCOUNT, 0, 0);
         for (int i = 0; i < count; ++i) {
@@ -409,8 +406,7 @@ int wmain(int argc, wchar_t** argv) {
             return kExitNotFound;
         }
         if (command == L"items") return PrintItems(control);
-        return Send(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(args[3].c_str())) > 0 ? kExitDone
-                                                                                             : kExitNotFound;
+        return Send(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(args[3].c_str())) > 0 ? kExitDone : kExitNotFound;
     }
     if (command == L"lvset" || command == L"tabrect") {
         const std::wstring& number = args[2];
