@@ -335,8 +335,8 @@ void BM_SlideToTransition(benchmark::State& state) {
         }
     }
     state.counters["jpeg_KiB"] = double(slides.show.jpegBytes) / 1024;
-    state.counters["held_w"] = slides.items->state().ItemBitmap.width();
-    state.counters["held_h"] = slides.items->state().ItemBitmap.height();
+    state.counters["held_w"] = slides.items->state().ReadSize.width;
+    state.counters["held_h"] = slides.items->state().ReadSize.height;
 }
 BENCHMARK(BM_SlideToTransition)
     ->ArgNames({"w", "h", "scaled", "ahead"})
@@ -443,14 +443,14 @@ void BM_PeakMemory(benchmark::State& state) {
             break;
         }
     }
-    const Bitmap32& held = slides.items->state().ItemBitmap;
+    const PixelSize held = slides.items->state().ReadSize;
     const double frameMiB = double(kScreenWidth) * kScreenHeight * 4 / (1 << 20);
-    const double pictureMiB = double(held.width()) * held.height() * 4 / (1 << 20);
+    const double pictureMiB = double(held.width) * held.height * 4 / (1 << 20);
     state.counters["idle_MiB"] = idle;
     state.counters["rise_MiB"] = StatusMiB("VmHWM") - idle;
     state.counters["goal_MiB"] = 2 * (frameMiB + pictureMiB);
-    state.counters["held_w"] = held.width();
-    state.counters["held_h"] = held.height();
+    state.counters["held_w"] = held.width;
+    state.counters["held_h"] = held.height;
 }
 BENCHMARK(BM_PeakMemory)
     ->ArgNames({"scaled", "ahead"})

@@ -549,8 +549,9 @@ TEST(LoadImage, MaskAndEnterSoundOnlyFromInsideTheirTables) {
         show.LoadImage(0);
 
         ASSERT_EQ(show.window.transitions.size(), 1u) << c.name;
-        EXPECT_EQ(show.state().ItemMask.has_value(), c.masked) << c.name;
-        // The mask is black: it hides the picture.
+        // The mask is black: it hides the picture. (It is not held once the
+        // picture is composed.)
+        EXPECT_FALSE(show.state().ItemMask.has_value()) << c.name;
         EXPECT_EQ(show.window.transitions[0].frame.at(15, 15), c.masked ? kBack : kPicture) << c.name;
         const bool sounded = std::find(show.window.calls.begin(), show.window.calls.end(), "LoadEnterSound 0") !=
                              show.window.calls.end();

@@ -63,7 +63,10 @@ TEST_F(NextPictureTest, TheNextPictureIsDecodedFromMemoryAndHandedOverAtItsTick)
     rig.Advance(5000);
     EXPECT_EQ(w.CurrentItem, 1);
     EXPECT_EQ(rig.p.pictures.loads.size(), 1u);  // no second decode
-    EXPECT_EQ(display().ItemBitmap.width(), HeldDecoder::kPictureSize.width);
+    EXPECT_EQ(display().ReadSize, HeldDecoder::kPictureSize);
+    // Composed on the frame, the still picture is not held beside it while
+    // the next one is read.
+    EXPECT_EQ(display().ItemBitmap.width(), 0);
     EXPECT_FALSE(fs::exists(rig.p.temp() / "SSIMG.BMP"));
 
     // Item 1 is on screen: item 2 comes next and is decoded ahead in turn.
@@ -93,7 +96,7 @@ TEST_F(NextPictureTest, ATickWhileTheDecodeRunsComesAgainShortlyAndLoadsOnceItIs
     rig.Advance(kDecodeAheadRetry);
     EXPECT_EQ(w.CurrentItem, 1);
     EXPECT_EQ(rig.p.pictures.loads.size(), 1u);
-    EXPECT_EQ(display().ItemBitmap.width(), HeldDecoder::kPictureSize.width);
+    EXPECT_EQ(display().ReadSize, HeldDecoder::kPictureSize);
     EXPECT_EQ(rig.p.slideTimer.interval(), 3000);  // item 1's own period again
 }
 
@@ -133,7 +136,7 @@ TEST_F(NextPictureTest, AWrongGuessOrAFailedDecodeLoadsThroughTheShowsLoader) {
         EXPECT_EQ(w.CurrentItem, c.item);
         ASSERT_EQ(show.p.pictures.loads.size(), 2u);
         EXPECT_EQ(show.p.pictures.loads[1].bytes, ItemBytes(c.item));
-        EXPECT_EQ(w.itemLoader().state().ItemBitmap.width(), 4);  // the show's loader's picture
+        EXPECT_EQ(w.itemLoader().state().ReadSize.width, 4);  // the show's loader's picture
         EXPECT_EQ(held.decodes()[0].bytes, ItemBytes(1));
     }
 }

@@ -236,6 +236,13 @@ void ItemLoader::showPicture(int index, const ItemRecord& item, int mode, const 
         ComposeOnFrame(s_.ItemBitmap, frame, rect, !s_.ItemIsGif, s_.ItemMask ? &*s_.ItemMask : nullptr);
         s_.ItemRect = rect;
     }
+    s_.ReadSize = {s_.ItemBitmap.width(), s_.ItemBitmap.height()};
+    if (!s_.ItemIsGif) {
+        // The frame carries a still picture from here on.
+        s_.ItemBitmap = Bitmap32();
+        s_.ItemMask.reset();
+        s_.PictureHeld = false;
+    }
 
     w_.ShownItem = index;
     w_.CurrentItem = index;

@@ -120,13 +120,17 @@ struct ItemWindowState {
 
 // The item display, kept from one item to the next.
 struct ItemDisplayState {
-    // The current picture, and its mask (none without one). A still picture
-    // larger than its place is held as large as its place needs (ItemRect
-    // is where it goes all the same); a GIF at its own size.
+    // The current GIF's first frame, and its mask (none without one). A still
+    // picture is held only until it is composed on the frame: the frame then
+    // carries it, and the next picture may be read meanwhile.
     Bitmap32 ItemBitmap;
     std::optional<Bitmap32> ItemMask;
     // ItemBitmap and ItemMask hold a loaded picture.
     bool PictureHeld = false;
+    // The size the current picture was read at: a still picture larger than
+    // its place is read only as large as its place needs (ItemRect is where
+    // it goes all the same); a GIF at its own size.
+    PixelSize ReadSize;
     // Where the picture lies in the frame; GIF frames are drawn there.
     Rect ItemRect;
     bool ItemIsGif = false;
