@@ -10,13 +10,15 @@
 # shown for a second; the second is a WxH JPEG (default 12000x8000, made by
 # ImageMagick here). Once the first picture is on screen the script waits
 # 1.5 s (the slide timer has fired and the large picture is loading), presses
-# Escape and times the program's end. minimal_fill gets the same: its colour,
-# 1.5 s, Escape. Both run K times (default 3), taking turns, on a 1920x1080
-# Xvfb. --keep leaves the show and its pictures in ./escape-while-loading/.
+# Escape and times the screen's clearing (the colour leaves its centre) and
+# the program's end. The same show with its first item only
+# (nothing loads) and minimal_fill get the same: the colour, 1.5 s, Escape.
+# All three run K times (default 3), taking turns, on a 1920x1080 Xvfb.
+# --keep leaves the shows and their pictures in ./escape-while-loading/.
 set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-usage() { sed -n '2,16s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; }
+usage() { sed -n '2,17s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; }
 
 runs=3 size=12000x8000 keep=0 args=()
 while [[ $# -gt 0 ]]; do
@@ -97,6 +99,13 @@ EOF
     tail -5 "$work/pack.log" >&2
     exit 1
 }
+# The same show without its large picture: Escape while nothing loads.
+sed -e 's/^seconds = 1$/seconds = 600/' -e '/^\[\[items\]\]$/{N;/large.jpg/d}' "$work/show.toml" >"$work/idle.toml"
+"$pack" build --runtime "$scr" -o "$work/idle.scr" --quiet "$work/idle.toml" >>"$work/pack.log" 2>&1 || {
+    echo "kestrel-pack failed:" >&2
+    tail -5 "$work/pack.log" >&2
+    exit 1
+}
 cp "$fill" "$work/minimal_fill.exe"
 
 cat >"$work/measure.py" <<'EOF'
@@ -149,30 +158,42 @@ def run_once(name, command, log):
         time.sleep(1.5)
         pressed = time.monotonic()
         subprocess.run(["xdotool", "key", "Escape"], check=False)
-        try:
-            process.wait(120)
-        except subprocess.TimeoutExpired:
+        # What the user sees: the colour leaves the screen; then the
+        # program ends.
+        gone = None
+        deadline = pressed + 120
+        while process.poll() is None and time.monotonic() < deadline:
+            if gone is None and not shows_colour():
+                gone = time.monotonic() - pressed
+            time.sleep(0.005)
+        if process.poll() is None:
             process.kill()
             process.wait()
             sys.exit(f"{name}: Escape did not end it within 120 s")
-        return time.monotonic() - pressed
+        ended = time.monotonic() - pressed
+        return (gone if gone is not None else ended), ended
 
-times = {name: [] for name in config["programs"]}
+times = {name: ([], []) for name in config["programs"]}
 for run in range(config["runs"]):
     for name, command in config["programs"].items():
-        elapsed = run_once(name, command, config["log"])
-        times[name].append(elapsed)
-        print(f"run {run + 1} {name}: Escape to exit {elapsed * 1000:.0f} ms", flush=True)
-for name, values in times.items():
-    print(f"median {name}: {statistics.median(values) * 1000:.0f} ms "
-          f"(min {min(values) * 1000:.0f}, max {max(values) * 1000:.0f})")
+        gone, ended = run_once(name, command, config["log"])
+        times[name][0].append(gone)
+        times[name][1].append(ended)
+        print(f"run {run + 1} {name}: Escape to screen clear {gone * 1000:.0f} ms, to exit {ended * 1000:.0f} ms",
+              flush=True)
+def summary(values):
+    return (f"{statistics.median(values) * 1000:.0f} ms "
+            f"(min {min(values) * 1000:.0f}, max {max(values) * 1000:.0f})")
+for name, (gone, ended) in times.items():
+    print(f"median {name}: screen clear {summary(gone)}, exit {summary(ended)}")
 EOF
 
 config=$(
     python3 -c 'import json, sys; print(json.dumps({
         "colour": sys.argv[1], "runs": int(sys.argv[2]), "log": sys.argv[3],
         "programs": {"minimal_fill": ["wine", sys.argv[4], "--color", sys.argv[1], "--seconds", "120"],
-                     "kestrel": ["wine", sys.argv[5], "/s"]}}))' \
-        "$colour" "$runs" "$work/programs.log" "$work/minimal_fill.exe" "$work/escape.scr"
+                     "kestrel_idle": ["wine", sys.argv[6], "/s"],
+                     "kestrel_loading": ["wine", sys.argv[5], "/s"]}}))' \
+        "$colour" "$runs" "$work/programs.log" "$work/minimal_fill.exe" "$work/escape.scr" "$work/idle.scr"
 )
 python3 "$work/measure.py" "$config"

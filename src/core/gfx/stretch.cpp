@@ -3,12 +3,6 @@
 #include <cstring>
 #include <vector>
 
-#include "gfx/cpu_features.h"
-
-#if defined(KESTREL_GFX_AVX2)
-#include <immintrin.h>
-#endif
-
 namespace kestrel {
 
 namespace {
@@ -27,29 +21,12 @@ inline void CopyRun(Pixel32* d, const Pixel32* s, int length) {
     std::memcpy(d + length - 8, s + length - 8, 8 * sizeof(Pixel32));
 }
 
-// d[i] = s[columns[i]] for every i; every column lies inside the row.
-void GatherRowPlain(Pixel32* d, const Pixel32* s, const int* columns, size_t count) {
-    for (size_t i = 0; i < count; ++i) d[i] = s[columns[i]];
-}
-
-#if defined(KESTREL_GFX_AVX2)
-// The same eight pixels at a time with the processor's gather.
-__attribute__((target("avx2"))) void GatherRowAvx2(Pixel32* d, const Pixel32* s, const int* columns, size_t count) {
-    const int* base = reinterpret_cast<const int*>(s);
-    size_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m256i index = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_i32gather_epi32(base, index, 4));
-    }
-    GatherRowPlain(d + i, s, columns + i, count - i);
-}
-#endif
-
+// d[i] = s[columns[i]] for every i; every column lies inside the row. A
+// plain loop: AVX2's gather instruction was 1.5-2x slower than loading pixel
+// by pixel on the AMD Zen 4 the benchmarks run on (shrinking a 3840 x 2160
+// picture to 70%: 9.3 ms against 4.2).
 void GatherRow(Pixel32* d, const Pixel32* s, const int* columns, size_t count) {
-#if defined(KESTREL_GFX_AVX2)
-    if (HasAvx2()) return GatherRowAvx2(d, s, columns, count);
-#endif
-    GatherRowPlain(d, s, columns, count);
+    for (size_t i = 0; i < count; ++i) d[i] = s[columns[i]];
 }
 
 }  // namespace
