@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "display/arithmetic.h"
-#include "trans/engine.h"
 #include "trans/region_effects.h"
+#include "trans/transition_run.h"
 
 namespace kestrel {
 
@@ -66,23 +66,23 @@ struct EllipseGeometry {
 
 }  // namespace
 
-void TTransThread::RunEllipses(int variant) {
+void TransitionRun::runEllipses(int variant) {
     if (variant < 1 || variant > 6) return;
-    const int n = Steps();
-    const EllipseGeometry geometry{PicWidth,
-                                   PicHeight,
+    const int n = steps();
+    const EllipseGeometry geometry{width_,
+                                   height_,
                                    n,
-                                   PicWidth / 2,
-                                   PicHeight / 2,
-                                   CeilInt(static_cast<double>(PicWidth) / n),
-                                   CeilInt(static_cast<double>(PicHeight) / n)};
+                                   width_ / 2,
+                                   height_ / 2,
+                                   CeilInt(static_cast<double>(width_) / n),
+                                   CeilInt(static_cast<double>(height_) / n)};
     // The centre variants end a third of the way before N, the edge variants
     // half way beyond it, where their corners have shrunk to nothing.
     const double last = variant <= 2 ? n / 1.5 : 1.5 * n;
 
     RegionReveal reveal(*this);
     for (int i = 0;; ++i) {
-        BeginFrame();
+        beginFrame();
         const std::optional<Region> region = geometry.region(variant, i);
         const bool done = i > last;
         reveal.frame(region);

@@ -6,8 +6,8 @@
 #include <numbers>
 
 #include "display/arithmetic.h"
-#include "trans/engine.h"
 #include "trans/region_effects.h"
+#include "trans/transition_run.h"
 
 namespace kestrel {
 
@@ -165,14 +165,14 @@ struct TriangleGeometry {
 
 }  // namespace
 
-void TTransThread::RunTriangles(int variant) {
+void TransitionRun::runTriangles(int variant) {
     if (variant < 1 || variant > 19) return;
-    const int n = Steps();
-    const TriangleGeometry geometry{PicWidth, PicHeight, n, PicWidth / 2, PicHeight / 2};
+    const int n = steps();
+    const TriangleGeometry geometry{width_, height_, n, width_ / 2, height_ / 2};
 
     RegionReveal reveal(*this);
     for (int i = 0; i <= n; ++i) {
-        BeginFrame();
+        beginFrame();
         reveal.frame(geometry.region(variant, i));
         if (i >= n || !NextRegionFrame(*this)) break;
     }
