@@ -26,7 +26,8 @@ int Ceil(double value) { return static_cast<int>(std::ceil(value)); }
 // never move and never paint, and a zero count must not make them infinite.
 double Per(double extent, int count) { return count > 0 ? extent / count : 0.0; }
 
-// One window as the tables write it: (x0, y0; width, height; dx, dy; steps).
+// One window of a table: where it starts, its signed size, its move per
+// step and how many steps it takes.
 struct WindowSpec {
     Point start;
     SignedSize size;
