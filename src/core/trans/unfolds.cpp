@@ -28,14 +28,14 @@ double Per(double extent, int count) { return count > 0 ? extent / count : 0.0; 
 
 // One window of a table: where it starts, its signed size, its move per
 // step and how many steps it takes.
-struct WindowSpec {
+struct WindowPlan {
     Point start;
     SignedSize size;
     Vec move;
     int steps;
 };
 
-std::vector<WindowSpec> UnfoldWindows(int variant, int W, int H, int N) {
+std::vector<WindowPlan> UnfoldWindows(int variant, int W, int H, int N) {
     const double w = W;
     const double h = H;
     const double n = N;
@@ -44,7 +44,7 @@ std::vector<WindowSpec> UnfoldWindows(int variant, int W, int H, int N) {
     const int tenthW = Ceil(w / 10);
     const int tenthH = Ceil(h / 10);
 
-    std::vector<WindowSpec> windows;
+    std::vector<WindowPlan> windows;
     windows.reserve(kMaxWindows);
     auto add = [&](Point start, SignedSize size, Vec move, int steps) {
         windows.push_back({start, size, move, steps});
@@ -339,7 +339,7 @@ bool StepWindows(TransitionRun& run, std::vector<RevealWindow>& windows) {
 void TransitionRun::runUnfolds(int variant) {
     std::vector<RevealWindow> windows;
     windows.reserve(kMaxWindows);
-    for (const WindowSpec& s : UnfoldWindows(variant, width_, height_, steps()))
+    for (const WindowPlan& s : UnfoldWindows(variant, width_, height_, steps()))
         windows.emplace_back(newPicture, s.start, s.size, s.move, s.steps);
     if (windows.empty()) return;
 
