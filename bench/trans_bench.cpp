@@ -20,9 +20,9 @@
 //   frames                    frames per transition.
 // The time column is the worker's CPU time for the whole effect.
 //
-// A frame runs from one read of the clock in BeginFrame to the next; with a
-// frame time of 0 every frame reads it exactly twice (BeginFrame, then
-// EndFrame, which finds the frame over and does not wait).
+// A frame runs from one read of the clock in beginFrame to the next; with a
+// frame time of 0 every frame reads it exactly twice (beginFrame, then
+// endFrame, which finds the frame over and does not wait).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -35,6 +35,7 @@
 
 #include "trans/catalogue.h"
 #include "trans/engine.h"
+#include "trans/transition_run.h"
 
 namespace {
 
@@ -168,9 +169,9 @@ void BM_Effect(benchmark::State& state, int effectNo) {
         clock.times = &times;
         clock.reset();
         const auto start = WallClock::now();
-        TTransThread thread(engine, effectNo, target, newPicture, 0);
+        TransitionRun transition(engine, effectNo, target, newPicture, 0);
         starts += Seconds(WallClock::now() - start);
-        thread.Execute();
+        transition.run();
         times.close();
         state.SetIterationTime(times.total);
         all.frames += times.frames;

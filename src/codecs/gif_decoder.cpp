@@ -10,6 +10,7 @@
 #include <gif_lib.h>
 
 #include "codecs/decoders.h"
+#include "display/gif_reading.h"
 
 namespace kestrel {
 
@@ -33,12 +34,6 @@ struct GifCloser {
     void operator()(GifFileType* gif) const { DGifCloseFile(gif, nullptr); }
 };
 using GifHandle = std::unique_ptr<GifFileType, GifCloser>;
-
-// Damage reported by giflib, as opposed to a size we refuse.
-class GifDamage : public PictureLoadError {
-public:
-    using PictureLoadError::PictureLoadError;
-};
 
 [[noreturn]] void Fail(int code) {
     const char* text = GifErrorString(code);
@@ -134,13 +129,14 @@ GifFrames DecodeGif(std::span<const uint8_t> file, const PictureLimits& limits) 
     GifFrames out;
     out.width = gif->SWidth;
     out.height = gif->SHeight;
-    if (out.width > 0 && out.height > 0) CheckPictureSize(out.width, out.height, limits);
+    CheckGifScreen(out, limits);
     out.backgroundIndex = gif->SBackGroundColor;
     out.globalPalette = PaletteOf(gif->SColorMap);
 
     Control control;
     int64_t indexBytes = 0;
-    try {
+    // Damage after the first rows keeps what came before it.
+    ReadGifFramesUntilDamage(out, [&] {
         for (;;) {
             GifRecordType type = UNDEFINED_RECORD_TYPE;
             if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR) Fail(gif->Error);
@@ -151,19 +147,8 @@ GifFrames DecodeGif(std::span<const uint8_t> file, const PictureLimits& limits) 
                 ReadFrame(gif.get(), control, out, indexBytes, limits);
             }
         }
-    } catch (const GifDamage&) {
-        // Damage after the first rows: show what came before it, as
-        // browsers do. Sizes beyond the limits are refused whole.
-        if (out.frames.empty()) throw;
-    }
-    if (out.frames.empty()) throw PictureLoadError("the GIF has no frames");
-    if (out.width <= 0 || out.height <= 0) {
-        for (const GifRawFrame& f : out.frames) {
-            out.width = std::max(out.width, f.rect.right);
-            out.height = std::max(out.height, f.rect.bottom);
-        }
-        CheckPictureSize(out.width, out.height, limits);
-    }
+    });
+    SettleGifCanvas(out, limits);
     return out;
 }
 

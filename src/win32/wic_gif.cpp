@@ -1,14 +1,20 @@
 #include "win32/wic_gif.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "display/gif_reading.h"
 #include "win32/wic_support.h"
 
 namespace kestrel::win32 {
 
 namespace {
+
+// Throws GifDamage("damaged GIF: <DescribeHresult(hr)>") when hr failed: WIC
+// could not read the file's data.
+void ThrowIfDamaged(HRESULT hr) {
+    if (FAILED(hr)) throw GifDamage("damaged GIF: " + DescribeHresult(hr));
+}
 
 GifPalette PaletteOf(IWICImagingFactory* factory, IWICBitmapDecoder* decoder, IWICBitmapFrameDecode* frame) {
     GifPalette palette;
@@ -99,7 +105,7 @@ GifRawFrame ReadFrame(IWICImagingFactory* factory, IWICBitmapDecoder* decoder, I
     ComPtr<IWICMetadataQueryReader> meta;
     if (FAILED(frame->GetMetadataQueryReader(meta.put()))) meta.reset();
     UINT width = 0, height = 0;
-    ThrowIfFailed(frame->GetSize(&width, &height), "damaged GIF");
+    ThrowIfDamaged(frame->GetSize(&width, &height));
     const int64_t w = width, h = height;
     // A frame may lie partly outside the screen (it is clipped), but it may
     // not be larger than any picture we take.
@@ -120,11 +126,10 @@ GifRawFrame ReadFrame(IWICImagingFactory* factory, IWICBitmapDecoder* decoder, I
     raw.delayCs = control.delayCs;
 
     WICPixelFormatGUID format;
-    ThrowIfFailed(frame->GetPixelFormat(&format), "damaged GIF");
-    if (format != GUID_WICPixelFormat8bppIndexed) throw PictureLoadError("damaged GIF: a frame is not palette-based");
+    ThrowIfDamaged(frame->GetPixelFormat(&format));
+    if (format != GUID_WICPixelFormat8bppIndexed) throw GifDamage("damaged GIF: a frame is not palette-based");
     raw.indices.resize(static_cast<size_t>(w * h));
-    ThrowIfFailed(frame->CopyPixels(nullptr, width, static_cast<UINT>(raw.indices.size()), raw.indices.data()),
-                  "damaged GIF");
+    ThrowIfDamaged(frame->CopyPixels(nullptr, width, static_cast<UINT>(raw.indices.size()), raw.indices.data()));
     return raw;
 }
 
@@ -139,37 +144,25 @@ GifFrames ReadGifFrames(IWICImagingFactory* factory, IWICBitmapDecoder* decoder,
     // The logical screen, not the first frame's size.
     out.width = static_cast<int>(QueryUInt(meta.get(), L"/logscrdesc/Width").value_or(0));
     out.height = static_cast<int>(QueryUInt(meta.get(), L"/logscrdesc/Height").value_or(0));
-    if (out.width > 0 && out.height > 0) CheckPictureSize(out.width, out.height, limits);
+    CheckGifScreen(out, limits);
     out.backgroundIndex = static_cast<int>(QueryUInt(meta.get(), L"/logscrdesc/BackgroundColorIndex").value_or(0));
     if (QueryUInt(meta.get(), L"/logscrdesc/GlobalColorTableFlag").value_or(1))
         out.globalPalette = PaletteOf(factory, decoder, nullptr);
     out.loopCount = LoopCount(meta.get());
 
     UINT count = 0;
-    ThrowIfFailed(decoder->GetFrameCount(&count), "damaged GIF");
+    ThrowIfDamaged(decoder->GetFrameCount(&count));
     int64_t indexBytes = 0;
-    for (UINT i = 0; i < count; ++i) {
-        ComPtr<IWICBitmapFrameDecode> frame;
-        const HRESULT hr = decoder->GetFrame(i, frame.put());
-        try {
-            ThrowIfFailed(hr, "damaged GIF");
+    // Damage after the first frame keeps the frames before it.
+    ReadGifFramesUntilDamage(out, [&] {
+        for (UINT i = 0; i < count; ++i) {
+            ComPtr<IWICBitmapFrameDecode> frame;
+            ThrowIfDamaged(decoder->GetFrame(i, frame.put()));
             const GifControl control = i < controls.size() ? controls[i] : GifControl{};
             out.frames.push_back(ReadFrame(factory, decoder, frame.get(), control, indexBytes, limits));
-        } catch (const PictureLoadError& e) {
-            // Damage after the first frame: show what came before it, as
-            // browsers do. Sizes beyond the limits are refused whole.
-            if (out.frames.empty() || std::string(e.what()).rfind("damaged", 0) != 0) throw;
-            break;
         }
-    }
-    if (out.frames.empty()) throw PictureLoadError("the GIF has no frames");
-    if (out.width <= 0 || out.height <= 0) {
-        for (const GifRawFrame& f : out.frames) {
-            out.width = std::max(out.width, f.rect.right);
-            out.height = std::max(out.height, f.rect.bottom);
-        }
-        CheckPictureSize(out.width, out.height, limits);
-    }
+    });
+    SettleGifCanvas(out, limits);
     return out;
 }
 

@@ -15,6 +15,7 @@
 #include "fakes/virtual_clock.h"
 #include "support/pictures.h"
 #include "trans/engine.h"
+#include "trans/transition_run.h"
 
 namespace kestrel {
 namespace {
@@ -91,8 +92,8 @@ EffectRun RunEffect(int effect, int w, int h, int steps, bool closing, int inter
             paintsAtInterrupt = target.paints.size();
         }
     };
-    TTransThread thread(engine, effect, target, run.newPicture, kFrameTime);
-    thread.Execute();
+    TransitionRun transition(engine, effect, target, run.newPicture, kFrameTime);
+    transition.run();
     if (closing) {
         endFrame();
     } else if (target.paints.size() > framed + 1) {

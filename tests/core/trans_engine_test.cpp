@@ -21,7 +21,8 @@
 #include "fakes/virtual_clock.h"
 #include "support/pictures.h"
 #include "trans/engine.h"
-#include "trans/fold.h"
+#include "trans/reveal_window.h"
+#include "trans/transition_run.h"
 
 namespace kestrel {
 namespace {
@@ -52,31 +53,28 @@ TEST(RandomEffect, DrawsABytePositionUniformly) {
     EXPECT_EQ(RandomEffect(std::string("\xC8", 1), single), 200);  // out of range: the worker picks one
 }
 
-TEST(TFold, StepTakesTheRectangleThenMoves) {
+TEST(RevealWindow, StepTakesTheRectangleThenMoves) {
     Bitmap32 picture(100, 50);
-    TFold fold;
     // A window 10 wide left of x = 0 moving right by 12.5 per step, 3 steps.
-    fold.Init(0, 0, picture, nullptr, 0, 12.5, 3, 50, -10);
-    EXPECT_TRUE(fold.Step());
-    EXPECT_EQ(fold.DestRect, (Rect{0, 0, 0, 50}));  // (-10..0) clamped; x = 0 lies inside: visible
-    EXPECT_EQ(fold.SourceRect, fold.DestRect);
-    EXPECT_TRUE(fold.Step());
-    EXPECT_EQ(fold.DestRect, (Rect{2, 0, 12, 50}));  // 2.5 and 12.5 round to even
-    EXPECT_FALSE(fold.Step());
-    EXPECT_EQ(fold.DestRect, (Rect{15, 0, 25, 50}));
-    EXPECT_EQ(fold.Remaining, 0);
-    EXPECT_FALSE(fold.Step());  // nothing left: the last rectangles stay
-    EXPECT_EQ(fold.DestRect, (Rect{15, 0, 25, 50}));
+    RevealWindow window(picture, {0, 0}, {-10, 50}, {12.5, 0}, 3);
+    EXPECT_TRUE(window.step());
+    EXPECT_EQ(window.destRect, (Rect{0, 0, 0, 50}));  // (-10..0) clamped; x = 0 lies inside: visible
+    EXPECT_EQ(window.sourceRect, window.destRect);
+    EXPECT_TRUE(window.step());
+    EXPECT_EQ(window.destRect, (Rect{2, 0, 12, 50}));  // 2.5 and 12.5 round to even
+    EXPECT_FALSE(window.step());
+    EXPECT_EQ(window.destRect, (Rect{15, 0, 25, 50}));
+    EXPECT_EQ(window.remaining, 0);
+    EXPECT_FALSE(window.step());  // nothing left: the last rectangles stay
+    EXPECT_EQ(window.destRect, (Rect{15, 0, 25, 50}));
 
     // Outside the picture, and straddling it whole, count as invisible.
-    TFold outside;
-    outside.Init(120, 0, picture, nullptr, 0, 0, 1, 50, 10);
-    outside.Step();
-    EXPECT_EQ(outside.DestRect, Rect{});
-    TFold straddling;
-    straddling.Init(-10, 0, picture, nullptr, 0, 0, 1, 10, 200);
-    straddling.Step();
-    EXPECT_EQ(straddling.SourceRect, Rect{});
+    RevealWindow outside(picture, {120, 0}, {10, 50}, {0, 0}, 1);
+    outside.step();
+    EXPECT_EQ(outside.destRect, Rect{});
+    RevealWindow straddling(picture, {-10, 0}, {200, 10}, {0, 0}, 1);
+    straddling.step();
+    EXPECT_EQ(straddling.sourceRect, Rect{});
 }
 
 class ThrowingTarget : public PaintRecorder {
@@ -105,13 +103,13 @@ TEST_F(EngineTest, EffectZeroCopiesAtOnceWithoutAWorker) {
     EXPECT_FALSE(completed);
 }
 
-TEST_F(EngineTest, TheThreadSnapshotsTheTargetAndEndsWithTheWholeNewPicture) {
-    TTransThread thread(engine, 5, target, picture, 9);
-    EXPECT_TRUE(SamePixels(thread.OldPicture, Filled(64, 48, kOld)));
-    thread.Execute();
+TEST_F(EngineTest, TheRunSnapshotsTheTargetAndEndsWithTheWholeNewPicture) {
+    TransitionRun transition(engine, 5, target, picture, 9);
+    EXPECT_TRUE(SamePixels(transition.oldPicture, Filled(64, 48, kOld)));
+    transition.run();
     EXPECT_TRUE(SamePixels(target.screen, picture));
     ASSERT_FALSE(target.paints.empty());
-    EXPECT_EQ(target.paints.back().source, &thread.NewPicture);
+    EXPECT_EQ(target.paints.back().source, &transition.newPicture);
     EXPECT_EQ(target.paints.back().destRect, (Rect{0, 0, 64, 48}));
 }
 
@@ -119,14 +117,14 @@ TEST_F(EngineTest, ClosingSuppressesTheFinalPaint) {
     // Skipped at once: the family draws one frame, and only the final paint
     // can complete the picture.
     engine.TransitionSkip = true;
-    TTransThread open(engine, 5, target, picture, 9);
-    open.Execute();
+    TransitionRun open(engine, 5, target, picture, 9);
+    open.run();
     EXPECT_TRUE(SamePixels(target.screen, picture));
 
     PaintRecorder closingTarget{Filled(64, 48, kOld)};
     engine.TransitionClosing = true;
-    TTransThread closing(engine, 5, closingTarget, picture, 9);
-    closing.Execute();
+    TransitionRun closing(engine, 5, closingTarget, picture, 9);
+    closing.run();
     EXPECT_EQ(closingTarget.paints.size() + 1, target.paints.size());
     EXPECT_FALSE(SamePixels(closingTarget.screen, picture));
 }
@@ -135,44 +133,44 @@ TEST_F(EngineTest, NumbersOutsideTheCatalogueBecomeARandomEffect) {
     for (int number : {121, 255, -1}) {
         ScriptedRandom pick({41});
         TransitionEngine local(invoker, clock, pick);
-        TTransThread thread(local, number, target, picture, 9);
-        thread.Execute();
-        EXPECT_EQ(thread.EffectNo, 42) << number;
+        TransitionRun transition(local, number, target, picture, 9);
+        transition.run();
+        EXPECT_EQ(transition.effectNumber(), 42) << number;
         EXPECT_EQ(pick.asked.front(), 120);
     }
 }
 
 TEST_F(EngineTest, FramesLastTheFrameTimeAndStopWithinOne) {
-    TTransThread thread(engine, 5, target, picture, 9);
+    TransitionRun transition(engine, 5, target, picture, 9);
     clock.setTick(1000);
-    thread.BeginFrame();
-    EXPECT_TRUE(thread.EndFrame());
+    transition.beginFrame();
+    EXPECT_TRUE(transition.endFrame());
     EXPECT_EQ(clock.tickCount(), 1009u);  // slept 1 ms at a time until 9 ms had passed
 
     // Work that took longer than the frame time: no wait at all.
-    thread.BeginFrame();
+    transition.beginFrame();
     clock.time += 15000;
     int sleeps = clock.sleeps;
-    EXPECT_TRUE(thread.EndFrame());
+    EXPECT_TRUE(transition.endFrame());
     EXPECT_EQ(clock.sleeps, sleeps);
 
     // A skip or stop ends the family at the end of the frame, before any wait.
     for (auto* flag : {&engine.TransitionSkip, &engine.TransitionStop}) {
         *flag = true;
-        thread.BeginFrame();
+        transition.beginFrame();
         sleeps = clock.sleeps;
-        EXPECT_FALSE(thread.EndFrame());
+        EXPECT_FALSE(transition.endFrame());
         EXPECT_EQ(clock.sleeps, sleeps);
         *flag = false;
     }
 
     // A request that arrives during the wait cuts the wait short.
     clock.onSleep = [&] { engine.TransitionStop = true; };
-    thread.BeginFrame();
+    transition.beginFrame();
     const int64_t start = clock.time;
-    EXPECT_TRUE(thread.EndFrame());
+    EXPECT_TRUE(transition.endFrame());
     EXPECT_EQ(clock.time - start, 1000);
-    EXPECT_TRUE(thread.Interrupted());
+    EXPECT_TRUE(transition.interrupted());
 }
 
 TEST_F(EngineTest, FramesArePacedByThePreciseClockNotTheTick) {
@@ -181,22 +179,22 @@ TEST_F(EngineTest, FramesArePacedByThePreciseClockNotTheTick) {
     // millisecond they start.
     clock.tickStep = 16;
     clock.time = 1000400;
-    TTransThread thread(engine, 5, target, picture, 9);
+    TransitionRun transition(engine, 5, target, picture, 9);
     const int64_t start = clock.time;
     constexpr int kFrames = 20;
     for (int frame = 0; frame < kFrames; ++frame) {
-        thread.BeginFrame();
+        transition.beginFrame();
         clock.time += 2300 + 250 * frame;  // the frame's work
-        EXPECT_TRUE(thread.EndFrame());
+        EXPECT_TRUE(transition.endFrame());
     }
     EXPECT_EQ(clock.time - start, kFrames * 9000);
 
     // A whole transition: every frame of a crossfade lasts the frame time.
     engine.TransitionSteps = 51;
-    TTransThread fade(engine, 115, target, picture, 9);
+    TransitionRun fade(engine, 115, target, picture, 9);
     const int64_t fadeStart = clock.time;
     const size_t paintsBefore = target.paints.size();
-    fade.Execute();
+    fade.run();
     const auto frames = static_cast<int64_t>(target.paints.size() - paintsBefore) - 1;  // less the final paint
     EXPECT_EQ(frames, 16);  // 765 / 51 = 15 a frame: 15, 30 .. 240
     EXPECT_EQ(clock.time - fadeStart, frames * 9000);
@@ -205,25 +203,25 @@ TEST_F(EngineTest, FramesArePacedByThePreciseClockNotTheTick) {
 TEST_F(EngineTest, PreciseWaitsAreHeldOnlyWhileATransitionRuns) {
     int waitsOutsideTheRun = 0;
     clock.onSleep = [&] { waitsOutsideTheRun += clock.preciseWaitsHeld != 1; };
-    TTransThread thread(engine, 115, target, picture, 9);
+    TransitionRun transition(engine, 115, target, picture, 9);
     EXPECT_EQ(clock.preciseWaitsHeld, 0);
-    thread.Execute();
+    transition.run();
     EXPECT_GT(clock.sleeps, 0);
     EXPECT_EQ(waitsOutsideTheRun, 0);
     EXPECT_EQ(clock.preciseWaitsHeld, 0);
 
     // Also when the transition fails.
     ThrowingTarget failing(Filled(64, 48, kOld));
-    TTransThread failed(engine, 115, failing, picture, 9);
-    EXPECT_THROW(failed.Execute(), std::runtime_error);
+    TransitionRun failed(engine, 115, failing, picture, 9);
+    EXPECT_THROW(failed.run(), std::runtime_error);
     EXPECT_EQ(clock.preciseWaitsHeld, 0);
 }
 
 TEST_F(EngineTest, TickWrapAroundDoesNotStallAFrame) {
-    TTransThread thread(engine, 5, target, picture, 9);
+    TransitionRun transition(engine, 5, target, picture, 9);
     clock.setTick(0xFFFFFFFCu);
-    thread.BeginFrame();
-    EXPECT_TRUE(thread.EndFrame());
+    transition.beginFrame();
+    EXPECT_TRUE(transition.endFrame());
     EXPECT_EQ(clock.tickCount(), 5u);
 }
 
@@ -234,37 +232,37 @@ TEST_F(EngineTest, TheWorkingPicturesAreKeptFromOneTransitionToTheNext) {
     const Pixel32* scratchPixels = nullptr;
     Bitmap32 scratchAtTheEnd;
     {
-        TTransThread first(engine, 115, target, picture, 9);  // Crossfade: it draws every frame in Scratch
-        first.Execute();
-        newPixels = first.NewPicture.row(0);
-        oldPixels = first.OldPicture.row(0);
-        scratchPixels = first.Scratch.row(0);
-        scratchAtTheEnd = first.Scratch.clone();
+        TransitionRun first(engine, 115, target, picture, 9);  // Crossfade: it draws every frame in Scratch
+        first.run();
+        newPixels = first.newPicture.row(0);
+        oldPixels = first.oldPicture.row(0);
+        scratchPixels = first.scratch.row(0);
+        scratchAtTheEnd = first.scratch.clone();
     }
 
     // The same size: the same pictures again, the new one and the snapshot
     // taken afresh, Scratch as the last transition left it.
     const Bitmap32 next = Filled(64, 48, kMiddle);
     {
-        TTransThread second(engine, 115, target, next, 9);
-        EXPECT_EQ(second.NewPicture.row(0), newPixels);
-        EXPECT_EQ(second.OldPicture.row(0), oldPixels);
-        EXPECT_EQ(second.Scratch.row(0), scratchPixels);
-        EXPECT_TRUE(SamePixels(second.Scratch, scratchAtTheEnd));
-        EXPECT_TRUE(SamePixels(second.NewPicture, next));
-        EXPECT_TRUE(SamePixels(second.OldPicture, picture));  // what the screen showed
-        second.Execute();
+        TransitionRun second(engine, 115, target, next, 9);
+        EXPECT_EQ(second.newPicture.row(0), newPixels);
+        EXPECT_EQ(second.oldPicture.row(0), oldPixels);
+        EXPECT_EQ(second.scratch.row(0), scratchPixels);
+        EXPECT_TRUE(SamePixels(second.scratch, scratchAtTheEnd));
+        EXPECT_TRUE(SamePixels(second.newPicture, next));
+        EXPECT_TRUE(SamePixels(second.oldPicture, picture));  // what the screen showed
+        second.run();
         EXPECT_TRUE(SamePixels(target.screen, next));
     }
 
     // Another size: pictures of that size.
     PaintRecorder small{Filled(40, 30, kOld)};
-    TTransThread third(engine, 115, small, Filled(40, 30, kNew), 9);
-    for (const Bitmap32* kept : {&third.NewPicture, &third.OldPicture, &third.Scratch})
+    TransitionRun third(engine, 115, small, Filled(40, 30, kNew), 9);
+    for (const Bitmap32* kept : {&third.newPicture, &third.oldPicture, &third.scratch})
         EXPECT_EQ(kept->bounds(), (Rect{0, 0, 40, 30}));
-    EXPECT_TRUE(SamePixels(third.NewPicture, Filled(40, 30, kNew)));
-    EXPECT_TRUE(SamePixels(third.OldPicture, Filled(40, 30, kOld)));
-    third.Execute();
+    EXPECT_TRUE(SamePixels(third.newPicture, Filled(40, 30, kNew)));
+    EXPECT_TRUE(SamePixels(third.oldPicture, Filled(40, 30, kOld)));
+    third.run();
     EXPECT_TRUE(SamePixels(small.screen, Filled(40, 30, kNew)));
 }
 
@@ -291,10 +289,10 @@ TEST(TransitionPicturesTest, NewPicturesAreWrittenBeforeTheFirstFrame) {
     TransitionEngine engine(invoker, clock, random);
     NullTarget nothing;  // a snapshot that writes nothing
     for (int width : {1536, 1600}) {
-        TTransThread thread(engine, 115, nothing, Filled(width, 1366, kNew), 9);
-        EXPECT_TRUE(AllPagesResident(thread.NewPicture)) << width;
-        EXPECT_TRUE(AllPagesResident(thread.OldPicture)) << width;
-        EXPECT_TRUE(AllPagesResident(thread.Scratch)) << width;
+        TransitionRun transition(engine, 115, nothing, Filled(width, 1366, kNew), 9);
+        EXPECT_TRUE(AllPagesResident(transition.newPicture)) << width;
+        EXPECT_TRUE(AllPagesResident(transition.oldPicture)) << width;
+        EXPECT_TRUE(AllPagesResident(transition.scratch)) << width;
     }
 #else
     GTEST_SKIP() << "needs mincore";
@@ -320,11 +318,11 @@ TEST(TickOnlyClockTest, FramesArePacedOnTheTickAcrossItsWrap) {
     ScriptedRandom random;
     TransitionEngine engine(invoker, clock, random);
     PaintRecorder target{Filled(8, 8, kOld)};
-    TTransThread thread(engine, 5, target, Filled(8, 8, kNew), 9);
+    TransitionRun transition(engine, 5, target, Filled(8, 8, kNew), 9);
     for (uint32_t end : {3u, 12u}) {
-        thread.BeginFrame();
+        transition.beginFrame();
         clock.now += 2;
-        EXPECT_TRUE(thread.EndFrame());
+        EXPECT_TRUE(transition.endFrame());
         EXPECT_EQ(clock.now, end);
     }
     EXPECT_EQ(clock.slept, std::vector<int>(14, 1));

@@ -17,7 +17,8 @@
 #include "fakes/virtual_clock.h"
 #include "support/pictures.h"
 #include "trans/engine.h"
-#include "trans/fold_fade.h"
+#include "trans/soft_edge.h"
+#include "trans/transition_run.h"
 
 namespace kestrel {
 namespace {
@@ -83,7 +84,7 @@ public:
     std::vector<Bitmap32> screens;
 };
 
-// One whole effect run synchronously on the test thread.
+// One whole effect run synchronously on the test transition.
 struct EffectRun {
     EffectRun(int effect, Bitmap32 oldPicture, Bitmap32 newPicture, int steps, bool closing = false)
         : effect(effect),
@@ -93,11 +94,11 @@ struct EffectRun {
           fresh(std::move(newPicture)) {
         engine.TransitionSteps = steps;
         engine.TransitionClosing = closing;
-        thread = std::make_unique<TTransThread>(engine, effect, target, fresh, kFrameTime);
+        transition = std::make_unique<TransitionRun>(engine, effect, target, fresh, kFrameTime);
     }
     EffectRun(int effect, int w, int h, int steps, bool closing = false)
         : EffectRun(effect, OldPattern(w, h), NewPattern(w, h), steps, closing) {}
-    void execute() { thread->Execute(); }
+    void execute() { transition->run(); }
 
     // The family's own paints: all but the final paint, if there was one.
     size_t familyPaints() const { return target.paints.size() - (engine.TransitionClosing ? 0 : 1); }
@@ -118,91 +119,86 @@ struct EffectRun {
     FrameRecorder target;
     Bitmap32 old;
     Bitmap32 fresh;
-    std::unique_ptr<TTransThread> thread;
+    std::unique_ptr<TransitionRun> transition;
 };
 
-TEST(TFoldFade, RampRunsFromTheRevealedSideToTheOldSide) {
+TEST(SoftEdge, RampRunsFromTheRevealedSideToTheOldSide) {
     struct Case {
-        int mode, depth;
+        RampDirection direction;
+        int depth;
         std::vector<int> alphas;
     };
     const Case cases[] = {
-        {TFoldFade::kFallsLeftToRight, 5, {255, 192, 128, 64, 0}},
-        {TFoldFade::kRisesLeftToRight, 5, {0, 64, 128, 192, 255}},
-        {TFoldFade::kFallsTopToBottom, 3, {255, 128, 0}},  // 127.5 rounds up
-        {TFoldFade::kRisesTopToBottom, 3, {0, 128, 255}},
-        {TFoldFade::kRisesLeftToRight, 11, {0, 26, 51, 77, 102, 128, 153, 179, 204, 230, 255}},
-        {TFoldFade::kRisesLeftToRight, 2, {0, 255}},
+        {RampDirection::FallsLeftToRight, 5, {255, 192, 128, 64, 0}},
+        {RampDirection::RisesLeftToRight, 5, {0, 64, 128, 192, 255}},
+        {RampDirection::FallsTopToBottom, 3, {255, 128, 0}},  // 127.5 rounds up
+        {RampDirection::RisesTopToBottom, 3, {0, 128, 255}},
+        {RampDirection::RisesLeftToRight, 11, {0, 26, 51, 77, 102, 128, 153, 179, 204, 230, 255}},
+        {RampDirection::RisesLeftToRight, 2, {0, 255}},
         // One pixel deep: the opaque side.
-        {TFoldFade::kFallsLeftToRight, 1, {255}},
-        {TFoldFade::kRisesTopToBottom, 1, {255}},
+        {RampDirection::FallsLeftToRight, 1, {255}},
+        {RampDirection::RisesTopToBottom, 1, {255}},
     };
     for (const auto& c : cases)
         for (int i = 0; i < c.depth; ++i)
-            EXPECT_EQ(TFoldFade::RampAlpha(c.mode, i, c.depth), c.alphas[static_cast<size_t>(i)])
-                << "mode " << c.mode << ", depth " << c.depth << ", at " << i;
+            EXPECT_EQ(SoftEdge::rampAlpha(c.direction, i, c.depth), c.alphas[static_cast<size_t>(i)])
+                << "direction " << static_cast<int>(c.direction) << ", depth " << c.depth << ", at " << i;
 }
 
-TEST(TFoldFade, StepTakesThePictureUnderTheBandIntoTheTile) {
+TEST(SoftEdge, StepTakesThePictureUnderTheBandIntoTheTile) {
     const Bitmap32 picture = NewPattern(20, 4);
-    const Bitmap32 old = OldPattern(20, 4);
-    TFoldFade edge;
     // Five wide, moving right by 2.5 per step, two steps, alpha rising to the right.
-    edge.Init(3, 0, TFoldFade::kRisesLeftToRight, old, picture, nullptr, 0, 2.5, 2, 4, 5);
-    EXPECT_EQ(edge.DestRect, (Rect{3, 0, 8, 4}));
-    ASSERT_EQ(edge.Tile.width(), 5);
-    ASSERT_EQ(edge.Tile.height(), 4);
+    SoftEdge edge(picture, {3, 0}, {5, 4}, {2.5, 0}, 2, RampDirection::RisesLeftToRight);
+    EXPECT_EQ(edge.destRect, (Rect{3, 0, 8, 4}));
+    ASSERT_EQ(edge.tile.width(), 5);
+    ASSERT_EQ(edge.tile.height(), 4);
 
-    EXPECT_TRUE(edge.Step());
-    EXPECT_EQ(edge.DestRect, (Rect{3, 0, 8, 4}));
-    EXPECT_EQ(edge.SourceRect, edge.DestRect);
+    EXPECT_TRUE(edge.step());
+    EXPECT_EQ(edge.destRect, (Rect{3, 0, 8, 4}));
+    EXPECT_EQ(edge.sourceRect, edge.destRect);
     const std::array<int, 5> ramp = {0, 64, 128, 192, 255};
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 5; ++x) {
-            EXPECT_TRUE(SameColor(edge.Tile.at(x, y), picture.at(3 + x, y))) << x << "," << y;
-            EXPECT_EQ(PixelA(edge.Tile.at(x, y)), ramp[static_cast<size_t>(x)]) << x << "," << y;
+            EXPECT_TRUE(SameColor(edge.tile.at(x, y), picture.at(3 + x, y))) << x << "," << y;
+            EXPECT_EQ(PixelA(edge.tile.at(x, y)), ramp[static_cast<size_t>(x)]) << x << "," << y;
         }
 
     // 5.5 and 10.5 round to even: the band is four wide this time; the tile
     // takes four columns and keeps its fifth.
-    EXPECT_FALSE(edge.Step());
-    EXPECT_EQ(edge.DestRect, (Rect{6, 0, 10, 4}));
-    for (int x = 0; x < 4; ++x) EXPECT_TRUE(SameColor(edge.Tile.at(x, 2), picture.at(6 + x, 2))) << x;
-    EXPECT_TRUE(SameColor(edge.Tile.at(4, 2), picture.at(7, 2)));
-    EXPECT_EQ(PixelA(edge.Tile.at(3, 2)), 192);
+    EXPECT_FALSE(edge.step());
+    EXPECT_EQ(edge.destRect, (Rect{6, 0, 10, 4}));
+    for (int x = 0; x < 4; ++x) EXPECT_TRUE(SameColor(edge.tile.at(x, 2), picture.at(6 + x, 2))) << x;
+    EXPECT_TRUE(SameColor(edge.tile.at(4, 2), picture.at(7, 2)));
+    EXPECT_EQ(PixelA(edge.tile.at(3, 2)), 192);
 
-    EXPECT_FALSE(edge.Step());  // out of steps: nothing changes
-    EXPECT_EQ(edge.DestRect, (Rect{6, 0, 10, 4}));
-    EXPECT_DOUBLE_EQ(edge.X, 8);
+    EXPECT_FALSE(edge.step());  // out of steps: nothing changes
+    EXPECT_EQ(edge.destRect, (Rect{6, 0, 10, 4}));
+    EXPECT_DOUBLE_EQ(edge.position.x, 8);
 }
 
-TEST(TFoldFade, ClippedAndInvisibleBands) {
+TEST(SoftEdge, ClippedAndInvisibleBands) {
     const Bitmap32 picture = NewPattern(20, 10);
-    const Bitmap32 old = OldPattern(20, 10);
 
     // Past the left edge: the visible part lands at the tile's left edge.
-    TFoldFade left;
-    left.Init(-2, 0, TFoldFade::kRisesLeftToRight, old, picture, nullptr, 0, 0, 1, 10, 5);
-    left.Step();
-    EXPECT_EQ(left.DestRect, (Rect{0, 0, 3, 10}));
-    EXPECT_EQ(left.SourceRect, left.DestRect);
-    EXPECT_TRUE(SameColor(left.Tile.at(0, 4), picture.at(0, 4)));
-    EXPECT_TRUE(SameColor(left.Tile.at(2, 4), picture.at(2, 4)));
+    SoftEdge left(picture, {-2, 0}, {5, 10}, {0, 0}, 1, RampDirection::RisesLeftToRight);
+    left.step();
+    EXPECT_EQ(left.destRect, (Rect{0, 0, 3, 10}));
+    EXPECT_EQ(left.sourceRect, left.destRect);
+    EXPECT_TRUE(SameColor(left.tile.at(0, 4), picture.at(0, 4)));
+    EXPECT_TRUE(SameColor(left.tile.at(2, 4), picture.at(2, 4)));
 
     // Past the bottom edge, ramp along the rows.
-    TFoldFade bottom;
-    bottom.Init(0, 8, TFoldFade::kFallsTopToBottom, old, picture, nullptr, 0, 0, 1, 4, 20);
-    bottom.Step();
-    EXPECT_EQ(bottom.DestRect, (Rect{0, 8, 20, 10}));
-    EXPECT_TRUE(SameColor(bottom.Tile.at(7, 1), picture.at(7, 9)));
-    EXPECT_EQ(PixelA(bottom.Tile.at(7, 1)), 170);
+    SoftEdge bottom(picture, {0, 8}, {20, 4}, {0, 0}, 1, RampDirection::FallsTopToBottom);
+    bottom.step();
+    EXPECT_EQ(bottom.destRect, (Rect{0, 8, 20, 10}));
+    EXPECT_TRUE(SameColor(bottom.tile.at(7, 1), picture.at(7, 9)));
+    EXPECT_EQ(PixelA(bottom.tile.at(7, 1)), 170);
 
     // Wholly outside: both rectangles empty.
-    TFoldFade outside;
-    outside.Init(21, 0, TFoldFade::kFallsLeftToRight, old, picture, nullptr, 0, 0, 1, 10, 5);
-    outside.Step();
-    EXPECT_EQ(outside.DestRect, Rect{});
-    EXPECT_EQ(outside.SourceRect, Rect{});
+    SoftEdge outside(picture, {21, 0}, {5, 10}, {0, 0}, 1, RampDirection::FallsLeftToRight);
+    outside.step();
+    EXPECT_EQ(outside.destRect, Rect{});
+    EXPECT_EQ(outside.sourceRect, Rect{});
 }
 
 // The fades' blend: background + (foreground - background) * a / 255 per
@@ -257,7 +253,7 @@ TEST(RunFade, BlendValuesFollowTheRisingMasterAlpha) {
                     << screen.at(x, y) << ", want " << want;
             }
         }
-        EXPECT_EQ(run.paint(c.frame).source, &run.thread->Scratch);
+        EXPECT_EQ(run.paint(c.frame).source, &run.transition->scratch);
         EXPECT_EQ(run.paint(c.frame).destRect, (Rect{0, 0, 4, 3}));
     }
 }
@@ -320,10 +316,10 @@ TEST(RunFadeUnfold, RectanglesOfChosenFrames) {
         run.execute();
         const auto& window = run.paint(c.frame, 0);
         const auto& edge = run.paint(c.frame, 1);
-        EXPECT_EQ(window.source, &run.thread->NewPicture);
+        EXPECT_EQ(window.source, &run.transition->newPicture);
         EXPECT_EQ(window.sourceRect, c.window) << "effect " << c.effect << ", frame " << c.frame;
         EXPECT_EQ(window.destRect, c.window) << "effect " << c.effect << ", frame " << c.frame;
-        EXPECT_EQ(edge.source, &run.thread->Scratch);
+        EXPECT_EQ(edge.source, &run.transition->scratch);
         EXPECT_EQ(edge.sourceRect, c.edge) << "effect " << c.effect << ", frame " << c.frame;
         EXPECT_EQ(edge.destRect, c.edge) << "effect " << c.effect << ", frame " << c.frame;
     }

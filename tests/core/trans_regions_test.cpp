@@ -15,6 +15,7 @@
 #include "support/pictures.h"
 #include "trans/engine.h"
 #include "trans/region_effects.h"
+#include "trans/transition_run.h"
 
 namespace kestrel {
 namespace {
@@ -127,14 +128,14 @@ EffectResult RunEffect(const EffectRun& run) {
     result.newPicture = Tagged(run.width, run.height, kNewTag);
     FrameRecorder target(result.oldPicture.clone());
     target.keepFrames = run.keepFrames;
-    TTransThread thread(engine, run.effect, target, result.newPicture, kFrameTime);
-    target.scratch = &thread.Scratch;
-    thread.Execute();
+    TransitionRun transition(engine, run.effect, target, result.newPicture, kFrameTime);
+    target.scratch = &transition.scratch;
+    transition.run();
 
     result.frameCount = target.frameCount;
     result.frames = std::move(target.frames);
     result.paints = target.paints;
-    result.lastPaintFromNew = !target.paints.empty() && target.paints.back().source == &thread.NewPicture;
+    result.lastPaintFromNew = !target.paints.empty() && target.paints.back().source == &transition.newPicture;
     result.screen = std::move(target.screen);
     result.randomAsked = random.asked;
     return result;

@@ -12,8 +12,9 @@
 #include "fakes/virtual_clock.h"
 #include "support/pictures.h"
 #include "trans/engine.h"
-#include "trans/fold.h"
-#include "trans/slide.h"
+#include "trans/reveal_window.h"
+#include "trans/sliding_piece.h"
+#include "trans/transition_run.h"
 
 namespace kestrel {
 namespace {
@@ -29,9 +30,9 @@ bool Inside(const Rect& r, const Rect& bounds) {
 }
 
 // ---------------------------------------------------------------------------
-// TSlide on its own.
+// A sliding piece on its own.
 
-TEST(TSlide, StepMovesFirstThenCutsTheShiftedContentToTheRegion) {
+TEST(SlidingPiece, StepMovesFirstThenCutsTheShiftedContentToTheRegion) {
     const Bitmap32 picture(40, 20);
     struct Case {
         const char* what;
@@ -57,31 +58,28 @@ TEST(TSlide, StepMovesFirstThenCutsTheShiftedContentToTheRegion) {
         {"zero width at the edge", -25, 0, 5, 0, 10, 0, 30, 20, {10, 0, 10, 20}, {30, 0, 30, 20}},
     };
     for (const Case& c : cases) {
-        TSlide slide;
-        slide.Init(c.x0, c.y0, picture, nullptr, c.bottom, c.right, c.top, c.left, c.dy, c.dx, 3);
-        EXPECT_EQ(slide.PicWidth, 40);
-        EXPECT_EQ(slide.PicHeight, 20);
-        EXPECT_TRUE(slide.Step()) << c.what;  // two steps remain
-        EXPECT_EQ(slide.DestRect, c.dest) << c.what;
-        EXPECT_EQ(slide.SourceRect, c.source) << c.what;
+        SlidingPiece slide(picture, Rect{c.left, c.top, c.right, c.bottom}, {c.x0, c.y0}, {c.dx, c.dy}, 3);
+        EXPECT_EQ(slide.picture, &picture);
+        EXPECT_TRUE(slide.step()) << c.what;  // two steps remain
+        EXPECT_EQ(slide.destRect, c.dest) << c.what;
+        EXPECT_EQ(slide.sourceRect, c.source) << c.what;
     }
 }
 
-TEST(TSlide, RunsOutOfStepsAndThenKeepsItsLastRectangles) {
+TEST(SlidingPiece, RunsOutOfStepsAndThenKeepsItsLastRectangles) {
     const Bitmap32 picture(40, 20);
-    TSlide slide;
-    slide.Init(-40, 0, picture, nullptr, 20, 40, 0, 0, 0, 20, 2);
-    EXPECT_TRUE(slide.Step());
-    EXPECT_EQ(slide.DestRect, (Rect{0, 0, 20, 20}));
-    EXPECT_FALSE(slide.Step());
-    EXPECT_EQ(slide.DestRect, (Rect{0, 0, 40, 20}));
-    EXPECT_EQ(slide.Remaining, 0);
-    EXPECT_FALSE(slide.Step());
-    EXPECT_EQ(slide.X, 0);
-    EXPECT_EQ(slide.DestRect, (Rect{0, 0, 40, 20}));
+    SlidingPiece slide(picture, Rect{0, 0, 40, 20}, {-40, 0}, {20, 0}, 2);
+    EXPECT_TRUE(slide.step());
+    EXPECT_EQ(slide.destRect, (Rect{0, 0, 20, 20}));
+    EXPECT_FALSE(slide.step());
+    EXPECT_EQ(slide.destRect, (Rect{0, 0, 40, 20}));
+    EXPECT_EQ(slide.remaining, 0);
+    EXPECT_FALSE(slide.step());
+    EXPECT_EQ(slide.offset.x, 0);
+    EXPECT_EQ(slide.destRect, (Rect{0, 0, 40, 20}));
 }
 
-TEST(TSlide, OnlyLeftTopAndRightAllZeroMeansNothingToPaint) {
+TEST(SlidingPiece, OnlyLeftTopAndRightAllZeroMeansNothingToPaint) {
     EXPECT_TRUE(IsUnpainted(Rect{}));
     EXPECT_TRUE(IsUnpainted(Rect{0, 0, 0, 20}));
     EXPECT_FALSE(IsUnpainted(Rect{10, 0, 10, 20}));
@@ -114,16 +112,16 @@ protected:
         engine.TransitionClosing = closing;
         PaintRecorder target(Tagged(w, h, kOldTag));
         const Bitmap32 picture = Tagged(w, h, kNewTag);
-        TTransThread thread(engine, effect, target, picture, kFrameTime);
+        TransitionRun transition(engine, effect, target, picture, kFrameTime);
         clock.onSleep = [&] {
             if (clock.sleeps == interruptAtSleep) engine.*flag = true;
         };
-        thread.Execute();
+        transition.run();
         Run result;
         result.paints = target.paints;
         for (const auto& p : target.paints) {
-            EXPECT_TRUE(p.source == &thread.OldPicture || p.source == &thread.NewPicture);
-            result.fromOld.push_back(p.source == &thread.OldPicture);
+            EXPECT_TRUE(p.source == &transition.oldPicture || p.source == &transition.newPicture);
+            result.fromOld.push_back(p.source == &transition.oldPicture);
         }
         result.screen = std::move(target.screen);
         // Every frame but the last waits out its whole frame time.
@@ -410,11 +408,11 @@ TEST_F(SlidesTest, StopAndSkipEndTheFamilyWithinOneFrame) {
             engine.TransitionSteps = steps;
             engine.TransitionClosing = true;
             PaintRecorder target(Tagged(w, h, kOldTag));
-            TTransThread thread(engine, probe.effect, target, Tagged(w, h, kNewTag), kFrameTime);
+            TransitionRun transition(engine, probe.effect, target, Tagged(w, h, kNewTag), kFrameTime);
             clock.onSleep = [&] {
                 if (clock.sleeps % kFrameTime == 1) paintsAfterFrame.push_back(target.paints.size());
             };
-            thread.Execute();
+            transition.run();
         }
         ASSERT_GE(paintsAfterFrame.size(), 4u) << probe.effect;
 

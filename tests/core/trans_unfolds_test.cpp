@@ -17,6 +17,7 @@
 #include "gfx/stretch.h"
 #include "support/pictures.h"
 #include "trans/engine.h"
+#include "trans/transition_run.h"
 
 namespace kestrel {
 namespace {
@@ -53,15 +54,15 @@ constexpr std::array<int, 42> kWindowCounts = {
 };
 int WindowCount(int variant) { return kWindowCounts.at(static_cast<size_t>(variant - 1)); }
 
-// One whole effect run synchronously on the test thread.
+// One whole effect run synchronously on the test transition.
 struct EffectRun {
     EffectRun(int effect, int w, int h, int steps, bool closing = false)
         : engine(invoker, clock, random), target(OldPattern(w, h)), old(OldPattern(w, h)), fresh(NewPattern(w, h)) {
         engine.TransitionSteps = steps;
         engine.TransitionClosing = closing;
-        thread = std::make_unique<TTransThread>(engine, effect, target, fresh, kFrameTime);
+        transition = std::make_unique<TransitionRun>(engine, effect, target, fresh, kFrameTime);
     }
-    void execute() { thread->Execute(); }
+    void execute() { transition->run(); }
 
     // The family's own paints: all but the final paint, if there was one.
     size_t familyPaints() const { return target.paints.size() - (engine.TransitionClosing ? 0 : 1); }
@@ -87,7 +88,7 @@ struct EffectRun {
     PaintRecorder target;
     Bitmap32 old;
     Bitmap32 fresh;
-    std::unique_ptr<TTransThread> thread;
+    std::unique_ptr<TransitionRun> transition;
 };
 
 struct Config {
@@ -268,7 +269,7 @@ TEST(RunUnfolds, EveryEffectEndsOnTheNewPictureAndPaintsOnlyInside) {
             run.execute();
             const Rect bounds = Rect::FromSize(cfg.w, cfg.h);
             for (const auto& p : run.target.paints) {
-                EXPECT_EQ(p.source, &run.thread->NewPicture);
+                EXPECT_EQ(p.source, &run.transition->newPicture);
                 EXPECT_EQ(p.sourceRect, p.destRect);  // revealed in place
                 if (!p.destRect.isEmpty()) {
                     EXPECT_EQ(Intersect(p.destRect, bounds), p.destRect);

@@ -13,7 +13,8 @@
 #include "fakes/virtual_clock.h"
 #include "support/pictures.h"
 #include "trans/engine.h"
-#include "trans/zoom.h"
+#include "trans/transition_run.h"
+#include "trans/zooming_piece.h"
 
 namespace kestrel {
 namespace {
@@ -39,32 +40,23 @@ int ZoomCount(int effect) {
 }
 
 // ---------------------------------------------------------------------------
-// TZoom on its own.
+// A zooming piece on its own.
 
-TEST(TZoom, InitTakesItsArgumentsInTheirOrder) {
-    const Bitmap32 picture(40, 20);
-    TZoom zoom;
-    zoom.Init(3, 4, picture, nullptr, 19, 38, 2, 1, 0.5, 1.5, -0.25, -0.75, 7, 6, 5);
-    EXPECT_EQ(zoom.X, 3);
-    EXPECT_EQ(zoom.Y, 4);
-    EXPECT_EQ(zoom.Picture, &picture);
-    EXPECT_EQ(zoom.SourceBottom, 19);
-    EXPECT_EQ(zoom.SourceRight, 38);
-    EXPECT_EQ(zoom.SourceTop, 2);
-    EXPECT_EQ(zoom.SourceLeft, 1);
-    EXPECT_EQ(zoom.BottomSpeed, 0.5);
-    EXPECT_EQ(zoom.RightSpeed, 1.5);
-    EXPECT_EQ(zoom.TopSpeed, -0.25);
-    EXPECT_EQ(zoom.LeftSpeed, -0.75);
-    EXPECT_EQ(zoom.Remaining, 7);
-    EXPECT_EQ(zoom.SizeH, 6);
-    EXPECT_EQ(zoom.SizeW, 5);
-    EXPECT_EQ(zoom.PicWidth, 40);
-    EXPECT_EQ(zoom.PicHeight, 20);
+TEST(ZoomingPiece, TheConstructorPutsEachArgumentInItsPlace) {
+    const ZoomingPiece zoom({3, 4}, {5, 6}, Rect{1, 2, 38, 19}, EdgeSpeeds{-0.75, 1.5, -0.25, 0.5}, 7);
+    EXPECT_EQ(zoom.position.x, 3);
+    EXPECT_EQ(zoom.position.y, 4);
+    EXPECT_EQ(zoom.shown, (Rect{1, 2, 38, 19}));
+    EXPECT_EQ(zoom.speeds.bottom, 0.5);
+    EXPECT_EQ(zoom.speeds.right, 1.5);
+    EXPECT_EQ(zoom.speeds.top, -0.25);
+    EXPECT_EQ(zoom.speeds.left, -0.75);
+    EXPECT_EQ(zoom.remaining, 7);
+    EXPECT_EQ(zoom.size.y, 6);
+    EXPECT_EQ(zoom.size.x, 5);
 }
 
-TEST(TZoom, StepMovesEachEdgeByItsSpeedThenRounds) {
-    const Bitmap32 picture(40, 20);
+TEST(ZoomingPiece, StepMovesEachEdgeByItsSpeedThenRounds) {
     struct Case {
         const char* what;
         int x0, y0, w0, h0;
@@ -81,26 +73,24 @@ TEST(TZoom, StepMovesEachEdgeByItsSpeedThenRounds) {
         {"past the edge", 1, 0, 0, 20, -2.5, 1, 0, 0, {-2, 0, 2, 20}},
     };
     for (const Case& c : cases) {
-        TZoom zoom;
-        zoom.Init(c.x0, c.y0, picture, nullptr, 18, 37, 2, 3, c.bottom, c.right, c.top, c.left, 3, c.h0, c.w0);
-        EXPECT_TRUE(zoom.Step()) << c.what;
-        EXPECT_EQ(zoom.DestRect, c.dest) << c.what;
-        EXPECT_EQ(zoom.SourceRect, (Rect{3, 2, 37, 18})) << c.what;
+        ZoomingPiece zoom({c.x0, c.y0}, {c.w0, c.h0}, Rect{3, 2, 37, 18}, EdgeSpeeds{c.left, c.right, c.top, c.bottom},
+                          3);
+        EXPECT_TRUE(zoom.step()) << c.what;
+        EXPECT_EQ(zoom.destRect, c.dest) << c.what;
+        EXPECT_EQ(zoom.sourceRect, (Rect{3, 2, 37, 18})) << c.what;
     }
 }
 
-TEST(TZoom, RunsOutOfStepsAndThenKeepsItsLastRectangles) {
-    const Bitmap32 picture(40, 20);
-    TZoom zoom;
-    zoom.Init(0, 0, picture, nullptr, 20, 40, 0, 0, 10, 20, 0, 0, 2, 0, 0);
-    EXPECT_TRUE(zoom.Step());
-    EXPECT_EQ(zoom.DestRect, (Rect{0, 0, 20, 10}));
-    EXPECT_FALSE(zoom.Step());
-    EXPECT_EQ(zoom.DestRect, (Rect{0, 0, 40, 20}));
-    EXPECT_FALSE(zoom.Step());
-    EXPECT_EQ(zoom.Remaining, 0);
-    EXPECT_EQ(zoom.SizeW, 40);
-    EXPECT_EQ(zoom.DestRect, (Rect{0, 0, 40, 20}));
+TEST(ZoomingPiece, RunsOutOfStepsAndThenKeepsItsLastRectangles) {
+    ZoomingPiece zoom({0, 0}, {0, 0}, Rect{0, 0, 40, 20}, EdgeSpeeds{0, 20, 0, 10}, 2);
+    EXPECT_TRUE(zoom.step());
+    EXPECT_EQ(zoom.destRect, (Rect{0, 0, 20, 10}));
+    EXPECT_FALSE(zoom.step());
+    EXPECT_EQ(zoom.destRect, (Rect{0, 0, 40, 20}));
+    EXPECT_FALSE(zoom.step());
+    EXPECT_EQ(zoom.remaining, 0);
+    EXPECT_EQ(zoom.size.x, 40);
+    EXPECT_EQ(zoom.destRect, (Rect{0, 0, 40, 20}));
 }
 
 // ---------------------------------------------------------------------------
@@ -129,7 +119,7 @@ protected:
         engine.TransitionSteps = steps;
         engine.TransitionClosing = closing;
         PaintRecorder target(Tagged(w, h, kOldTag));
-        TTransThread thread(engine, effect, target, Tagged(w, h, kNewTag), kFrameTime);
+        TransitionRun transition(engine, effect, target, Tagged(w, h, kNewTag), kFrameTime);
         Run result;
         clock.onSleep = [&] {
             if (clock.sleeps == interruptAtSleep) engine.*flag = true;
@@ -137,12 +127,12 @@ protected:
             if (keepFrame > 0 && clock.sleeps == (keepFrame - 1) * kFrameTime + 1)
                 result.frameScreen = target.screen.clone();
         };
-        thread.Execute();
+        transition.run();
         result.paints = target.paints;
         const size_t familyPaints = closing ? target.paints.size() : target.paints.size() - 1;
         for (size_t i = 0; i < familyPaints; ++i) {
             const auto& p = target.paints[i];
-            if (p.source != &thread.Scratch || p.sourceRect != p.destRect) result.allFromScratch = false;
+            if (p.source != &transition.scratch || p.sourceRect != p.destRect) result.allFromScratch = false;
         }
         result.screen = std::move(target.screen);
         // Every frame but the last waits out its whole frame time.

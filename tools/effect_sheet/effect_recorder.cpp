@@ -7,6 +7,7 @@
 
 #include "gfx/stretch.h"
 #include "trans/engine.h"
+#include "trans/transition_run.h"
 
 namespace kestrel::tools {
 
@@ -82,8 +83,8 @@ EffectFrames RecordEffect(int effectNo, const Bitmap32& oldPicture, const Bitmap
     // A frame ends when the effect first waits after painting.
     clock.onSleep = endFrame;
 
-    TTransThread thread(engine, effectNo, target, newPicture, kShowFrameTime);
-    thread.Execute();
+    TransitionRun transition(engine, effectNo, target, newPicture, kShowFrameTime);
+    transition.run();
     endFrame();
 
     for (int frame : captureAfter) {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "display/arithmetic.h"
-#include "trans/engine.h"
+#include "trans/transition_run.h"
 
 namespace kestrel {
 
@@ -35,44 +35,42 @@ void CopyRing(Bitmap32& into, const Bitmap32& from, const Rect& outer, const Rec
 
 }  // namespace
 
-void TTransThread::RunBoxOut() {
-    const int W = PicWidth, H = PicHeight;
-    const int d = std::max(W / std::max(Steps(), 1), 1);
+void TransitionRun::runBoxOut() {
+    const int W = width_, H = height_;
+    const int d = std::max(W / std::max(steps(), 1), 1);
     const int e = W / 2;
     const double ratio = W > 0 ? static_cast<double>(H) / W : 0.0;
     const Rect bounds = Rect::FromSize(W, H);
 
     // The last box reaches at least the whole width; a box sticking out of
     // the picture paints only its part inside, as the surface would clip it.
-    for (int f = d; f < e + d && !Interrupted(); f += d) {
-        BeginFrame();
-        SourceRect = DestRect = Intersect(CentredBox(W, H, f, ratio), bounds);
-        PaintFromNew();
-        if (!EndFrame()) break;
+    for (int f = d; f < e + d && !interrupted(); f += d) {
+        beginFrame();
+        paint(newPicture, Intersect(CentredBox(W, H, f, ratio), bounds));
+        if (!endFrame()) break;
     }
 }
 
-void TTransThread::RunBoxIn() {
-    const int W = PicWidth, H = PicHeight;
-    const int d = W / std::max(Steps(), 1);
+void TransitionRun::runBoxIn() {
+    const int W = width_, H = height_;
+    const int d = W / std::max(steps(), 1);
     const int e = W / 2;
     const double ratio = W > 0 ? static_cast<double>(H) / W : 0.0;
     const Rect bounds = Rect::FromSize(W, H);
 
-    // Scratch is the new picture with the old one inside the box. It starts
+    // The scratch picture is the new picture with the old one inside the box. It starts
     // as the old picture, copied before the first frame; the box only
     // shrinks, so each frame only the ring it gave up changes: that ring
     // takes the new picture, the rest stays as it was.
-    Scratch.copyFrom(OldPicture, bounds, 0, 0);
+    scratch.copyFrom(oldPicture, bounds, 0, 0);
     Rect previous = bounds;
-    for (int f = e; f > 0 && !Interrupted(); f -= (d > 0 ? d : 1)) {
-        BeginFrame();
+    for (int f = e; f > 0 && !interrupted(); f -= (d > 0 ? d : 1)) {
+        beginFrame();
         const Rect box = Intersect(CentredBox(W, H, f, ratio), bounds);
-        CopyRing(Scratch, NewPicture, previous, box);
+        CopyRing(scratch, newPicture, previous, box);
         previous = box;
-        SourceRect = DestRect = bounds;
-        PaintFromScratch();
-        if (!EndFrame()) break;
+        paint(scratch, bounds);
+        if (!endFrame()) break;
     }
 }
 

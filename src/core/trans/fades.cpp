@@ -6,64 +6,62 @@
 #include <cmath>
 
 #include "gfx/blend.h"
-#include "trans/engine.h"
-#include "trans/fold.h"
-#include "trans/fold_fade.h"
+#include "trans/reveal_window.h"
+#include "trans/soft_edge.h"
+#include "trans/transition_run.h"
 
 namespace kestrel {
 
 namespace {
 
 // One frame of a fade unfold: the solid window paints the new picture, then
-// the soft edge is composed over the old picture in Scratch and painted.
-// Whether the window has steps left.
-bool StepFadeUnfold(TTransThread& thread, TFold& window, TFoldFade& edge) {
-    const bool result = window.Step();
-    window.Paint(thread);
+// the soft edge is composed over the old picture in the scratch picture and
+// painted. Whether the window has steps left.
+bool StepFadeUnfold(TransitionRun& run, RevealWindow& window, SoftEdge& edge) {
+    const bool result = window.step();
+    window.paint(run);
 
     // Run even when out of steps: the edge is then composed again at its
     // last place.
-    edge.Step();
-    thread.SourceRect = edge.DestRect;
-    thread.DestRect = edge.SourceRect;
-    const Rect band = Intersect(thread.DestRect, thread.Scratch.bounds());
+    edge.step();
+    const Rect band = Intersect(edge.sourceRect, run.scratch.bounds());
     if (!band.isEmpty()) {
         // The old picture under the band with the tile blended over it, its
         // top-left corner at the band's, in one pass. Rounding can make the
         // band a pixel wider or deeper than the tile; there the old picture
         // shows. Only the band is painted, so only the band is composed.
-        const int w = std::min(band.width(), edge.Tile.width());
-        const int h = std::min(band.height(), edge.Tile.height());
+        const int w = std::min(band.width(), edge.tile.width());
+        const int h = std::min(band.height(), edge.tile.height());
         for (int y = 0; y < band.height(); ++y) {
-            const Pixel32* old = thread.OldPicture.row(band.top + y) + band.left;
-            Pixel32* out = thread.Scratch.row(band.top + y) + band.left;
+            const Pixel32* old = run.oldPicture.row(band.top + y) + band.left;
+            Pixel32* out = run.scratch.row(band.top + y) + band.left;
             const int blended = y < h ? w : 0;
-            if (blended > 0) BlendRow(old, edge.Tile.row(y), out, blended, 255);
+            if (blended > 0) BlendRow(old, edge.tile.row(y), out, blended, 255);
             std::copy(old + blended, old + band.width(), out + blended);
         }
     }
-    thread.PaintFromScratch();
+    run.paint(run.scratch, edge.destRect, edge.sourceRect);
     return result;
 }
 
 }  // namespace
 
-void TTransThread::RunFade(int variant) {
-    const int W = PicWidth, H = PicHeight;
-    const int d = std::max(765 / Steps(), 1);
+void TransitionRun::runFade(int variant) {
+    const int W = width_, H = height_;
+    const int d = std::max(765 / steps(), 1);
 
     // Blend mode reads the pictures' alpha; the snapshot of the screen may
     // carry any. The old picture is made opaque for the crossfade too, which
     // changes none of its colours but keeps every frame opaque.
-    NewPicture.setAllAlpha(255);
-    OldPicture.setAllAlpha(255);
+    newPicture.setAllAlpha(255);
+    oldPicture.setAllAlpha(255);
     // Fading to black blends over a black background. It is opaque black
     // rather than transparent so that the frame is opaque like every other
     // frame painted on the screen; the colours are the same either way.
     const Pixel32 kBlack = MakePixel(0, 0, 0, 255);
 
-    for (int v = d; v < 255 && !Interrupted(); v += d) {
-        BeginFrame();
+    for (int v = d; v < 255 && !interrupted(); v += d) {
+        beginFrame();
         if (variant == 2) {
             // The old picture darkens to black in the first half, the new one
             // brightens from black in the second.
@@ -71,66 +69,65 @@ void TTransThread::RunFade(int variant) {
             int master = 0;
             if (v > 126) {
                 master = std::min(255, 2 * v - 254);
-                if (master != 0) picture = &NewPicture;
+                if (master != 0) picture = &newPicture;
             } else {
                 master = 255 - 2 * v;
-                picture = &OldPicture;
+                picture = &oldPicture;
             }
             for (int y = 0; y < H; ++y) {
                 if (picture)
-                    BlendRowOverColor(kBlack, picture->row(y), Scratch.row(y), W, static_cast<uint8_t>(master));
+                    BlendRowOverColor(kBlack, picture->row(y), scratch.row(y), W, static_cast<uint8_t>(master));
                 else
-                    std::fill_n(Scratch.row(y), W, kBlack);
+                    std::fill_n(scratch.row(y), W, kBlack);
             }
         } else {
             // The old picture drawn opaque, the new one blended over it.
-            BlendPictures(OldPicture, NewPicture, static_cast<uint8_t>(v), Scratch);
+            BlendPictures(oldPicture, newPicture, static_cast<uint8_t>(v), scratch);
         }
-        SourceRect = DestRect = Rect::FromSize(W, H);
-        PaintFromScratch();
-        if (!EndFrame()) break;
+        paint(scratch, bounds());
+        if (!endFrame()) break;
     }
     // The loop stops short of full strength; the final paint shows the new
     // picture exactly.
 }
 
-void TTransThread::RunFadeUnfold(int variant) {
-    const int W = PicWidth, H = PicHeight, N = Steps();
+void TransitionRun::runFadeUnfold(int variant) {
+    const int W = width_, H = height_, N = steps();
     const int cw = static_cast<int>(std::ceil(static_cast<double>(W) / N));
     const int ch = static_cast<int>(std::ceil(static_cast<double>(H) / N));
     const int edgeW = static_cast<int>(std::ceil(0.1 * W));
     const int edgeH = static_cast<int>(std::ceil(0.1 * H));
     const double stepX = static_cast<double>(W) / N, stepY = static_cast<double>(H) / N;
 
-    TFold window;
-    TFoldFade edge;
+    RevealWindow window;
+    SoftEdge edge;
     switch (variant) {
         case 1:  // from the left
-            window.Init(0, 0, NewPicture, Target, 0, stepX, N, H, cw);
-            edge.Init(cw, 0, TFoldFade::kFallsLeftToRight, OldPicture, NewPicture, Target, 0, stepX, N, H, edgeW);
+            window = RevealWindow(newPicture, {0, 0}, {cw, H}, {stepX, 0}, N);
+            edge = SoftEdge(newPicture, {cw, 0}, {edgeW, H}, {stepX, 0}, N, RampDirection::FallsLeftToRight);
             break;
         case 2:  // from the right
-            window.Init(W, 0, NewPicture, Target, 0, -stepX, N + 1, H, -cw);
-            edge.Init(W - cw - edgeW, 0, TFoldFade::kRisesLeftToRight, OldPicture, NewPicture, Target, 0, -stepX, N, H,
-                      edgeW);
+            window = RevealWindow(newPicture, {W, 0}, {-cw, H}, {-stepX, 0}, N + 1);
+            edge =
+                SoftEdge(newPicture, {W - cw - edgeW, 0}, {edgeW, H}, {-stepX, 0}, N, RampDirection::RisesLeftToRight);
             break;
         case 3:  // from the top
-            window.Init(0, 0, NewPicture, Target, stepY, 0, N, ch, W);
-            edge.Init(0, ch, TFoldFade::kFallsTopToBottom, OldPicture, NewPicture, Target, stepY, 0, N, edgeH, W);
+            window = RevealWindow(newPicture, {0, 0}, {W, ch}, {0, stepY}, N);
+            edge = SoftEdge(newPicture, {0, ch}, {W, edgeH}, {0, stepY}, N, RampDirection::FallsTopToBottom);
             break;
         case 4:  // from the bottom
-            window.Init(0, H, NewPicture, Target, -stepY, 0, N + 1, -ch, W);
-            edge.Init(0, H - ch - edgeH, TFoldFade::kRisesTopToBottom, OldPicture, NewPicture, Target, -stepY, 0, N,
-                      edgeH, W);
+            window = RevealWindow(newPicture, {0, H}, {W, -ch}, {0, -stepY}, N + 1);
+            edge =
+                SoftEdge(newPicture, {0, H - ch - edgeH}, {W, edgeH}, {0, -stepY}, N, RampDirection::RisesTopToBottom);
             break;
         default:
             return;
     }
 
     for (;;) {
-        BeginFrame();
+        beginFrame();
         const bool more = StepFadeUnfold(*this, window, edge);
-        if (!more || !EndFrame()) break;
+        if (!more || !endFrame()) break;
     }
 }
 

@@ -3,68 +3,69 @@
 // the window has not reached yet, so the new picture seems to pour in.
 
 #include "display/arithmetic.h"
-#include "trans/engine.h"
-#include "trans/fold.h"
+#include "trans/reveal_window.h"
+#include "trans/transition_run.h"
 
 namespace kestrel {
 
-void TTransThread::RunLineDrop(int variant) {
-    const int W = PicWidth, H = PicHeight, N = Steps();
+void TransitionRun::runLineDrop(int variant) {
+    const int W = width_, H = height_, N = steps();
     if (variant < 1 || variant > 4 || N < 1) return;
     const int cw = (W + N - 1) / N;
     const int ch = (H + N - 1) / N;
     const double stepW = static_cast<double>(W) / N;
     const double stepH = static_cast<double>(H) / N;
 
-    TFold fold;
+    RevealWindow window;
     switch (variant) {
         case 1:
-            fold.Init(0, 0, NewPicture, Target, 0, stepW, N, H, cw);
+            window = RevealWindow(newPicture, {0, 0}, {cw, H}, {stepW, 0}, N);
             break;  // from the right
         case 2:
-            fold.Init(W, 0, NewPicture, Target, 0, -stepW, N, H, -cw);
+            window = RevealWindow(newPicture, {W, 0}, {-cw, H}, {-stepW, 0}, N);
             break;  // from the left
         case 3:
-            fold.Init(0, 0, NewPicture, Target, stepH, 0, N, ch, W);
+            window = RevealWindow(newPicture, {0, 0}, {W, ch}, {0, stepH}, N);
             break;  // from the bottom
         default:
-            fold.Init(0, H, NewPicture, Target, -stepH, 0, N, -ch, W);
+            window = RevealWindow(newPicture, {0, H}, {W, -ch}, {0, -stepH}, N);
             break;  // from the top
     }
 
     for (;;) {
-        BeginFrame();
+        beginFrame();
         // The step that finds no steps left is not painted: N - 1 frames,
         // and the engine's final paint replaces the last smear.
-        if (!fold.Step() || Interrupted()) return;
-        fold.Paint(*this);
+        if (!window.step() || interrupted()) return;
+        window.paint(*this);
 
         // The window has moved on: its leading edge is the line to smear.
-        const int p = static_cast<int>(RoundHalfEven(fold.X));
-        const int q = static_cast<int>(RoundHalfEven(fold.Y));
+        const int p = static_cast<int>(RoundHalfEven(window.position.x));
+        const int q = static_cast<int>(RoundHalfEven(window.position.y));
+        Rect line, smear;
         switch (variant) {
             case 1:
-                DestRect = {p, 0, W, H};
-                SourceRect = {p, 0, p + 1, H};
+                smear = {p, 0, W, H};
+                line = {p, 0, p + 1, H};
                 break;
             case 2:
-                DestRect = {0, 0, p, H};
-                SourceRect = {p, 0, p + 1, H};
+                smear = {0, 0, p, H};
+                line = {p, 0, p + 1, H};
                 break;
             case 3:
-                DestRect = {0, q, W, H};
-                SourceRect = {0, q, W, q + 1};
+                smear = {0, q, W, H};
+                line = {0, q, W, q + 1};
                 break;
             default:
-                DestRect = {0, 0, W, q};
-                SourceRect = {0, q, W, q + 1};
+                smear = {0, 0, W, q};
+                line = {0, q, W, q + 1};
                 break;
         }
         // With fewer than two pixels a step the edge can round onto the far
         // side of the picture: there is no line to smear then.
-        if (Intersect(SourceRect, Rect::FromSize(W, H)).isEmpty()) SourceRect = DestRect = Rect{};
-        PaintFromNew();
-        if (!EndFrame()) return;
+        if (Intersect(line, bounds()).isEmpty()) line = smear = Rect{};
+        paint(newPicture, line, smear);
+        if (!endFrame()) return;
     }
 }
 

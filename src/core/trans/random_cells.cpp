@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "trans/engine.h"
 #include "trans/region_effects.h"
+#include "trans/transition_run.h"
 
 namespace kestrel {
 
@@ -28,9 +28,9 @@ struct Cell {
 
 }  // namespace
 
-void TTransThread::RunRandomCells(int variant) {
+void TransitionRun::runRandomCells(int variant) {
     if (variant < 1 || variant > 5) return;
-    const int W = PicWidth, H = PicHeight, n = Steps();
+    const int W = width_, H = height_, n = steps();
     const bool lines = variant <= 2;
     int d = 0;
     switch (variant) {
@@ -61,16 +61,16 @@ void TTransThread::RunRandomCells(int variant) {
     std::vector<int> bands;
     std::vector<Cell> cells;
     for (int64_t i = 0; i < frameLimit; ++i) {
-        BeginFrame();
+        beginFrame();
         if (i == 0) {
             if (lines) {
                 bands.resize(static_cast<size_t>(d));
                 for (int e = 0; e < d; ++e) bands[static_cast<size_t>(e)] = e;
-                Shuffle(bands, Random());
+                Shuffle(bands, random());
             } else {
                 for (int f = 0; f <= d; ++f)
                     for (int g = 0; g <= d; ++g) cells.push_back(Cell{f, g});
-                Shuffle(cells, Random());
+                Shuffle(cells, random());
             }
         }
         // The cells never overlap what earlier frames copied (the ellipses

@@ -1,7 +1,7 @@
 #pragma once
 // What the region-shape effects (ellipses, triangles, random cells) share:
-// Scratch starts as the old picture, each frame copies the new picture into
-// it through that frame's region, and the whole of Scratch is painted.
+// the scratch picture starts as the old picture, each frame copies the new
+// picture into it through that frame's region, and the whole of it is painted.
 // Kept in one header: the helpers are small and used by three families.
 
 #include <algorithm>
@@ -13,7 +13,7 @@
 #include "gfx/region.h"
 #include "gfx/region_builder.h"
 #include "gfx/region_copy.h"
-#include "trans/engine.h"
+#include "trans/transition_run.h"
 
 namespace kestrel {
 
@@ -32,7 +32,7 @@ inline void AddRegion(Region& region, Region&& other) {
 // Waits out the frame and tells whether another frame may run. These
 // families test the stop and skip flags again before every frame, so a
 // request that arrives during the wait ends them without another frame.
-inline bool NextRegionFrame(TTransThread& thread) { return thread.EndFrame() && !thread.Interrupted(); }
+inline bool NextRegionFrame(TransitionRun& run) { return run.endFrame() && !run.interrupted(); }
 
 // The union of the triangles (x, y), (x, y + a), (x + b, y) for the 7 x 7
 // points x = width * j div 6, y = height * k div 6, limited to the rows
@@ -78,21 +78,21 @@ inline Region TriangleGridRegion(int width, int height, int a, int b) {
 // The smallest integer not below `value`.
 inline int CeilInt(double value) { return static_cast<int>(std::ceil(value)); }
 
-// Copies the new picture into Scratch frame by frame. Everything copied
-// stays in Scratch, so a frame only copies what its region adds to the
+// Copies the new picture into the scratch picture frame by frame. Everything
+// copied stays there, so a frame only copies what its region adds to the
 // previous frame's region: the copy costs the newly covered area, not the
 // whole shape, while the pixels are the same.
 class RegionReveal {
 public:
-    explicit RegionReveal(TTransThread& thread) : thread_(thread) {
-        thread_.Scratch.copyFrom(thread_.OldPicture, thread_.OldPicture.bounds(), 0, 0);
+    explicit RegionReveal(TransitionRun& run) : run_(run) {
+        run_.scratch.copyFrom(run_.oldPicture, run_.oldPicture.bounds(), 0, 0);
     }
 
     // One frame: copies through `region` (none: nothing added) and paints
-    // the whole of Scratch.
+    // the whole scratch picture.
     void frame(const std::optional<Region>& region) {
         if (region) {
-            CopyThroughRegion(thread_.Scratch, thread_.NewPicture, *region - previous_);
+            CopyThroughRegion(run_.scratch, run_.newPicture, *region - previous_);
             previous_ = *region;
         }
         paintScratch();
@@ -100,15 +100,12 @@ public:
 
     // Copies through `region` without remembering it: for shapes that never
     // overlap what earlier frames covered.
-    void add(const Region& region) { CopyThroughRegion(thread_.Scratch, thread_.NewPicture, region); }
+    void add(const Region& region) { CopyThroughRegion(run_.scratch, run_.newPicture, region); }
 
-    void paintScratch() {
-        thread_.SourceRect = thread_.DestRect = Rect::FromSize(thread_.PicWidth, thread_.PicHeight);
-        thread_.PaintFromScratch();
-    }
+    void paintScratch() { run_.paint(run_.scratch, run_.bounds()); }
 
 private:
-    TTransThread& thread_;
+    TransitionRun& run_;
     Region previous_;
 };
 

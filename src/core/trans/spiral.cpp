@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "trans/engine.h"
+#include "trans/transition_run.h"
 
 namespace kestrel {
 
-void TTransThread::RunSpiral(int variant) {
+void TransitionRun::runSpiral(int variant) {
     if (variant != 1 && variant != 2) return;
     const bool outward = variant == 1;
-    const int W = PicWidth, H = PicHeight, N = Steps();
+    const int W = width_, H = height_, N = steps();
     const int BW = (W + 7) / 8, BH = (H + 7) / 8;
     // One speed, taken from the height, for both directions.
     const int s = static_cast<int>(std::ceil(H / (N / 4.0)));
@@ -38,13 +38,12 @@ void TTransThread::RunSpiral(int variant) {
     int vx = s, vy = 0;
 
     for (int i = 0;; ++i) {
-        if (4 * N < i || Interrupted()) break;
-        BeginFrame();
+        if (4 * N < i || interrupted()) break;
+        beginFrame();
         Rect block{std::max(x, 0), std::max(y, 0), std::min(x + BW, W), std::min(y + BH, H)};
         if (block.isEmpty()) block = Rect{};
-        SourceRect = DestRect = block;
-        PaintFromNew();
-        if (!EndFrame()) break;
+        paint(newPicture, block);
+        if (!endFrame()) break;
 
         x += vx;
         y += vy;

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "trans/engine.h"
-#include "trans/zoom.h"
+#include "trans/transition_run.h"
+#include "trans/zooming_piece.h"
 
 namespace kestrel {
 
@@ -14,37 +14,26 @@ namespace {
 // The family never holds more zooms than this.
 constexpr size_t kMaxZooms = 40;
 
-struct Size {
-    int w, h;
-};
-// How far the left, right, top and bottom edges move per step.
-struct Speeds {
-    double left, right, top, bottom;
-};
-
 class ZoomSet {
 public:
-    ZoomSet(TTransThread& thread, int steps) : thread_(thread), steps_(steps) { zooms.reserve(kMaxZooms); }
+    explicit ZoomSet(int steps) : steps_(steps) { zooms.reserve(kMaxZooms); }
 
-    void add(Point start, Size size, const Rect& source, const Speeds& speeds) {
-        TZoom& zoom = zooms.emplace_back();
-        zoom.Init(start.x, start.y, thread_.NewPicture, thread_.Target, source.bottom, source.right, source.top,
-                  source.left, speeds.bottom, speeds.right, speeds.top, speeds.left, steps_, size.h, size.w);
+    void add(Point start, SignedSize size, const Rect& source, const EdgeSpeeds& speeds) {
+        zooms.emplace_back(start, size, source, speeds, steps_);
     }
 
-    std::vector<TZoom> zooms;
+    std::vector<ZoomingPiece> zooms;
 
 private:
-    TTransThread& thread_;
     int steps_;
 };
 
 }  // namespace
 
-void TTransThread::RunZooms(int variant) {
-    const int W = PicWidth;
-    const int H = PicHeight;
-    const int N = Steps();
+void TransitionRun::runZooms(int variant) {
+    const int W = width_;
+    const int H = height_;
+    const int N = steps();
     const double w = W;
     const double h = H;
     // A whole extent per step, and half and a quarter of it.
@@ -58,13 +47,13 @@ void TTransThread::RunZooms(int variant) {
     const int halfW = W / 2;
     const int halfH = H / 2;
 
-    ZoomSet set(*this, N);
+    ZoomSet set(N);
     if (variant >= 1 && variant <= 9) {
         // One zoom of the whole picture, from the middle, a corner or an edge.
         struct Single {
             Point start;
-            Size size;
-            Speeds speeds;
+            SignedSize size;
+            EdgeSpeeds speeds;
         };
         const Single singles[] = {
             {{halfW, halfH}, {0, 0}, {-hx, hx, -hy, hy}},  // Zoom In
@@ -91,7 +80,7 @@ void TTransThread::RunZooms(int variant) {
         // Each quarter grows from the middle of its own quadrant.
         const int q = W / 4;
         const int p = H / 4;
-        const Speeds grow{-qx, qx, -qy, qy};
+        const EdgeSpeeds grow{-qx, qx, -qy, qy};
         set.add({q, p}, {0, 0}, {0, 0, halfW, halfH}, grow);
         set.add({q + halfW, p}, {0, 0}, {halfW, 0, W, halfH}, grow);
         set.add({q, halfH + p}, {0, 0}, {0, halfH, halfW, H}, grow);
@@ -101,10 +90,10 @@ void TTransThread::RunZooms(int variant) {
     }
 
     for (;;) {
-        BeginFrame();
+        beginFrame();
         const bool more = StepZooms(*this, set.zooms);
         if (!more) break;
-        if (!EndFrame()) break;
+        if (!endFrame()) break;
     }
 }
 
