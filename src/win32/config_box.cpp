@@ -77,6 +77,13 @@ void OpenAddress(HWND owner, std::string_view address, int show) {
     ShellExecuteW(owner, nullptr, AnsiToWide(address).c_str(), nullptr, nullptr, show);
 }
 
+std::wstring WindowTitle(HWND window) {
+    const int length = GetWindowTextLengthW(window);
+    std::wstring title(static_cast<size_t>(length) + 1, L'\0');
+    title.resize(static_cast<size_t>(GetWindowTextW(window, title.data(), length + 1)));
+    return title;
+}
+
 HWND CreateChild(const wchar_t* windowClass, DWORD style, DWORD exStyle, HWND parent, int id, void* object) {
     HWND window = CreateWindowExW(exStyle, windowClass, L"", style, 0, 0, 10, 10, parent,
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), object);
@@ -582,10 +589,12 @@ LRESULT CALLBACK ConfigBox::BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
     auto* box = WindowObject<ConfigBox>(hwnd, message, lParam);
     if (!box) return DefWindowProcW(hwnd, message, wParam, lParam);
     if (message == WM_NCCREATE) box->hwnd_ = hwnd;
-    // A handler's exception must not unwind through the system's code.
+    // A handler's error must not unwind through the system's code: it is
+    // shown over the box, which stays open.
     try {
         return box->handle(message, wParam, lParam);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        MessageBoxW(hwnd, AnsiToWide(error.what()).c_str(), WindowTitle(hwnd).c_str(), MB_OK | MB_ICONERROR);
         return 0;
     }
 }

@@ -212,6 +212,50 @@ TEST_F(ConfigBoxTest, ClicksFollowTheRulesAndClosingGivesEverySettingBack) {
     EXPECT_FALSE(closed.DisableTwoMonitors);
 }
 
+// Answers the first message box of this thread: keeps its text and presses
+// OK. Polled by a thread timer, which the message box's own loop serves.
+struct MessageBoxAnswer {
+    static inline std::wstring text;
+    static inline bool answered = false;
+
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
+        HWND found = nullptr;
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND window, LPARAM data) -> BOOL {
+                wchar_t name[16] = {};
+                GetClassNameW(window, name, 16);
+                if (!IsWindowVisible(window) || std::wstring(name) != L"#32770") return TRUE;
+                *reinterpret_cast<HWND*>(data) = window;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        if (!found) return;
+        KillTimer(nullptr, id);
+        wchar_t message[256] = {};
+        GetDlgItemTextW(found, 0xFFFF, message, 256);  // the message box's text
+        text = message;
+        answered = true;
+        PostMessageW(found, WM_COMMAND, IDOK, 0);
+    }
+};
+
+// A button's error cannot unwind through the system: it is shown over the
+// box and the box stays open.
+TEST_F(ConfigBoxTest, AButtonsErrorIsShownAndTheBoxStaysOpen) {
+    ConfigBoxButtons buttons;
+    buttons.showAbout = [](HWND) { throw std::runtime_error("the About window cannot be made"); };
+    ConfigBox box(ConfigBoxParams{header, strings, extras, texts, banner, screen, buttons});
+    box.show();
+    MessageBoxAnswer::answered = false;
+    SetTimer(nullptr, 0, 30, &MessageBoxAnswer::Tick);
+    Click(box.controls().about.hwnd());
+    ASSERT_TRUE(MessageBoxAnswer::answered);
+    EXPECT_EQ(MessageBoxAnswer::text, L"the About window cannot be made");
+    EXPECT_FALSE(box.closed());
+    EXPECT_TRUE(IsWindow(box.hwnd()));
+}
+
 TEST_F(ConfigBoxTest, EscapeAndAQuitMessageCloseIt) {
     {
         ConfigBox box(params());
