@@ -4,7 +4,6 @@
 #include <shellapi.h>
 
 #include <algorithm>
-#include <array>
 #include <fstream>
 #include <stdexcept>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "win32/config_controls.h"
 #include "win32/transition_preview.h"
 #include "win32/window_class.h"
+#include "win32/window_dpi.h"
 
 namespace kestrel::win32 {
 namespace {
@@ -41,63 +41,54 @@ constexpr int kButtonSpacing = 31;
 constexpr int kBannerPanelTop = 3;
 constexpr int kBannerBorder = 2;
 
-// The playlist group's rows, stacked from its top; hidden rows take no room.
+// The playlist group; its rows are stacked from its top, and hidden rows
+// take no room.
+constexpr Rect kPlaylistGroupPlace{8, 56, 8 + 368, 56 + 138};
 constexpr int kRowHeight = 22;
 constexpr int kGroupTitleHeight = 20;
-constexpr std::string_view kPlaylistRows[] = {"rbPlayBuiltIn", "rbPlayMyOwn", "cbLoop", "cbShuffle", "cbPlayOneRandom"};
 
-constexpr std::array<std::string_view, kConfigPageCount> kPageNames = {"tsGeneral", "tsPosition", "tsEffects",
-                                                                       "tsSound", "tsBehavior"};
+// The spin edit's and the track bar's ranges.
+constexpr int kSecondsMinimum = 1;
+constexpr int kSecondsMaximum = 60;
+constexpr int kSpeedMinimum = 1;
+constexpr int kSpeedMaximum = 10;
 
-constexpr std::array<std::string_view, 4> kSizeRadios = {"rbSizeResize", "rbSizeStretch", "rbSizeNone",
-                                                         "rbSizeResizeBig"};
-constexpr std::array<int32_t, 4> kSizeRadioTags = {kSizeResize, kSizeStretch, kSizeNone, kSizeResizeBig};
-constexpr std::array<std::string_view, 2> kPositionRadios = {"rbPosCenter", "rbPosRandom"};
-constexpr std::array<std::string_view, 3> kOrderRadios = {"rbSequential", "rbRandom", "rbMixed"};
-// By ExitBox.
-constexpr std::array<std::string_view, 4> kExitBoxes = {"cbExitMouseMove", "cbExitMouseButton", "cbExitKeyboard",
-                                                        "cbExitEscape"};
+// A place on a page at 96 DPI, written as the page was designed: left, top,
+// width, height.
+constexpr Rect At(int left, int top, int width, int height) { return {left, top, left + width, top + height}; }
 
-// The check boxes that show one flag each, and the flag.
-struct FlagBox {
-    std::string_view name;
-    bool ConfigBoxState::*flag;
-};
-constexpr FlagBox kFlagBoxes[] = {
-    {"cbDesktop", &ConfigBoxState::desktop},
-    {"cbMute", &ConfigBoxState::mute},
-    {"cbLoop", &ConfigBoxState::loop},
-    {"cbShuffle", &ConfigBoxState::shuffle},
-    {"cbPlayOneRandom", &ConfigBoxState::playOneRandom},
-    {"cbDisableDualMonitor", &ConfigBoxState::disableDualMonitor},
-};
-
-template <size_t N>
-int IndexOf(const std::array<std::string_view, N>& names, std::string_view name) {
-    const auto it = std::find(names.begin(), names.end(), name);
-    return it == names.end() ? -1 : static_cast<int>(it - names.begin());
-}
-
-std::wstring Caption(const TextTable& texts, std::string_view control) {
-    for (const TranslatedCaption& caption : kConfigBoxCaptions) {
-        if (caption.control == control) return AnsiToWide(CaptionText(texts, caption));
-    }
-    return {};
+std::wstring Caption(const TextTable& texts, const TranslatedCaption& caption) {
+    return AnsiToWide(CaptionText(texts, caption));
 }
 
 HBRUSH FaceBrush() { return reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)); }
 
 void MoveTo(HWND window, const Rect& r) {
-    if (window) MoveWindow(window, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    if (window) MoveWindow(window, r.left, r.top, r.width(), r.height(), TRUE);
 }
 
-Rect ScaledRect(int x, int y, int width, int height, int dpi) {
-    return {Scale(x, dpi), Scale(y, dpi), Scale(x + width, dpi), Scale(y + height, dpi)};
+Rect ScaledRect(const Rect& designed, int dpi) {
+    return {Scale(designed.left, dpi), Scale(designed.top, dpi), Scale(designed.right, dpi),
+            Scale(designed.bottom, dpi)};
 }
 
 void OpenAddress(HWND owner, std::string_view address, int show) {
     if (!IsOpenableAddress(address)) return;
     ShellExecuteW(owner, nullptr, AnsiToWide(address).c_str(), nullptr, nullptr, show);
+}
+
+std::wstring WindowTitle(HWND window) {
+    const int length = GetWindowTextLengthW(window);
+    std::wstring title(static_cast<size_t>(length) + 1, L'\0');
+    title.resize(static_cast<size_t>(GetWindowTextW(window, title.data(), length + 1)));
+    return title;
+}
+
+HWND CreateChild(const wchar_t* windowClass, DWORD style, DWORD exStyle, HWND parent, int id, void* object) {
+    HWND window = CreateWindowExW(exStyle, windowClass, L"", style, 0, 0, 10, 10, parent,
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), object);
+    if (!window) throw std::runtime_error("cannot create a window of the configuration box");
+    return window;
 }
 
 }  // namespace
@@ -140,7 +131,7 @@ void ConfigBoxController::CollectSettings(ShowData& data) {
 }
 
 bool ConfigBoxController::PlayMyOwnChecked() const {
-    return box_ ? box_->playMyOwnChecked() : settings_ && settings_->extras.UseCustomPlaylist;
+    return box_ ? box_->ownPlaylistChecked() : settings_ && settings_->extras.UseCustomPlaylist;
 }
 
 void ConfigBoxController::run() {
@@ -167,7 +158,7 @@ ConfigBox::ConfigBox(const ConfigBoxParams& params)
 
     layout_ = PrepareConfigBox(params.header, params.strings, params.screen.monitors().size());
     state_ = ConfigBoxStateFromSettings(params.header, params.strings, params.extras, layout_);
-    if (layout_.bannerShown) banner_ = params.banner.clone();
+    if (layout_.bannerShown) bannerPicture_ = params.banner.clone();
 
     hwnd_ = CreateWindowExW(kBoxExStyle, kBoxClass, AnsiToWide(params.strings.SaverName).c_str(), kBoxStyle,
                             CW_USEDEFAULT, CW_USEDEFAULT, 200, 200, nullptr, nullptr, GetModuleHandleW(nullptr), this);
@@ -175,13 +166,17 @@ ConfigBox::ConfigBox(const ConfigBoxParams& params)
     try {
         createControls(params.texts);
     } catch (...) {
+        preview_.reset();
+        ForgetWindowObject(hwnd_);
         DestroyWindow(hwnd_);
         throw;
     }
+    bindHandlers();
     dpi_ = WindowDpi(hwnd_);
     placeControls();
     showState();
-    selectTab(0);
+    if (!tabs_.empty()) controls_.pages.select(0);
+    showSelectedPage();
 }
 
 ConfigBox::~ConfigBox() {
@@ -192,180 +187,223 @@ ConfigBox::~ConfigBox() {
     }
 }
 
-HWND ConfigBox::control(std::string_view name) const {
-    const auto it = controls_.find(name);
-    return it == controls_.end() ? nullptr : it->second;
-}
-
 void ConfigBox::createControls(const TextTable& texts) {
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    auto make = [&](const wchar_t* cls, const std::wstring& text, DWORD style, DWORD exStyle, HWND parent, int id,
-                    std::string_view name, void* param = nullptr) {
-        HWND window = CreateWindowExW(exStyle, cls, text.c_str(), style, 0, 0, 10, 10, parent,
-                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, param);
-        if (!window) {
-            std::string message = "cannot create the control ";
-            message += name;
-            throw std::runtime_error(message);
-        }
-        controls_.emplace(std::string(name), window);
-        return window;
-    };
-
+    const ConfigBoxCaptions& captions = kConfigBoxCaptions;
+    ConfigBoxControls& c = controls_;
     if (layout_.bannerShown) {
-        make(kBannerClass, L"", WS_CHILD | WS_VISIBLE, WS_EX_CLIENTEDGE, hwnd_, kIdBanner, "imgBanner", this);
+        bannerWindow_ = CreateChild(kBannerClass, WS_CHILD | WS_VISIBLE, WS_EX_CLIENTEDGE, hwnd_, kIdBanner, this);
     }
 
     // The pages are children of the tab control, so the tab order runs from
     // the tabs into the page shown, then on to the buttons.
-    HWND tabs = make(WC_TABCONTROLW, L"",
-                     WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP | WS_GROUP | TCS_HOTTRACK | TCS_FIXEDWIDTH,
-                     WS_EX_CONTROLPARENT, hwnd_, kIdTabs, "PageControl");
+    c.pages.create({hwnd_, kIdTabs});
+    const std::array<const TranslatedCaption*, kConfigPageCount> pageTitles = {
+        &captions.generalPage, &captions.positionPage, &captions.effectsPage, &captions.soundPage,
+        &captions.behaviorPage};
     for (size_t page = 0; page < kConfigPageCount; ++page) {
         pages_[page] =
-            make(kPageClass, L"", WS_CHILD | WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT, tabs, 0, kPageNames[page]);
+            CreateChild(kPageClass, WS_CHILD | WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT, c.pages.hwnd(), 0, nullptr);
         if (!layout_.pageShown[page]) continue;
-        const std::wstring title = Caption(texts, kPageNames[page]);
-        TCITEMW item{};
-        item.mask = TCIF_TEXT | TCIF_PARAM;
-        item.pszText = const_cast<wchar_t*>(title.c_str());
-        item.lParam = static_cast<LPARAM>(page);
-        SendMessageW(tabs, TCM_INSERTITEMW, tabs_.size(), reinterpret_cast<LPARAM>(&item));
+        c.pages.addTab(Caption(texts, *pageTitles[page]));
         tabs_.push_back(static_cast<ConfigPage>(page));
     }
 
-    for (const ControlSpec& spec : kPageControls) {
-        HWND page = pages_[static_cast<size_t>(spec.page)];
-        const int id = ControlId(spec.name);
-        if (spec.kind == ControlKind::Preview) {
-            preview_ = std::make_unique<EffectPreview>(page, id, [this]() -> std::optional<int> {
-                const LRESULT index =
-                    SendMessageW(control("lbEffects"), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
-                if (index < 0) return std::nullopt;
-                return static_cast<int>(index);
-            });
-            controls_.emplace(std::string(spec.name), preview_->hwnd());
-            // Above the group box around it, which must not paint over the
-            // transition's frames.
-            SetWindowPos(preview_->hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-            ShowWindow(preview_->hwnd(), SW_SHOWNA);
-            continue;
-        }
-        const NativeControl native = NativeControlFor(spec.kind);
-        make(native.className, Caption(texts, spec.name), native.style, native.exStyle, page, id, spec.name);
-    }
+    createPageControls(texts);
 
-    HWND list = control("lbEffects");
-    SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT,
-                 LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
-    LVCOLUMNW column{};
-    column.mask = LVCF_WIDTH;
-    column.cx = 100;
-    SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
-    // Effect names are not translated.
-    for (int i = 0; i < kEffectCount; ++i) {
-        const std::wstring name = AnsiToWide(kEffectCatalogue[static_cast<size_t>(i)].name);
-        LVITEMW item{};
-        item.mask = LVIF_TEXT;
-        item.iItem = i;
-        item.pszText = const_cast<wchar_t*>(name.c_str());
-        SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-    }
-
-    HWND upDown = control("udSeconds");
-    SendMessageW(upDown, UDM_SETBUDDY, reinterpret_cast<WPARAM>(control("edSeconds")), 0);
-    SendMessageW(upDown, UDM_SETRANGE32, 1, 60);
-    SendMessageW(control("tbEffectSpeed"), TBM_SETRANGE, TRUE, MAKELPARAM(1, 10));
-
-    const DWORD button = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP;
-    make(WC_BUTTONW, Caption(texts, "btnAbout"), button | BS_PUSHBUTTON, 0, hwnd_, kIdAbout, "btnAbout");
-    HWND website =
-        make(WC_BUTTONW, Caption(texts, "btnWebsite"), button | BS_PUSHBUTTON, 0, hwnd_, kIdWebsite, "btnWebsite");
-    make(WC_BUTTONW, Caption(texts, "btnClose"), button | BS_DEFPUSHBUTTON, 0, hwnd_, kIdClose, "btnClose");
-    if (!layout_.websiteShown) ShowWindow(website, SW_HIDE);
+    c.about.create({hwnd_, kIdAbout}, Caption(texts, captions.aboutButton));
+    c.website.create({hwnd_, kIdWebsite}, Caption(texts, captions.websiteButton));
+    c.close.create({hwnd_, kIdClose}, Caption(texts, captions.closeButton), Button::Role::Default);
+    if (!layout_.websiteShown) c.website.setVisible(false);
 
     // The preparation's decisions.
-    auto hide = [&](std::string_view name) { ShowWindow(control(name), SW_HIDE); };
     if (layout_.sound.hideOwnPlaylistChoice) {
-        for (std::string_view name : {"rbPlayBuiltIn", "rbPlayMyOwn", "btnPlaylistEditor"}) hide(name);
+        c.builtInPlaylist.setVisible(false);
+        c.ownPlaylist.setVisible(false);
+        c.playlistEditor.setVisible(false);
     }
     if (layout_.sound.hideShuffleAndOneRandom) {
-        hide("cbShuffle");
-        hide("cbPlayOneRandom");
+        c.shufflePlaylist.setVisible(false);
+        c.playOneRandom.setVisible(false);
     }
-    EnableWindow(control("rbPlayBuiltIn"), !layout_.sound.forceOwnPlaylist);
+    c.builtInPlaylist.setEnabled(!layout_.sound.forceOwnPlaylist);
     if (!layout_.dualMonitorShown) {
-        hide("gbDualMonitor");
-        hide("cbDisableDualMonitor");
+        c.dualMonitorGroup.setVisible(false);
+        c.disableDualMonitor.setVisible(false);
     }
 }
 
-Rect ConfigBox::designedRect(std::string_view name) const {
-    const ControlSpec* spec = ControlById(ControlId(name));
-    if (!spec) return {};
-    int y = spec->y;
-    int height = spec->height;
-    if (name == "gbPlaylist" && layout_.sound.playlistGroupHeight > 0) height = layout_.sound.playlistGroupHeight;
-    const auto row = std::find(std::begin(kPlaylistRows), std::end(kPlaylistRows), name);
-    const bool editor = name == "btnPlaylistEditor";
-    if (row != std::end(kPlaylistRows) || editor) {
-        // Stack the rows that are shown under the group's title.
-        const ControlSpec* group = ControlById(ControlId("gbPlaylist"));
-        int top = group->y + kGroupTitleHeight;
-        for (std::string_view other : kPlaylistRows) {
-            if (other == name || (editor && other == "rbPlayMyOwn")) break;
-            if (GetWindowLongW(control(other), GWL_STYLE) & WS_VISIBLE) top += kRowHeight;
-        }
-        y = editor ? top - 2 : top;
+void ConfigBox::createPageControls(const TextTable& texts) {
+    const ConfigBoxCaptions& captions = kConfigBoxCaptions;
+    ConfigBoxControls& c = controls_;
+    const auto text = [&](const TranslatedCaption& caption) { return Caption(texts, caption); };
+    // The controls are numbered in the order they are made, which is their
+    // tab order; each keeps its designed place for placeControls.
+    int nextId = kFirstPageControlId;
+    const auto on = [&](ConfigPage page) { return ControlParent{pages_[static_cast<size_t>(page)], nextId++}; };
+    const auto place = [&](ControlWindow& control, const Rect& designed) { placed_.push_back({&control, designed}); };
+    using P = ConfigPage;
+
+    place(c.durationGroup.create(on(P::General), text(captions.durationGroup)), At(8, 4, 368, 54));
+    place(c.displayTimeLabel.create(on(P::General), text(captions.displayTimeLabel)), At(20, 28, 150, 16));
+    const ControlParent secondsEdit = on(P::General);
+    c.seconds.create(secondsEdit, on(P::General), kSecondsMinimum, kSecondsMaximum);
+    place(c.seconds.edit(), At(174, 24, 44, 22));
+    place(c.seconds.upDown(), At(218, 24, 16, 22));
+    place(c.secondsLabel.create(on(P::General), text(captions.secondsLabel)), At(240, 28, 120, 16));
+    place(c.orderGroup.create(on(P::General), text(captions.orderGroup)), At(8, 64, 368, 94));
+    place(c.order.add(on(P::General), 0, text(captions.sequentialOrder)), At(20, 84, 340, 20));
+    place(c.order.add(on(P::General), 1, text(captions.randomOrder)), At(20, 106, 340, 20));
+    place(c.order.add(on(P::General), 2, text(captions.shuffleOrder)), At(20, 128, 340, 20));
+    place(c.startupGroup.create(on(P::General), text(captions.startupGroup)), At(8, 164, 368, 50));
+    place(c.startOnDesktop.create(on(P::General), text(captions.startOnDesktop)), At(20, 186, 340, 20));
+
+    place(c.sizeGroup.create(on(P::Position), text(captions.sizeGroup)), At(8, 4, 368, 134));
+    place(c.size.add(on(P::Position), kSizeResize, text(captions.resizeToFit)), At(20, 24, 340, 20));
+    place(c.size.add(on(P::Position), kSizeResizeBig, text(captions.resizeIfTooBig)), At(20, 46, 340, 20));
+    place(c.size.add(on(P::Position), kSizeStretch, text(captions.stretchToFit)), At(20, 68, 340, 20));
+    place(c.size.add(on(P::Position), kSizeNone, text(captions.keepSize)), At(20, 90, 340, 20));
+    place(c.aspectRatioNote.create(on(P::Position), text(captions.aspectRatioNote)), At(20, 114, 340, 16));
+    place(c.positionGroup.create(on(P::Position), text(captions.positionGroup)), At(8, 144, 368, 74));
+    place(c.position.add(on(P::Position), 0, text(captions.centrePosition)), At(20, 164, 340, 20));
+    place(c.position.add(on(P::Position), 1, text(captions.randomPosition)), At(20, 186, 340, 20));
+
+    place(c.effectSelectionGroup.create(on(P::Effects), text(captions.effectSelectionGroup)), At(8, 4, 368, 170));
+    // Effect names are not translated.
+    std::vector<std::wstring> effectNames;
+    for (const EffectInfo& effect : kEffectCatalogue) effectNames.push_back(AnsiToWide(effect.name));
+    place(c.effects.create(on(P::Effects), effectNames), At(16, 22, 208, 144));
+    preview_ = std::make_unique<EffectPreview>(pages_[static_cast<size_t>(P::Effects)], nextId++,
+                                               [this] { return controls_.effects.selectedIndex(); });
+    previewPlace_ = At(240, 28, 121, 97);
+    // Above the group box around it, which must not paint over the
+    // transition's frames.
+    SetWindowPos(preview_->hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ShowWindow(preview_->hwnd(), SW_SHOWNA);
+    place(c.selectAll.create(on(P::Effects), text(captions.selectAllButton)), At(240, 132, 121, 24));
+    place(c.selectNone.create(on(P::Effects), text(captions.selectNoneButton)), At(240, 160, 121, 24));
+    place(c.speedGroup.create(on(P::Effects), text(captions.speedGroup)), At(8, 180, 368, 56));
+    place(c.smoothLabel.create(on(P::Effects), text(captions.smoothLabel)), At(20, 202, 50, 16));
+    place(c.speed.create(on(P::Effects), kSpeedMinimum, kSpeedMaximum), At(72, 196, 236, 30));
+    place(c.fastLabel.create(on(P::Effects), text(captions.fastLabel)), At(314, 202, 50, 16));
+
+    place(c.soundGroup.create(on(P::Sound), text(captions.soundGroup)), At(8, 4, 368, 46));
+    place(c.mute.create(on(P::Sound), text(captions.mute)), At(20, 24, 340, 20));
+    place(c.playlistGroup.create(on(P::Sound), text(captions.playlistGroup)), kPlaylistGroupPlace);
+    // The rows' tops are stacked by designedRect.
+    place(c.builtInPlaylist.create(on(P::Sound), text(captions.builtInPlaylist), RadioButton::Starts::Group),
+          At(20, 76, 200, 20));
+    place(c.ownPlaylist.create(on(P::Sound), text(captions.ownPlaylist), RadioButton::Starts::Nothing),
+          At(20, 98, 200, 20));
+    place(c.playlistEditor.create(on(P::Sound), text(captions.playlistEditorButton)), At(226, 96, 140, 24));
+    place(c.repeatPlaylist.create(on(P::Sound), text(captions.repeatPlaylist)), At(20, 122, 340, 20));
+    place(c.shufflePlaylist.create(on(P::Sound), text(captions.shufflePlaylist)), At(20, 144, 340, 20));
+    place(c.playOneRandom.create(on(P::Sound), text(captions.playOneRandom)), At(20, 166, 340, 20));
+
+    place(c.exitGroup.create(on(P::Behavior), text(captions.exitGroup)), At(8, 4, 368, 114));
+    const std::array<const TranslatedCaption*, 4> exitCaptions = {
+        &captions.exitOnMouseMove, &captions.exitOnMouseButton, &captions.exitOnKeyboard, &captions.exitOnEscape};
+    for (size_t i = 0; i < c.exits.size(); ++i) {
+        place(c.exits[i].create(on(P::Behavior), text(*exitCaptions[i])),
+              At(20, 24 + 22 * static_cast<int>(i), 340, 20));
     }
-    return Rect{spec->x, y, spec->x + spec->width, y + height};
+    place(c.dualMonitorGroup.create(on(P::Behavior), AnsiToWide(kDualMonitorGroupTitle)), At(8, 124, 368, 50));
+    place(c.disableDualMonitor.create(on(P::Behavior), text(captions.disableDualMonitor)), At(20, 146, 340, 20));
+}
+
+void ConfigBox::bindHandlers() {
+    ConfigBoxControls& c = controls_;
+    c.close.onClicked = [this] { close(); };
+    c.about.onClicked = [this] {
+        if (buttons_.showAbout) buttons_.showAbout(hwnd_);
+    };
+    c.website.onClicked = [this] { openWebsite(); };
+    c.pages.onSelected = [this] { showSelectedPage(); };
+    c.size.onChanged = [this](int sizeTag) {
+        ChooseSize(state_, sizeTag);
+        showPositionEnabled();
+    };
+    c.position.onChanged = [this](int positionTag) { ChoosePosition(state_, positionTag); };
+    c.order.onChanged = [this](int orderTag) { ChooseOrder(state_, orderTag); };
+    for (size_t i = 0; i < c.exits.size(); ++i) {
+        c.exits[i].onClicked = [this, i] {
+            collect();
+            state_.exits = KeepAnExitChecked(state_.exits, static_cast<ExitBox>(i));
+            showExits();
+        };
+    }
+    c.selectAll.onClicked = [this] {
+        SelectAllEffects(state_);
+        showEffects();
+    };
+    c.selectNone.onClicked = [this] {
+        SelectNoEffects(state_);
+        showEffects();
+    };
+    // A click on the list, or the selection moved onto an effect: preview it.
+    c.effects.onClicked = [this] { preview_->requestPreview(); };
+    c.effects.onSelected = [this] { preview_->requestPreview(); };
+    c.playlistEditor.onClicked = [this] {
+        if (buttons_.showPlaylistEditor) buttons_.showPlaylistEditor(hwnd_);
+    };
+}
+
+Rect ConfigBox::designedRect(const PlacedControl& placed) const {
+    const ConfigBoxControls& c = controls_;
+    Rect designed = placed.designed;
+    if (placed.control == &c.playlistGroup && layout_.sound.playlistGroupHeight > 0)
+        designed.bottom = designed.top + layout_.sound.playlistGroupHeight;
+    // The playlist group's rows stack under its title, the shown ones only;
+    // the editor button sits beside the own playlist's row.
+    const std::array<const ControlWindow*, 5> rows = {&c.builtInPlaylist, &c.ownPlaylist, &c.repeatPlaylist,
+                                                      &c.shufflePlaylist, &c.playOneRandom};
+    const bool editor = placed.control == &c.playlistEditor;
+    if (!editor && std::find(rows.begin(), rows.end(), placed.control) == rows.end()) return designed;
+    int top = kPlaylistGroupPlace.top + kGroupTitleHeight;
+    for (const ControlWindow* row : rows) {
+        if (row == placed.control || (editor && row == &c.ownPlaylist)) break;
+        if (row->visible()) top += kRowHeight;
+    }
+    const int y = editor ? top - 2 : top;
+    return {designed.left, y, designed.right, y + designed.height()};
 }
 
 void ConfigBox::placeControls() {
+    ConfigBoxControls& c = controls_;
     font_.emplace(CreateDialogFont(dpi_));
-    const auto setFont = [&](HWND window) {
-        if (font_->get()) SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font_->get()), FALSE);
-    };
-    for (const auto& [name, window] : controls_) setFont(window);
+    for (ControlWindow* control : {static_cast<ControlWindow*>(&c.pages), static_cast<ControlWindow*>(&c.about),
+                                   static_cast<ControlWindow*>(&c.website), static_cast<ControlWindow*>(&c.close)})
+        control->setFont(font_->get());
+    for (const PlacedControl& placed : placed_) placed.control->setFont(font_->get());
 
     const int top = layout_.bannerShown ? kBannerStripHeight : 0;
     const int height = layout_.clientHeight - top;
     RECT client{0, 0, Scale(layout_.clientWidth, dpi_), Scale(layout_.clientHeight, dpi_)};
 
-    if (HWND banner = control("imgBanner")) {
+    if (bannerWindow_) {
         const int panelWidth = kBannerWidth + 2 * kBannerBorder;
         const int left = (layout_.clientWidth - panelWidth) / 2;
-        MoveTo(banner, ScaledRect(left, kBannerPanelTop, panelWidth, kBannerHeight + 2 * kBannerBorder, dpi_));
+        MoveTo(bannerWindow_,
+               ScaledRect(At(left, kBannerPanelTop, panelWidth, kBannerHeight + 2 * kBannerBorder), dpi_));
     }
 
-    HWND tabs = control("PageControl");
-    SendMessageW(tabs, TCM_SETITEMSIZE, 0, MAKELPARAM(Scale(kTabWidth, dpi_), Scale(kTabHeight, dpi_)));
-    const Rect tabsRect = ScaledRect(kMargin, top + kMargin, kTabsWidth, height - 2 * kMargin, dpi_);
-    MoveTo(tabs, tabsRect);
-    RECT display{0, 0, tabsRect.right - tabsRect.left, tabsRect.bottom - tabsRect.top};
-    SendMessageW(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));
-    for (HWND page : pages_) MoveTo(page, {display.left, display.top, display.right, display.bottom});
+    c.pages.setTabSize({Scale(kTabWidth, dpi_), Scale(kTabHeight, dpi_)});
+    c.pages.setBounds(ScaledRect(At(kMargin, top + kMargin, kTabsWidth, height - 2 * kMargin), dpi_));
+    const Rect pageArea = c.pages.pageArea();
+    for (HWND page : pages_) MoveTo(page, pageArea);
 
-    for (const ControlSpec& spec : kPageControls) {
-        const Rect r = designedRect(spec.name);
-        if (spec.kind == ControlKind::Preview) {
-            // The samples are drawn pixel for pixel: only the place scales.
-            SetWindowPos(control(spec.name), nullptr, Scale(r.left, dpi_), Scale(r.top, dpi_), 0, 0,
-                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-            continue;
-        }
-        MoveTo(control(spec.name), ScaledRect(r.left, r.top, r.right - r.left, r.bottom - r.top, dpi_));
-    }
+    for (const PlacedControl& placed : placed_) placed.control->setBounds(ScaledRect(designedRect(placed), dpi_));
+    // The samples are drawn pixel for pixel: only the preview's place scales.
+    SetWindowPos(preview_->hwnd(), nullptr, Scale(previewPlace_.left, dpi_), Scale(previewPlace_.top, dpi_), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     // The up-down sits against its edit again after the move.
-    SendMessageW(control("udSeconds"), UDM_SETBUDDY, reinterpret_cast<WPARAM>(control("edSeconds")), 0);
-    HWND list = control("lbEffects");
-    SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE_USEHEADER);
+    c.seconds.attach();
+    c.effects.fitColumn();
 
-    MoveTo(control("btnAbout"), ScaledRect(kButtonLeft, top + kMargin + kTabHeight, kButtonWidth, kButtonHeight, dpi_));
-    MoveTo(control("btnWebsite"),
-           ScaledRect(kButtonLeft, top + kMargin + kTabHeight + kButtonSpacing, kButtonWidth, kButtonHeight, dpi_));
-    MoveTo(control("btnClose"),
-           ScaledRect(kButtonLeft, layout_.clientHeight - kMargin - kButtonHeight, kButtonWidth, kButtonHeight, dpi_));
+    c.about.setBounds(ScaledRect(At(kButtonLeft, top + kMargin + kTabHeight, kButtonWidth, kButtonHeight), dpi_));
+    c.website.setBounds(
+        ScaledRect(At(kButtonLeft, top + kMargin + kTabHeight + kButtonSpacing, kButtonWidth, kButtonHeight), dpi_));
+    c.close.setBounds(
+        ScaledRect(At(kButtonLeft, layout_.clientHeight - kMargin - kButtonHeight, kButtonWidth, kButtonHeight), dpi_));
 
     // The window's size for its client area at this DPI.
     using AdjustForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
@@ -391,7 +429,7 @@ void ConfigBox::show() {
     ShowWindow(hwnd_, SW_SHOWNORMAL);
     SetForegroundWindow(hwnd_);
     // Keyboard users start on the tabs.
-    SetFocus(control("PageControl"));
+    SetFocus(controls_.pages.hwnd());
     preview_->start();
 }
 
@@ -423,44 +461,42 @@ void ConfigBox::close() {
     DestroyWindow(hwnd_);
 }
 
-bool ConfigBox::playMyOwnChecked() const { return closed_ ? state_.playMyOwn : IsChecked(control("rbPlayMyOwn")); }
+bool ConfigBox::ownPlaylistChecked() const { return closed_ ? state_.playMyOwn : controls_.ownPlaylist.checked(); }
 
 const ConfigBoxState& ConfigBox::collect() {
     if (closed_) return state_;
-    // The spin edit: typed digits limited to its range; anything else keeps
-    // the last good value.
-    const std::wstring seconds = WindowText(control("edSeconds"));
-    if (!seconds.empty() && seconds.size() < 9 &&
-        std::all_of(seconds.begin(), seconds.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; })) {
-        state_.seconds = std::clamp(std::stoi(seconds), 1, 60);
-    }
-    state_.effectSpeed = static_cast<int32_t>(SendMessageW(control("tbEffectSpeed"), TBM_GETPOS, 0, 0));
-    for (const FlagBox& box : kFlagBoxes) state_.*box.flag = IsChecked(control(box.name));
-    for (size_t i = 0; i < kExitBoxes.size(); ++i) state_.exits[i] = IsChecked(control(kExitBoxes[i]));
-    state_.playMyOwn = IsChecked(control("rbPlayMyOwn"));
-    HWND list = control("lbEffects");
-    for (int i = 0; i < kEffectCount; ++i) {
-        const auto image = SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_STATEIMAGEMASK);
-        state_.effects[static_cast<size_t>(i)] = ((image & LVIS_STATEIMAGEMASK) >> 12) == 2;
-    }
+    const ConfigBoxControls& c = controls_;
+    // Anything but digits keeps the last good value.
+    if (const std::optional<int> seconds = c.seconds.value()) state_.seconds = *seconds;
+    state_.effectSpeed = c.speed.position();
+    state_.desktop = c.startOnDesktop.checked();
+    state_.mute = c.mute.checked();
+    state_.loop = c.repeatPlaylist.checked();
+    state_.shuffle = c.shufflePlaylist.checked();
+    state_.playOneRandom = c.playOneRandom.checked();
+    state_.disableDualMonitor = c.disableDualMonitor.checked();
+    for (size_t i = 0; i < c.exits.size(); ++i) state_.exits[i] = c.exits[i].checked();
+    state_.playMyOwn = c.ownPlaylist.checked();
+    for (int i = 0; i < kEffectCount; ++i) state_.effects[static_cast<size_t>(i)] = c.effects.checked(i);
     return state_;
 }
 
 void ConfigBox::showState() {
+    ConfigBoxControls& c = controls_;
     showing_ = true;
-    const std::wstring seconds = std::to_wstring(state_.seconds);
-    SetWindowTextW(control("edSeconds"), seconds.c_str());
-    SendMessageW(control("udSeconds"), UDM_SETPOS32, 0, state_.seconds);
-    SendMessageW(control("tbEffectSpeed"), TBM_SETPOS, TRUE, state_.effectSpeed);
-    for (size_t i = 0; i < kSizeRadios.size(); ++i)
-        SetChecked(control(kSizeRadios[i]), kSizeRadioTags[i] == state_.sizeTag);
-    for (size_t i = 0; i < kPositionRadios.size(); ++i)
-        SetChecked(control(kPositionRadios[i]), static_cast<int32_t>(i) == state_.positionTag);
-    for (size_t i = 0; i < kOrderRadios.size(); ++i)
-        SetChecked(control(kOrderRadios[i]), static_cast<int32_t>(i) == state_.orderTag);
-    for (const FlagBox& box : kFlagBoxes) SetChecked(control(box.name), state_.*box.flag);
-    SetChecked(control("rbPlayMyOwn"), state_.playMyOwn);
-    SetChecked(control("rbPlayBuiltIn"), !state_.playMyOwn);
+    c.seconds.setValue(state_.seconds);
+    c.speed.setPosition(state_.effectSpeed);
+    c.size.setValue(state_.sizeTag);
+    c.position.setValue(state_.positionTag);
+    c.order.setValue(state_.orderTag);
+    c.startOnDesktop.setChecked(state_.desktop);
+    c.mute.setChecked(state_.mute);
+    c.repeatPlaylist.setChecked(state_.loop);
+    c.shufflePlaylist.setChecked(state_.shuffle);
+    c.playOneRandom.setChecked(state_.playOneRandom);
+    c.disableDualMonitor.setChecked(state_.disableDualMonitor);
+    c.ownPlaylist.setChecked(state_.playMyOwn);
+    c.builtInPlaylist.setChecked(!state_.playMyOwn);
     showing_ = false;
     showExits();
     showEffects();
@@ -469,99 +505,35 @@ void ConfigBox::showState() {
 
 void ConfigBox::showEffects() {
     showing_ = true;
-    HWND list = control("lbEffects");
-    for (int i = 0; i < kEffectCount; ++i) {
-        LVITEMW item{};
-        item.stateMask = LVIS_STATEIMAGEMASK;
-        item.state = INDEXTOSTATEIMAGEMASK(state_.effects[static_cast<size_t>(i)] ? 2 : 1);
-        SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-    }
+    for (int i = 0; i < kEffectCount; ++i) controls_.effects.setChecked(i, state_.effects[static_cast<size_t>(i)]);
     showing_ = false;
 }
 
 void ConfigBox::showExits() {
-    for (size_t i = 0; i < kExitBoxes.size(); ++i) SetChecked(control(kExitBoxes[i]), state_.exits[i]);
+    for (size_t i = 0; i < controls_.exits.size(); ++i) controls_.exits[i].setChecked(state_.exits[i]);
 }
 
 void ConfigBox::showPositionEnabled() {
-    for (std::string_view name : {"gbPosition", "rbPosCenter", "rbPosRandom"})
-        EnableWindow(control(name), state_.positionEnabled);
+    controls_.positionGroup.setEnabled(state_.positionEnabled);
+    controls_.position.setEnabled(state_.positionEnabled);
 }
 
-void ConfigBox::selectTab(int index) {
-    HWND tabs = control("PageControl");
-    if (index >= 0 && index < static_cast<int>(tabs_.size()))
-        SendMessageW(tabs, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
-    const LRESULT current = SendMessageW(tabs, TCM_GETCURSEL, 0, 0);
+void ConfigBox::showSelectedPage() {
+    const std::optional<int> selected = controls_.pages.selectedIndex();
     for (size_t page = 0; page < kConfigPageCount; ++page) {
-        const bool shown = current >= 0 && current < static_cast<LRESULT>(tabs_.size()) &&
-                           tabs_[static_cast<size_t>(current)] == static_cast<ConfigPage>(page);
+        const bool shown = selected && *selected < static_cast<int>(tabs_.size()) &&
+                           tabs_[static_cast<size_t>(*selected)] == static_cast<ConfigPage>(page);
         ShowWindow(pages_[page], shown ? SW_SHOW : SW_HIDE);
     }
 }
 
-void ConfigBox::onCommand(int id, int code) {
-    switch (id) {
-        case kIdClose:
-            close();
-            return;
-        case kIdAbout:
-            if (buttons_.showAbout) buttons_.showAbout(hwnd_);
-            return;
-        case kIdWebsite:
-            websiteClick();
-            return;
-        default:
-            break;
-    }
-    const ControlSpec* spec = ControlById(id);
-    if (!spec || code != BN_CLICKED || showing_) return;
-    const std::string_view name = spec->name;
-    if (const int i = IndexOf(kSizeRadios, name); i >= 0) {
-        rbSizeResizeClick(state_, kSizeRadioTags[static_cast<size_t>(i)]);
-        showPositionEnabled();
-    } else if (const int p = IndexOf(kPositionRadios, name); p >= 0) {
-        rbPosCenterClick(state_, p);
-    } else if (const int o = IndexOf(kOrderRadios, name); o >= 0) {
-        rbSequentialClick(state_, o);
-    } else if (const int e = IndexOf(kExitBoxes, name); e >= 0) {
-        collect();
-        state_.exits = cbExitKeyboardClick(state_.exits, static_cast<ExitBox>(e));
-        showExits();
-    } else if (name == "btnSelectAll") {
-        btnSelectAllClick(state_);
-        showEffects();
-    } else if (name == "btnSelectNone") {
-        btnSelectNoneClick(state_);
-        showEffects();
-    } else if (name == "btnPlaylistEditor") {
-        if (buttons_.showPlaylistEditor) buttons_.showPlaylistEditor(hwnd_);
-    }
-}
-
-void ConfigBox::onNotify(const NMHDR& header) {
-    if (header.hwndFrom == control("PageControl") && header.code == TCN_SELCHANGE) {
-        selectTab(-1);
-        return;
-    }
-    if (header.hwndFrom != control("lbEffects") || showing_ || !preview_) return;
-    if (header.code == NM_CLICK) {
-        preview_->lbEffectsClick();
-    } else if (header.code == LVN_ITEMCHANGED) {
-        // The selection moved (by the keyboard, or a click): preview it.
-        const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
-        if ((change.uChanged & LVIF_STATE) && (change.uNewState & LVIS_SELECTED) && !(change.uOldState & LVIS_SELECTED))
-            preview_->lbEffectsClick();
-    }
-}
-
-void ConfigBox::websiteClick() {
+void ConfigBox::openWebsite() {
     // The prefix stays, so a second click opens the same address.
     website_ = WebsiteAddress(website_);
     OpenAddress(hwnd_, website_, SW_SHOWNORMAL);
 }
 
-void ConfigBox::imgBannerClick() {
+void ConfigBox::openBannerLink() {
     if (!bannerLink_.empty()) OpenAddress(nullptr, bannerLink_, SW_SHOWDEFAULT);
 }
 
@@ -572,17 +544,23 @@ void ConfigBox::paintBanner(HWND banner) {
     GetClientRect(banner, &client);
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
     // Centred, one pixel for one pixel.
-    DrawBitmap(dc, banner_, (client.right - banner_.width()) / 2, (client.bottom - banner_.height()) / 2);
+    DrawBitmap(dc, bannerPicture_, (client.right - bannerPicture_.width()) / 2,
+               (client.bottom - bannerPicture_.height()) / 2);
     EndPaint(banner, &ps);
 }
 
 LRESULT ConfigBox::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND:
-            onCommand(LOWORD(wParam), HIWORD(wParam));
+            // Escape and Enter press Close, with or without its window.
+            if (LOWORD(wParam) == kIdClose) {
+                close();
+            } else if (!showing_) {
+                ForwardCommand(wParam, lParam);
+            }
             return 0;
         case WM_NOTIFY:
-            onNotify(*reinterpret_cast<const NMHDR*>(lParam));
+            if (!showing_) ForwardNotify(*reinterpret_cast<const NMHDR*>(lParam));
             return 0;
         case WM_CLOSE:
             close();
@@ -611,7 +589,14 @@ LRESULT CALLBACK ConfigBox::BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
     auto* box = WindowObject<ConfigBox>(hwnd, message, lParam);
     if (!box) return DefWindowProcW(hwnd, message, wParam, lParam);
     if (message == WM_NCCREATE) box->hwnd_ = hwnd;
-    return box->handle(message, wParam, lParam);
+    // A handler's error must not unwind through the system's code: it is
+    // shown over the box, which stays open.
+    try {
+        return box->handle(message, wParam, lParam);
+    } catch (const std::exception& error) {
+        MessageBoxW(hwnd, AnsiToWide(error.what()).c_str(), WindowTitle(hwnd).c_str(), MB_OK | MB_ICONERROR);
+        return 0;
+    }
 }
 
 LRESULT CALLBACK ConfigBox::PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -640,7 +625,7 @@ LRESULT CALLBACK ConfigBox::BannerProc(HWND hwnd, UINT message, WPARAM wParam, L
                 }
                 break;
             case WM_LBUTTONUP:
-                box->imgBannerClick();
+                box->openBannerLink();
                 return 0;
             default:
                 break;

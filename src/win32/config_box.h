@@ -13,13 +13,12 @@
 
 #include <windows.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "gfx/bitmap32.h"
@@ -28,6 +27,7 @@
 #include "show/ss_window.h"
 #include "show/text_table.h"
 #include "win32/gdi_handles.h"
+#include "win32/native_controls.h"
 
 namespace kestrel::win32 {
 
@@ -54,6 +54,54 @@ struct ConfigBoxParams {
     ConfigBoxButtons buttons;
 };
 
+// The box's controls, by what they show. The radio groups' values are the
+// tags the settings store (gbOrder, gbSize, gbPosition).
+struct ConfigBoxControls {
+    TabControl pages;
+    Button about;
+    Button website;
+    Button close;
+    // General
+    GroupBox durationGroup;
+    Label displayTimeLabel;
+    SpinEdit seconds;
+    Label secondsLabel;
+    GroupBox orderGroup;
+    RadioGroup order;
+    GroupBox startupGroup;
+    CheckBox startOnDesktop;
+    // Position
+    GroupBox sizeGroup;
+    RadioGroup size;
+    Label aspectRatioNote;
+    GroupBox positionGroup;
+    RadioGroup position;
+    // Effects
+    GroupBox effectSelectionGroup;
+    CheckList effects;
+    Button selectAll;
+    Button selectNone;
+    GroupBox speedGroup;
+    Label smoothLabel;
+    TrackBar speed;
+    Label fastLabel;
+    // Sound
+    GroupBox soundGroup;
+    CheckBox mute;
+    GroupBox playlistGroup;
+    RadioButton builtInPlaylist;
+    RadioButton ownPlaylist;
+    Button playlistEditor;
+    CheckBox repeatPlaylist;
+    CheckBox shufflePlaylist;
+    CheckBox playOneRandom;
+    // Behavior
+    GroupBox exitGroup;
+    std::array<CheckBox, 4> exits;  // by ExitBox
+    GroupBox dualMonitorGroup;
+    CheckBox disableDualMonitor;
+};
+
 class ConfigBox {
 public:
     // Creates the box, hidden, with every control showing the settings.
@@ -75,56 +123,64 @@ public:
 
     HWND hwnd() const { return hwnd_; }
     bool closed() const { return closed_; }
-    // A control by its name: the page controls, "PageControl", the pages
-    // "tsGeneral" … "tsBehavior", "btnAbout", "btnWebsite", "btnClose",
-    // "imgBanner". Null for an unknown name.
-    HWND control(std::string_view name) const;
+    const ConfigBoxControls& controls() const { return controls_; }
+    // The banner strip's picture window; null without a banner.
+    HWND bannerWindow() const { return bannerWindow_; }
     const ConfigBoxLayout& layout() const { return layout_; }
     // The state as the handlers keep it; collect() first for the controls'
     // current values. Once the box has closed, the values it closed with.
     const ConfigBoxState& state() const { return state_; }
     const ConfigBoxState& collect();
-    // rbPlayMyOwn, as the control shows it now.
-    bool playMyOwnChecked() const;
+    // Whether the own playlist is chosen, as the control shows it now.
+    bool ownPlaylistChecked() const;
     // The pages that have a tab, in tab order.
     const std::vector<ConfigPage>& tabs() const { return tabs_; }
     EffectPreview& preview() { return *preview_; }
-    const Bitmap32& banner() const { return banner_; }
+    const Bitmap32& banner() const { return bannerPicture_; }
     int dpi() const { return dpi_; }
 
 private:
+    // A page control and its place on its page at 96 DPI.
+    struct PlacedControl {
+        ControlWindow* control;
+        Rect designed;
+    };
+
     static LRESULT CALLBACK BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK BannerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
 
     void createControls(const TextTable& texts);
+    void createPageControls(const TextTable& texts);
+    void bindHandlers();
     void placeControls();
+    Rect designedRect(const PlacedControl& placed) const;
     void showState();
     void showEffects();
     void showExits();
     void showPositionEnabled();
-    void selectTab(int index);
-    void onCommand(int id, int code);
-    void onNotify(const NMHDR& header);
-    void websiteClick();
-    void imgBannerClick();
+    void showSelectedPage();
+    void openWebsite();
+    void openBannerLink();
     void paintBanner(HWND banner);
-    Rect designedRect(std::string_view name) const;
 
     ConfigBoxLayout layout_;
     ConfigBoxState state_;
-    Bitmap32 banner_;
+    Bitmap32 bannerPicture_;
     ConfigBoxButtons buttons_;
     std::string website_;  // gets its "http://" on the first click and keeps it
     std::string bannerLink_;
     HWND hwnd_ = nullptr;
     int dpi_ = 96;
     std::optional<GdiObject<HFONT>> font_;
-    std::map<std::string, HWND, std::less<>> controls_;
+    HWND bannerWindow_ = nullptr;
     std::array<HWND, kConfigPageCount> pages_{};
+    ConfigBoxControls controls_;
+    std::vector<PlacedControl> placed_;  // in tab order
     std::vector<ConfigPage> tabs_;
     std::unique_ptr<EffectPreview> preview_;
+    Rect previewPlace_;  // designed; only its corner scales
     bool closed_ = false;
     bool showing_ = false;  // our own changes to the controls, not the user's
 };

@@ -103,24 +103,19 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::CreateScreenSaver() {
-    ScreenSaver = std::make_unique<TScreenSaver>(ScreenSaverContext{
-        window_, context_.application, windowState_, {CfgBox}, context_.args, context_.userStore, context_.files});
-    // The stored values of the main window's component.
-    ScreenSaver->AutoEnable = false;
-    ScreenSaver->ConfigurationBoxStyle = TConfigBoxStyle::cbsPanel;
-    ScreenSaver->ConfigurationBoxPanel = CfgBox;
-    ScreenSaver->OnMainSaverActive = [this](TScreenSaver&) { flags_.MainSaverActive = true; };
-    ScreenSaver->OnPreviewActive = [this](TScreenSaver&) {
+    ScreenSaver = std::make_unique<TScreenSaver>(ScreenSaverContext{window_, context_.application, windowState_, CfgBox,
+                                                                    context_.args, context_.userStore, context_.files});
+    ScreenSaver->onMainSaverActive = [this] { flags_.MainSaverActive = true; };
+    ScreenSaver->onPreviewActive = [this] {
         flags_.PreviewActive = true;
         flags_.MainSaverActive = true;
     };
-    ScreenSaver->OnConfigBoxActive = [this](TScreenSaver&) {
+    ScreenSaver->onConfigBoxActive = [this] {
         // The box is there before the payload's read hands it the settings.
         if (!configBox_)
             configBox_ = std::make_unique<ConfigBoxController>(services_->platform().screen, configBoxButtons());
         core_->ScreenSaverConfigBoxActive();
     };
-    ScreenSaver->Loaded();
 }
 
 void MainWindow::FormCreate() {

@@ -202,7 +202,7 @@ PresentationBarWindow::~PresentationBarWindow() {
     }
 }
 
-PresentationBar PresentationBarWindow::controls() {
+PresentationControls PresentationBarWindow::controls() {
     return {lazyControls_[0], lazyControls_[1], lazyControls_[2], lazyControls_[3], lazyControls_[4], lazyControls_[5]};
 }
 

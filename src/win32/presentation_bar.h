@@ -20,7 +20,7 @@
 #include <functional>
 
 #include "platform/control.h"
-#include "show/ss_window.h"
+#include "show/presentation.h"
 #include "win32/child_control.h"
 
 namespace kestrel::win32 {
@@ -59,7 +59,7 @@ public:
     PresentationBarWindow& operator=(const PresentationBarWindow&) = delete;
 
     // The controls core drives.
-    PresentationBar controls();
+    PresentationControls controls();
     // Whether the bar's windows have been made.
     bool created() const { return panel_ != nullptr; }
     HWND panel() {

@@ -1,6 +1,5 @@
 #include "win32/screen_saver.h"
 
-#include <algorithm>
 #include <memory>
 
 #include "show/command_line.h"
@@ -63,22 +62,20 @@ BOOL CALLBACK ScaleChild(HWND child, LPARAM param) {
 
 }  // namespace
 
-TScreenSaver::TScreenSaver(ScreenSaverContext context) : context_(std::move(context)) {}
+TScreenSaver::TScreenSaver(ScreenSaverContext context) : context_(std::move(context)) {
+    if (context_.configPanel) ShowWindow(context_.configPanel, SW_HIDE);
+}
 
 TScreenSaver::~TScreenSaver() {
     UnhookWindow();
     if (SwitchLetter() == "C") {
         if (HWND display = DisplayPropertiesWindow()) EnableWindow(display, TRUE);
     }
-    if (SystemKeysDisabled) SetScreenSaverRunning(false);
-    if (AutoMouseHide) ShowCursor(TRUE);
+    SetScreenSaverRunning(false);
+    ShowCursor(TRUE);
 }
 
 std::string TScreenSaver::SwitchLetter() const { return kestrel::SwitchLetter(context_.args); }
-
-void TScreenSaver::Raise(const Event& event) {
-    if (event) event(*this);
-}
 
 void TScreenSaver::HideApplicationWindow() {
     // The application window is ours; looking it up by its caption could
@@ -97,17 +94,6 @@ std::wstring TScreenSaver::SystemLibraryPath(const wchar_t* name) const {
     return (folder / name).wstring();
 }
 
-void TScreenSaver::Loaded() {
-    const auto& panels = context_.panels;
-    if (std::find(panels.begin(), panels.end(), ConfigurationBoxPanel) == panels.end() || !ConfigurationBoxPanel) {
-        ConfigurationBoxStyle = TConfigBoxStyle::cbsMessageDlg;
-        ConfigurationBoxPanel = nullptr;
-    } else if (AutoPanelHide) {
-        ShowWindow(ConfigurationBoxPanel, SW_HIDE);
-    }
-    if (AutoEnable) DispatchCommandLine();
-}
-
 void TScreenSaver::DispatchCommandLine() {
     const std::string letter = SwitchLetter();
     if (letter == "P")
@@ -121,152 +107,109 @@ void TScreenSaver::DispatchCommandLine() {
 }
 
 void TScreenSaver::ActivatePreview() {
-    Raise(OnBeforePreviewActive);
-    if (PreviewWindow) {
-        HideApplicationWindow();
-        if (context_.application)
-            SetWindowLongPtrW(context_.application, GWL_EXSTYLE, WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
-        const std::optional<int32_t> handle = PreviewParentHandle(context_.args);
-        HWND parent = handle ? WindowFromHandleValue(*handle) : nullptr;
-        // A number that names no window is treated like no number: a child
-        // of nothing could never be seen or closed.
-        if (parent && IsWindow(parent)) {
-            HWND form = context_.form;
-            const LONG_PTR parentStyle = GetWindowLongPtrW(parent, GWL_STYLE);
-            SetWindowLongPtrW(form, GWL_STYLE, parentStyle | WS_CHILD | WS_DISABLED);
-            SetWindowLongPtrW(form, GWL_EXSTYLE, GetWindowLongPtrW(parent, GWL_EXSTYLE));
-            SetParent(form, parent);
-            RECT rect{};
-            GetWindowRect(form, &rect);
-            int width = rect.right - rect.left;
-            if (AutoMaximize) {
-                width = GetSystemMetrics(SM_CXSCREEN);
-                SetWindowPos(form, nullptr, 0, 0, width, GetSystemMetrics(SM_CYSCREEN),
-                             SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
-            }
-            if (width > 0) {
-                ScaleChildren scale{form, static_cast<double>(kPreviewWidth) / width};
-                EnumChildWindows(form, ScaleChild, reinterpret_cast<LPARAM>(&scale));
-            }
-            SetWindowPos(form, nullptr, 0, 0, kPreviewWidth, kPreviewHeight,
-                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    HideApplicationWindow();
+    if (context_.application) SetWindowLongPtrW(context_.application, GWL_EXSTYLE, WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
+    const std::optional<int32_t> handle = PreviewParentHandle(context_.args);
+    HWND parent = handle ? WindowFromHandleValue(*handle) : nullptr;
+    // A number that names no window is treated like no number: a child of
+    // nothing could never be seen or closed.
+    if (parent && IsWindow(parent)) {
+        HWND form = context_.form;
+        const LONG_PTR parentStyle = GetWindowLongPtrW(parent, GWL_STYLE);
+        SetWindowLongPtrW(form, GWL_STYLE, parentStyle | WS_CHILD | WS_DISABLED);
+        SetWindowLongPtrW(form, GWL_EXSTYLE, GetWindowLongPtrW(parent, GWL_EXSTYLE));
+        SetParent(form, parent);
+        // The form takes the screen's size first, so that its children
+        // shrink with it from their full-screen places.
+        const int width = GetSystemMetrics(SM_CXSCREEN);
+        SetWindowPos(form, nullptr, 0, 0, width, GetSystemMetrics(SM_CYSCREEN),
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+        if (width > 0) {
+            ScaleChildren scale{form, static_cast<double>(kPreviewWidth) / width};
+            EnumChildWindows(form, ScaleChild, reinterpret_cast<LPARAM>(&scale));
         }
+        SetWindowPos(form, nullptr, 0, 0, kPreviewWidth, kPreviewHeight,
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     }
-    Raise(OnPreviewActive);
+    if (onPreviewActive) onPreviewActive();
 }
 
 void TScreenSaver::ActivateMainSaver() {
-    Raise(OnBeforeMainSaverActive);
-    if (MainScreenSaver) {
-        HideApplicationWindow();
-        if (SystemKeysDisabled) SetScreenSaverRunning(true);
-        if (AutoMouseHide) ShowCursor(FALSE);
-        HWND form = context_.form;
-        if (AutoMaximize) context_.windowState = FormWindowState::Maximized;
-        if (AutoBorderLess) {
-            LONG_PTR style = GetWindowLongPtrW(form, GWL_STYLE);
-            style &= ~static_cast<LONG_PTR>(WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX |
-                                            WS_BORDER | WS_DLGFRAME);
-            SetWindowLongPtrW(form, GWL_STYLE, style | WS_POPUP);
-            LONG_PTR exStyle = GetWindowLongPtrW(form, GWL_EXSTYLE);
-            exStyle &= ~static_cast<LONG_PTR>(WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME);
-            SetWindowLongPtrW(form, GWL_EXSTYLE, exStyle);
-            SetWindowPos(form, nullptr, 0, 0, 0, 0,
-                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-        }
-        if (AutoMaximize) {
-            // Maximising a borderless window covers its monitor; place it on
-            // the primary one first.
-            SetWindowPos(form, nullptr, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
-                         SWP_NOZORDER | SWP_NOACTIVATE);
-        }
-        if (AutoOnTop) SetWindowPos(form, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    }
+    HideApplicationWindow();
+    SetScreenSaverRunning(true);
+    ShowCursor(FALSE);
+    HWND form = context_.form;
+    context_.windowState = FormWindowState::Maximized;
+    // Borderless.
+    LONG_PTR style = GetWindowLongPtrW(form, GWL_STYLE);
+    style &= ~static_cast<LONG_PTR>(WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX |
+                                    WS_BORDER | WS_DLGFRAME);
+    SetWindowLongPtrW(form, GWL_STYLE, style | WS_POPUP);
+    LONG_PTR exStyle = GetWindowLongPtrW(form, GWL_EXSTYLE);
+    exStyle &= ~static_cast<LONG_PTR>(WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME);
+    SetWindowLongPtrW(form, GWL_EXSTYLE, exStyle);
+    SetWindowPos(form, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    // Maximising a borderless window covers its monitor; place it on the
+    // primary one first.
+    SetWindowPos(form, nullptr, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(form, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     HookWindow();
-    Raise(OnMainSaverActive);
+    if (onMainSaverActive) onMainSaverActive();
 }
 
 void TScreenSaver::ActivateConfigBox() {
-    Raise(OnBeforeConfigBoxActive);
-    const std::string letter = SwitchLetter();
     HWND form = context_.form;
-    if (ConfigurationBox) {
-        if (ConfigurationBoxStyle == TConfigBoxStyle::cbsPanel && ConfigurationBoxPanel) {
-            for (HWND panel : context_.panels) {
-                if (panel != ConfigurationBoxPanel) ShowWindow(panel, SW_HIDE);
-            }
-            RECT panelRect{};
-            GetWindowRect(ConfigurationBoxPanel, &panelRect);
-            const int width = panelRect.right - panelRect.left;
-            const int height = panelRect.bottom - panelRect.top;
-            SetWindowPos(ConfigurationBoxPanel, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-            context_.windowState = FormWindowState::Normal;
-            // A dialog border: fixed size, caption and system menu.
-            LONG_PTR style = GetWindowLongPtrW(form, GWL_STYLE);
-            style &= ~static_cast<LONG_PTR>(WS_POPUP | WS_THICKFRAME | WS_MAXIMIZEBOX | WS_MINIMIZEBOX);
-            SetWindowLongPtrW(form, GWL_STYLE, style | WS_CAPTION | WS_SYSMENU | WS_DLGFRAME);
-            SetWindowLongPtrW(form, GWL_EXSTYLE, GetWindowLongPtrW(form, GWL_EXSTYLE) | WS_EX_DLGMODALFRAME);
-            RECT frame{0, 0, width, height};
-            AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(form, GWL_STYLE)), FALSE,
-                               static_cast<DWORD>(GetWindowLongPtrW(form, GWL_EXSTYLE)));
-            const int frameWidth = frame.right - frame.left;
-            const int frameHeight = frame.bottom - frame.top;
-            // Centred on the primary monitor's work area.
-            RECT work{};
-            SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-            SetWindowPos(form, nullptr, work.left + (work.right - work.left - frameWidth) / 2,
-                         work.top + (work.bottom - work.top - frameHeight) / 2, frameWidth, frameHeight,
-                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-            if (letter == "C") {
-                if (HWND display = DisplayPropertiesWindow()) {
-                    EnableWindow(display, FALSE);
-                    SetForegroundWindow(display);
-                }
-            }
-        } else {
-            HWND display = letter == "C" ? DisplayPropertiesWindow() : nullptr;
-            if (display) EnableWindow(display, FALSE);
-            context_.windowState = FormWindowState::Normal;
-            RECT rect{};
-            GetWindowRect(form, &rect);
-            SetWindowPos(form, nullptr, -(rect.right - rect.left) - 100, rect.top, 0, 0,
-                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-            std::wstring caption(static_cast<size_t>(GetWindowTextLengthW(context_.application)) + 1, L'\0');
-            caption.resize(static_cast<size_t>(
-                GetWindowTextW(context_.application, caption.data(), static_cast<int>(caption.size()))));
-            MessageBoxW(form, ConfigurationBoxMessage.c_str(), caption.c_str(), MB_OK | MB_ICONINFORMATION);
-            Raise(OnConfigBoxActive);
-            if (display) {
-                EnableWindow(display, TRUE);
-                SetForegroundWindow(display);
-            }
-            RequestQuit(0);
+    if (HWND panel = context_.configPanel) {
+        RECT panelRect{};
+        GetWindowRect(panel, &panelRect);
+        const int width = panelRect.right - panelRect.left;
+        const int height = panelRect.bottom - panelRect.top;
+        SetWindowPos(panel, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        // A dialog border: fixed size, caption and system menu.
+        LONG_PTR style = GetWindowLongPtrW(form, GWL_STYLE);
+        style &= ~static_cast<LONG_PTR>(WS_POPUP | WS_THICKFRAME | WS_MAXIMIZEBOX | WS_MINIMIZEBOX);
+        SetWindowLongPtrW(form, GWL_STYLE, style | WS_CAPTION | WS_SYSMENU | WS_DLGFRAME);
+        SetWindowLongPtrW(form, GWL_EXSTYLE, GetWindowLongPtrW(form, GWL_EXSTYLE) | WS_EX_DLGMODALFRAME);
+        RECT frame{0, 0, width, height};
+        AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(form, GWL_STYLE)), FALSE,
+                           static_cast<DWORD>(GetWindowLongPtrW(form, GWL_EXSTYLE)));
+        const int frameWidth = frame.right - frame.left;
+        const int frameHeight = frame.bottom - frame.top;
+        // Centred on the primary monitor's work area.
+        RECT work{};
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        SetWindowPos(form, nullptr, work.left + (work.right - work.left - frameWidth) / 2,
+                     work.top + (work.bottom - work.top - frameHeight) / 2, frameWidth, frameHeight,
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    }
+    context_.windowState = FormWindowState::Normal;
+    // Opened from the display settings ("/c"): they wait until the box closes.
+    if (SwitchLetter() == "C") {
+        if (HWND display = DisplayPropertiesWindow()) {
+            EnableWindow(display, FALSE);
+            SetForegroundWindow(display);
         }
     }
-    Raise(OnConfigBoxActive);
+    if (onConfigBoxActive) onConfigBoxActive();
 }
 
 void TScreenSaver::ActivatePasswordSet() {
-    Raise(OnBeforePasswordSet);
-    if (PasswordSetting) {
-        HideApplicationWindow();
-        context_.windowState = FormWindowState::Minimized;
-        if (context_.application)
-            SetWindowLongPtrW(context_.application, GWL_EXSTYLE, WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
-        HWND parent = WindowFromHandleValue(PasswordParentHandle(context_.args));
-        // Missing on systems that keep no screen-saver password of their own:
-        // then there is nothing to change.
-        const LibraryHandle library = LoadSystemLibrary(SystemLibraryPath(L"MPR.DLL"));
-        if (const auto change = Export<PwdChangePasswordProc>(library, "PwdChangePasswordA"))
-            change("SCRSAVE", parent, 0, 0);
-    }
-    Raise(OnPasswordSet);
-    if (PasswordSetting) RequestQuit(0);
+    HideApplicationWindow();
+    context_.windowState = FormWindowState::Minimized;
+    if (context_.application) SetWindowLongPtrW(context_.application, GWL_EXSTYLE, WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
+    HWND parent = WindowFromHandleValue(PasswordParentHandle(context_.args));
+    // Missing on systems that keep no screen-saver password of their own:
+    // then there is nothing to change.
+    const LibraryHandle library = LoadSystemLibrary(SystemLibraryPath(L"MPR.DLL"));
+    if (const auto change = Export<PwdChangePasswordProc>(library, "PwdChangePasswordA"))
+        change("SCRSAVE", parent, 0, 0);
+    RequestQuit(0);
 }
 
 bool TScreenSaver::VerifyPassword() {
     HWND foreground = GetForegroundWindow();
-    if (AutoMouseHide) ShowCursor(TRUE);
+    ShowCursor(TRUE);
     if (SwitchLetter() != "S") return true;
     try {
         const std::unique_ptr<StoreKey> key = context_.userStore.openKey("Control Panel\\Desktop");
@@ -280,7 +223,7 @@ bool TScreenSaver::VerifyPassword() {
     const auto verify = Export<VerifyScreenSavePwdProc>(library, "VerifyScreenSavePwd");
     if (!verify) return true;
     if (verify(foreground) == 0) {
-        if (AutoMouseHide) ShowCursor(FALSE);
+        ShowCursor(FALSE);
         return false;
     }
     return true;

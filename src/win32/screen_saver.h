@@ -4,7 +4,7 @@
 // each mode's window work: embedding the window into the host window of /p,
 // hiding the task-bar button, the cursor and the system keys for /s, showing
 // the configuration panel for /c, calling the system's password functions for
-// /a. It tells its owner what it did through events. While it lives in the
+// /a. It tells its owner which mode became active. While it lives in the
 // main-saver mode it keeps the system from starting a screen saver over the
 // window; destroying it restores what the modes changed.
 //
@@ -15,14 +15,11 @@
 #include <functional>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "platform/files.h"
 #include "platform/key_value_store.h"
 
 namespace kestrel::win32 {
-
-enum class TConfigBoxStyle { cbsMessageDlg, cbsPanel };
 
 // How the owner shows its window when the message loop starts.
 enum class FormWindowState { Normal, Minimized, Maximized };
@@ -33,7 +30,7 @@ struct ScreenSaverContext {
     HWND form;                          // the owner window ("the form")
     HWND application;                   // the hidden application window (title, task-bar button)
     FormWindowState& windowState;       // applied when the owner's window is shown
-    std::vector<HWND> panels;           // the panels (child windows) the owner has
+    HWND configPanel;                   // the form's configuration panel, hidden until /c shows it; may be null
     std::span<const std::string> args;  // the command line after the program name
     KeyValueStore& userStore;           // HKEY_CURRENT_USER
     Files& files;                       // the system folder
@@ -41,21 +38,25 @@ struct ScreenSaverContext {
 
 class TScreenSaver {
 public:
-    using Event = std::function<void(TScreenSaver& sender)>;
-
+    // Hides the configuration panel until the configuration mode shows it.
     explicit TScreenSaver(ScreenSaverContext context);
     ~TScreenSaver();
     TScreenSaver(const TScreenSaver&) = delete;
     TScreenSaver& operator=(const TScreenSaver&) = delete;
 
-    // After the owner has set the fields: checks the panel, hides it, and
-    // dispatches the command line when AutoEnable is set.
-    void Loaded();
-
+    // Runs the mode the command line's switch names: /p the preview, /s the
+    // screen saver, /a the password change, anything else the configuration.
     void DispatchCommandLine();
+    // /p: embeds the form, scaled, into the host window the command line names.
     void ActivatePreview();
+    // /s: hides the task-bar button, the cursor and the system keys, makes
+    // the form a borderless topmost window over the primary screen and keeps
+    // the system from starting another screen saver over it.
     void ActivateMainSaver();
+    // /c: shows the configuration panel in a dialog-like form and, for
+    // "/c", disables the system's display settings dialog while it runs.
     void ActivateConfigBox();
+    // /a: the system's password change, then the program ends.
     void ActivatePasswordSet();
     // True when the show may end: no password is set, the system's check is
     // missing, or the user gave the password.
@@ -64,23 +65,10 @@ public:
     void HookWindow();
     void UnhookWindow();
 
-    bool AutoEnable = true;
-    bool AutoMaximize = true;
-    bool AutoBorderLess = true;
-    bool AutoOnTop = true;
-    bool PreviewWindow = true;
-    bool MainScreenSaver = true;
-    bool ConfigurationBox = true;
-    TConfigBoxStyle ConfigurationBoxStyle = TConfigBoxStyle::cbsMessageDlg;
-    HWND ConfigurationBoxPanel = nullptr;  // not owned
-    std::wstring ConfigurationBoxMessage = L"This screen saver has no settings.";
-    bool SystemKeysDisabled = true;
-    bool PasswordSetting = true;
-    bool AutoMouseHide = true;
-    bool AutoPanelHide = true;
-
-    Event OnPreviewActive, OnMainSaverActive, OnConfigBoxActive, OnPasswordSet;
-    Event OnBeforePreviewActive, OnBeforeMainSaverActive, OnBeforeConfigBoxActive, OnBeforePasswordSet;
+    // Told after each mode's window work.
+    std::function<void()> onPreviewActive;
+    std::function<void()> onMainSaverActive;
+    std::function<void()> onConfigBoxActive;
 
     // The preview's fixed size inside the host window.
     static constexpr int kPreviewWidth = 152;
@@ -91,7 +79,6 @@ private:
     LRESULT HookedWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     std::string SwitchLetter() const;
-    void Raise(const Event& event);
     void HideApplicationWindow();
     void SetScreenSaverRunning(bool running);
     std::wstring SystemLibraryPath(const wchar_t* name) const;

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "win32/config_controls.h"
+#include "win32/gdi_handles.h"
 #include "win32/sample_pictures.h"
 #include "win32/window_class.h"
 #include "win32/window_timer.h"
@@ -31,7 +31,7 @@ EffectPreview::EffectPreview(HWND parent, int controlId, std::function<std::opti
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)), GetModuleHandleW(nullptr), this);
     if (!hwnd_) throw std::runtime_error("cannot create the preview control");
     target_ = std::make_unique<WindowTransitionTarget>(hwnd_);
-    timer_ = std::make_unique<WindowTimer>();  // tmrPreviewTrans
+    timer_ = std::make_unique<WindowTimer>();
     logic_ = std::make_unique<TransitionPreview>(
         PreviewContext{*timer_, engine_.TransitionRunning, engine_.TransitionStop, first_, second_}, *this);
 }

@@ -39,7 +39,7 @@ public:
     // the timer starts.
     void start();
     // The list was clicked or its selection moved.
-    void lbEffectsClick() { logic_->lbEffectsClick(); }
+    void requestPreview() { logic_->requestPreview(); }
     // Whether a preview is playing now.
     bool running() const { return engine_.TransitionRunning; }
     const TransitionPreview& logic() const { return *logic_; }

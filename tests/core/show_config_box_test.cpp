@@ -197,8 +197,8 @@ TEST(ConfigBoxState, ClosingWritesWhatTheControlsShowInTableOrder) {
 
     ConfigBoxState state = ConfigBoxStateFromSettings(header, strings, extras, PrepareConfigBox(header, strings, 1));
     EXPECT_TRUE(state.disableDualMonitor);
-    rbSizeResizeClick(state, kSizeResize);  // from "unchanged, random position" to "resize"
-    rbSequentialClick(state, 2);
+    ChooseSize(state, kSizeResize);  // from "unchanged, random position" to "resize"
+    ChooseOrder(state, 2);
     state.exits = {false, false, false, true};
     StoreConfigBoxState(state, header, strings, extras);
     ASSERT_TRUE(WriteSettings(registry, header, strings, extras));
@@ -228,14 +228,14 @@ TEST(ConfigBoxState, SizeWithPositionAndEmptySelectionAreStored) {
     strings.Effect = "\x01\x02";
     SettingsExtras extras;
     ConfigBoxState state = StateFor(header, strings);
-    rbSizeResizeClick(state, kSizeResizeBig);
-    rbPosCenterClick(state, 1);
-    btnSelectNoneClick(state);
+    ChooseSize(state, kSizeResizeBig);
+    ChoosePosition(state, 1);
+    SelectNoEffects(state);
     StoreConfigBoxState(state, header, strings, extras);
     EXPECT_EQ(header.Stretch, 5);
     EXPECT_EQ(strings.Effect, "");
 
-    btnSelectAllClick(state);
+    SelectAllEffects(state);
     StoreConfigBoxState(state, header, strings, extras);
     EXPECT_EQ(strings.Effect.size(), static_cast<size_t>(kEffectCount));
 }
@@ -246,10 +246,29 @@ TEST(ConfigBoxState, SizeWithPositionAndEmptySelectionAreStored) {
 TEST(ConfigBoxHandlers, SizeRadiosEnableThePositionGroupOnlyForSizesWithAPosition) {
     ConfigBoxState state;
     for (int32_t tag : {kSizeNone, kSizeResize, kSizeResizeBig, kSizeStretch}) {
-        rbSizeResizeClick(state, tag);
+        ChooseSize(state, tag);
         EXPECT_EQ(state.sizeTag, tag);
         EXPECT_EQ(state.positionEnabled, tag == kSizeNone || tag == kSizeResizeBig) << tag;
     }
+}
+
+TEST(ConfigBoxHandlers, TheLastCheckedExitBoxCannotBeUnchecked) {
+    using B = ExitBox;
+    struct Case {
+        ExitBoxChecks afterClick;
+        ExitBox clicked;
+        ExitBoxChecks expected;
+    };
+    const Case cases[] = {
+        {{false, false, false, false}, B::MouseMove, {true, false, false, false}},
+        {{false, false, false, false}, B::MouseButton, {false, true, false, false}},
+        {{false, false, false, false}, B::Keyboard, {false, false, true, false}},
+        {{false, false, false, false}, B::Escape, {false, false, false, true}},
+        {{false, false, false, true}, B::Keyboard, {false, false, false, true}},
+        {{true, false, true, false}, B::Escape, {true, false, true, false}},
+        {{true, true, true, true}, B::MouseMove, {true, true, true, true}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(KeepAnExitChecked(c.afterClick, c.clicked), c.expected);
 }
 
 TEST(ConfigBoxHandlers, WebsiteGetsOneHttpPrefix) {
@@ -301,7 +320,7 @@ TEST_F(TransitionPreviewTest, AClickPlaysTheSelectedEffectAtTheNextTickAlternati
     timers.advance(1000);
     EXPECT_TRUE(window.started.empty()) << "nothing is requested yet";
 
-    preview.lbEffectsClick();
+    preview.requestPreview();
     EXPECT_TRUE(stop);
     timers.advance(kPreviewTimerInterval);
     ASSERT_EQ(window.started.size(), 1u);
@@ -309,7 +328,7 @@ TEST_F(TransitionPreviewTest, AClickPlaysTheSelectedEffectAtTheNextTickAlternati
     timers.advance(1000);
     EXPECT_EQ(window.started.size(), 1u) << "one click, one preview";
 
-    preview.lbEffectsClick();
+    preview.requestPreview();
     timers.advance(kPreviewTimerInterval);
     ASSERT_EQ(window.started.size(), 2u);
     EXPECT_EQ(window.started[1], (RecordingPreview::Start{&second, 7})) << "the same effect replays the other way";
@@ -319,7 +338,7 @@ TEST_F(TransitionPreviewTest, ARequestWaitsForTheRunningTransitionAndForASelecti
     preview.start();
     running = true;
     window.selected = 0;
-    preview.lbEffectsClick();
+    preview.requestPreview();
     timers.advance(1000);
     EXPECT_TRUE(window.started.empty());
     running = false;
@@ -327,13 +346,13 @@ TEST_F(TransitionPreviewTest, ARequestWaitsForTheRunningTransitionAndForASelecti
     window.selected.reset();
     timers.advance(1000);
     EXPECT_TRUE(window.started.empty());
-    EXPECT_TRUE(preview.PreviewRequested) << "the request stays pending without a selection";
+    EXPECT_TRUE(preview.previewRequested()) << "the request stays pending without a selection";
 
     window.selected = kEffectCount - 1;
     timers.advance(kPreviewTimerInterval);
     ASSERT_EQ(window.started.size(), 1u);
     EXPECT_EQ(window.started[0].effectNo, kEffectCount);
-    EXPECT_FALSE(preview.PreviewRequested);
+    EXPECT_FALSE(preview.previewRequested());
 }
 
 }  // namespace

@@ -289,24 +289,5 @@ TEST_F(InputHookTest, OutsideAPresentationAClickNeverAdvances) {
     EXPECT_TRUE(window.calls.empty());
 }
 
-TEST(ExitBoxes, TheLastCheckedBoxCannotBeUnchecked) {
-    using B = ExitBox;
-    struct Case {
-        ExitBoxChecks afterClick;
-        ExitBox clicked;
-        ExitBoxChecks expected;
-    };
-    const Case cases[] = {
-        {{false, false, false, false}, B::MouseMove, {true, false, false, false}},
-        {{false, false, false, false}, B::MouseButton, {false, true, false, false}},
-        {{false, false, false, false}, B::Keyboard, {false, false, true, false}},
-        {{false, false, false, false}, B::Escape, {false, false, false, true}},
-        {{false, false, false, true}, B::Keyboard, {false, false, false, true}},
-        {{true, false, true, false}, B::Escape, {true, false, true, false}},
-        {{true, true, true, true}, B::MouseMove, {true, true, true, true}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(cbExitKeyboardClick(c.afterClick, c.clicked), c.expected);
-}
-
 }  // namespace
 }  // namespace kestrel

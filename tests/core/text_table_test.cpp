@@ -81,18 +81,13 @@ TEST(TextTable, LoadingReplacesAndFreeingDropsTheTable) {
 TEST(TextTable, CaptionsGetTheirSuffixAfterTranslation) {
     TextTable table;
     table.LoadTextTable("Screen Saver\nAbout=Info\nseconds=\n&Resize to fit screen=&Anpassen", kTextTableSection);
-    auto caption = [&](std::string_view control) {
-        for (const TranslatedCaption& c : kConfigBoxCaptions) {
-            if (c.control == control) return CaptionText(table, c);
-        }
-        ADD_FAILURE() << "no caption for " << control;
-        return std::string();
-    };
-    EXPECT_EQ(caption("btnAbout"), "Info...");
-    EXPECT_EQ(caption("Label13"), "");
-    EXPECT_EQ(caption("rbSizeResize"), "&Anpassen *");
-    EXPECT_EQ(caption("btnWebsite"), "Website...");
-    EXPECT_EQ(caption("btnClose"), "Close");
+    const ConfigBoxCaptions& captions = kConfigBoxCaptions;
+    EXPECT_EQ(CaptionText(table, captions.aboutButton), "Info...");
+    EXPECT_EQ(CaptionText(table, captions.secondsLabel), "");
+    EXPECT_EQ(CaptionText(table, captions.resizeToFit), "&Anpassen *");
+    EXPECT_EQ(CaptionText(table, captions.resizeIfTooBig), "Resize &only if too big to fit screen *");
+    EXPECT_EQ(CaptionText(table, captions.websiteButton), "Website...");
+    EXPECT_EQ(CaptionText(table, captions.closeButton), "Close");
 }
 
 }  // namespace

@@ -50,14 +50,16 @@ bool PumpUntil(const std::function<bool()>& until) {
     }
 }
 
-std::wstring Text(HWND window) { return WindowText(window); }
-
-bool Visible(HWND window) { return (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0; }
-
 bool ItemChecked(HWND list, int index) {
     return ((SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(index), LVIS_STATEIMAGEMASK) &
              LVIS_STATEIMAGEMASK) >>
             12) == 2;
+}
+
+std::wstring WindowTitle(HWND window) {
+    wchar_t title[256] = {};
+    GetWindowTextW(window, title, 256);
+    return title;
 }
 
 COLORREF PixelAt(HWND window, int x, int y) {
@@ -105,22 +107,22 @@ TEST_F(ConfigBoxTest, ControlsShowTheEffectiveSettingsWithTheirCaptions) {
     texts.LoadTextTable("Screen Saver\r\nAbout=Info\r\nseconds=Sekunden", kTextTableSection);
 
     ConfigBox box(params());
-    EXPECT_EQ(Text(box.hwnd()), std::wstring(strings.SaverName.begin(), strings.SaverName.end()));
-    EXPECT_EQ(Text(box.control("edSeconds")), L"60") << "limited to the spin edit's range";
-    EXPECT_TRUE(IsChecked(box.control("rbSizeNone")));
-    EXPECT_FALSE(IsChecked(box.control("rbSizeResize")));
-    EXPECT_TRUE(IsChecked(box.control("rbPosRandom")));
-    EXPECT_TRUE(IsWindowEnabled(box.control("gbPosition")));
-    EXPECT_TRUE(IsWindowEnabled(box.control("rbPosCenter")));
-    EXPECT_TRUE(IsChecked(box.control("rbRandom")));
-    EXPECT_FALSE(IsChecked(box.control("cbLoop")));
-    EXPECT_TRUE(IsChecked(box.control("cbMute")));
-    EXPECT_FALSE(IsChecked(box.control("cbExitKeyboard")));
-    EXPECT_TRUE(IsChecked(box.control("cbExitEscape")));
-    EXPECT_TRUE(IsChecked(box.control("rbPlayBuiltIn")));
-    EXPECT_EQ(SendMessageW(box.control("tbEffectSpeed"), TBM_GETPOS, 0, 0), 7);
+    EXPECT_EQ(WindowTitle(box.hwnd()), std::wstring(strings.SaverName.begin(), strings.SaverName.end()));
+    EXPECT_EQ(box.controls().seconds.edit().text(), L"60") << "limited to the spin edit's range";
+    EXPECT_TRUE(box.controls().size.radio(kSizeNone).checked());
+    EXPECT_FALSE(box.controls().size.radio(kSizeResize).checked());
+    EXPECT_TRUE(box.controls().position.radio(1).checked());
+    EXPECT_TRUE(box.controls().positionGroup.enabled());
+    EXPECT_TRUE(box.controls().position.radio(0).enabled());
+    EXPECT_TRUE(box.controls().order.radio(1).checked());
+    EXPECT_FALSE(box.controls().repeatPlaylist.checked());
+    EXPECT_TRUE(box.controls().mute.checked());
+    EXPECT_FALSE(box.controls().exits[static_cast<size_t>(ExitBox::Keyboard)].checked());
+    EXPECT_TRUE(box.controls().exits[static_cast<size_t>(ExitBox::Escape)].checked());
+    EXPECT_TRUE(box.controls().builtInPlaylist.checked());
+    EXPECT_EQ(SendMessageW(box.controls().speed.hwnd(), TBM_GETPOS, 0, 0), 7);
 
-    HWND list = box.control("lbEffects");
+    HWND list = box.controls().effects.hwnd();
     ASSERT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), kEffectCount);
     for (int i = 0; i < kEffectCount; ++i) EXPECT_EQ(ItemChecked(list, i), i == 0 || i == 2) << i;
     wchar_t name[64] = {};
@@ -130,13 +132,19 @@ TEST_F(ConfigBoxTest, ControlsShowTheEffectiveSettingsWithTheirCaptions) {
     SendMessageW(list, LVM_GETITEMTEXTW, 119, reinterpret_cast<LPARAM>(&item));
     EXPECT_EQ(std::wstring(name), std::wstring(kEffectCatalogue[119].name.begin(), kEffectCatalogue[119].name.end()));
 
-    EXPECT_EQ(Text(box.control("btnAbout")), L"Info...");
-    EXPECT_EQ(Text(box.control("Label13")), L"Sekunden");
-    EXPECT_EQ(Text(box.control("rbSizeResize")), L"&Resize to fit screen *");
-    EXPECT_EQ(Text(box.control("btnClose")), L"Close");
+    EXPECT_EQ(box.controls().about.text(), L"Info...");
+    EXPECT_EQ(box.controls().secondsLabel.text(), L"Sekunden");
+    EXPECT_EQ(box.controls().size.radio(kSizeResize).text(), L"&Resize to fit screen *");
+    EXPECT_EQ(box.controls().close.text(), L"Close");
     EXPECT_EQ(box.tabs().size(), kConfigPageCount);
-    EXPECT_FALSE(Visible(box.control("btnWebsite"))) << "no web site";
-    EXPECT_EQ(box.control("imgBanner"), nullptr);
+    EXPECT_FALSE(box.controls().website.visible()) << "no web site";
+    EXPECT_EQ(box.bannerWindow(), nullptr);
+
+    // The page controls are numbered in tab order, the preview among them.
+    EXPECT_EQ(GetDlgCtrlID(box.controls().durationGroup.hwnd()), 100);
+    EXPECT_EQ(GetDlgCtrlID(box.controls().seconds.edit().hwnd()), 102);
+    EXPECT_EQ(GetDlgCtrlID(box.preview().hwnd()), 122);
+    EXPECT_EQ(GetDlgCtrlID(box.controls().disableDualMonitor.hwnd()), 144);
 }
 
 TEST_F(ConfigBoxTest, TheDualMonitorGroupShowsOnlyWithTwoMonitorsOrMore) {
@@ -144,8 +152,9 @@ TEST_F(ConfigBoxTest, TheDualMonitorGroupShowsOnlyWithTwoMonitorsOrMore) {
         SCOPED_TRACE(monitors);
         screen.monitorList.assign(monitors, Rect::FromSize(800, 600));
         ConfigBox box(params());
-        EXPECT_EQ(Visible(box.control("gbDualMonitor")), monitors >= 2);
-        EXPECT_EQ(Visible(box.control("cbDisableDualMonitor")), monitors >= 2);
+        EXPECT_EQ(box.controls().dualMonitorGroup.visible(), monitors >= 2);
+        EXPECT_EQ(box.controls().disableDualMonitor.visible(), monitors >= 2);
+        EXPECT_EQ(box.controls().dualMonitorGroup.text(), L"Dual Monitor Support") << "its title is never translated";
     }
 }
 
@@ -166,18 +175,19 @@ TEST_F(ConfigBoxTest, ClicksFollowTheRulesAndClosingGivesEverySettingBack) {
     controller.StartConfiguration({});
     ConfigBox& box = *controller.box();
 
-    Click(box.control("rbSizeResize"));
-    EXPECT_FALSE(IsWindowEnabled(box.control("gbPosition")));
-    EXPECT_FALSE(IsWindowEnabled(box.control("rbPosRandom")));
-    Click(box.control("rbMixed"));
-    Click(box.control("btnSelectNone"));
-    EXPECT_FALSE(ItemChecked(box.control("lbEffects"), 0));
+    Click(box.controls().size.radio(kSizeResize).hwnd());
+    EXPECT_FALSE(box.controls().positionGroup.enabled());
+    EXPECT_FALSE(box.controls().position.radio(1).enabled());
+    Click(box.controls().order.radio(2).hwnd());
+    Click(box.controls().selectNone.hwnd());
+    EXPECT_FALSE(ItemChecked(box.controls().effects.hwnd(), 0));
     // Unchecking every exit box leaves the last one clicked checked.
-    for (const char* name : {"cbExitMouseMove", "cbExitMouseButton", "cbExitEscape"}) Click(box.control(name));
-    EXPECT_TRUE(IsChecked(box.control("cbExitEscape")));
-    EXPECT_FALSE(IsChecked(box.control("cbExitMouseMove")));
-    Click(box.control("cbDesktop"));
-    SetWindowTextW(box.control("edSeconds"), L"12");
+    for (const ExitBox exit : {ExitBox::MouseMove, ExitBox::MouseButton, ExitBox::Escape})
+        Click(box.controls().exits[static_cast<size_t>(exit)].hwnd());
+    EXPECT_TRUE(box.controls().exits[static_cast<size_t>(ExitBox::Escape)].checked());
+    EXPECT_FALSE(box.controls().exits[static_cast<size_t>(ExitBox::MouseMove)].checked());
+    Click(box.controls().startOnDesktop.hwnd());
+    SetWindowTextW(box.controls().seconds.edit().hwnd(), L"12");
 
     PostMessageW(box.hwnd(), WM_CLOSE, 0, 0);
     controller.run();
@@ -200,6 +210,50 @@ TEST_F(ConfigBoxTest, ClicksFollowTheRulesAndClosingGivesEverySettingBack) {
     EXPECT_FALSE(data.extras.UseCustomPlaylist);
     EXPECT_FALSE(controller.PlayMyOwnChecked());
     EXPECT_FALSE(closed.DisableTwoMonitors);
+}
+
+// Answers the first message box of this thread: keeps its text and presses
+// OK. Polled by a thread timer, which the message box's own loop serves.
+struct MessageBoxAnswer {
+    static inline std::wstring text;
+    static inline bool answered = false;
+
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
+        HWND found = nullptr;
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND window, LPARAM data) -> BOOL {
+                wchar_t name[16] = {};
+                GetClassNameW(window, name, 16);
+                if (!IsWindowVisible(window) || std::wstring(name) != L"#32770") return TRUE;
+                *reinterpret_cast<HWND*>(data) = window;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        if (!found) return;
+        KillTimer(nullptr, id);
+        wchar_t message[256] = {};
+        GetDlgItemTextW(found, 0xFFFF, message, 256);  // the message box's text
+        text = message;
+        answered = true;
+        PostMessageW(found, WM_COMMAND, IDOK, 0);
+    }
+};
+
+// A button's error cannot unwind through the system: it is shown over the
+// box and the box stays open.
+TEST_F(ConfigBoxTest, AButtonsErrorIsShownAndTheBoxStaysOpen) {
+    ConfigBoxButtons buttons;
+    buttons.showAbout = [](HWND) { throw std::runtime_error("the About window cannot be made"); };
+    ConfigBox box(ConfigBoxParams{header, strings, extras, texts, banner, screen, buttons});
+    box.show();
+    MessageBoxAnswer::answered = false;
+    SetTimer(nullptr, 0, 30, &MessageBoxAnswer::Tick);
+    Click(box.controls().about.hwnd());
+    ASSERT_TRUE(MessageBoxAnswer::answered);
+    EXPECT_EQ(MessageBoxAnswer::text, L"the About window cannot be made");
+    EXPECT_FALSE(box.closed());
+    EXPECT_TRUE(IsWindow(box.hwnd()));
 }
 
 TEST_F(ConfigBoxTest, EscapeAndAQuitMessageCloseIt) {
@@ -230,18 +284,18 @@ TEST_F(ConfigBoxTest, PageFlagsSoundPageAndHeightWithoutBanner) {
     strings.Website = "example.com";
     ConfigBox box(params());
     EXPECT_EQ(box.tabs(), (std::vector<ConfigPage>{ConfigPage::General, ConfigPage::Position, ConfigPage::Behavior}));
-    EXPECT_EQ(SendMessageW(box.control("PageControl"), TCM_GETITEMCOUNT, 0, 0), 3);
-    EXPECT_TRUE(Visible(box.control("btnWebsite")));
-    EXPECT_FALSE(Visible(box.control("rbPlayMyOwn")));
-    EXPECT_FALSE(Visible(box.control("btnPlaylistEditor")));
-    EXPECT_TRUE(IsChecked(box.control("rbPlayMyOwn"))) << "no built-in music";
-    EXPECT_FALSE(IsWindowEnabled(box.control("rbPlayBuiltIn")));
+    EXPECT_EQ(SendMessageW(box.controls().pages.hwnd(), TCM_GETITEMCOUNT, 0, 0), 3);
+    EXPECT_TRUE(box.controls().website.visible());
+    EXPECT_FALSE(box.controls().ownPlaylist.visible());
+    EXPECT_FALSE(box.controls().playlistEditor.visible());
+    EXPECT_TRUE(box.controls().ownPlaylist.checked()) << "no built-in music";
+    EXPECT_FALSE(box.controls().builtInPlaylist.enabled());
     RECT client{};
     GetClientRect(box.hwnd(), &client);
     EXPECT_EQ(client.bottom, Scale(kConfigBoxHeight - kBannerStripHeight - kLinkRowHeight, box.dpi()));
     EXPECT_EQ(client.right, Scale(kConfigBoxWidth, box.dpi()));
     RECT group{};
-    GetWindowRect(box.control("gbPlaylist"), &group);
+    GetWindowRect(box.controls().playlistGroup.hwnd(), &group);
     EXPECT_EQ(group.bottom - group.top, Scale(95, box.dpi()));
 }
 
@@ -266,7 +320,7 @@ TEST_F(ConfigBoxTest, BannerIsReadFromThePayloadAndMakesTheBoxTaller) {
     EXPECT_EQ(banner.at(10, 10) & 0xFFFFFFu, MakePixel(200, 30, 40) & 0xFFFFFFu);
 
     ConfigBox box(params());
-    ASSERT_NE(box.control("imgBanner"), nullptr);
+    ASSERT_NE(box.bannerWindow(), nullptr);
     RECT client{};
     GetClientRect(box.hwnd(), &client);
     EXPECT_EQ(client.bottom, Scale(kConfigBoxHeight - kLinkRowHeight, box.dpi()));
@@ -281,29 +335,29 @@ TEST_F(ConfigBoxTest, SelectingAnEffectPlaysItOnThePreviewBetweenTheTwoSamples) 
     ConfigBox box(params());
     box.show();
     // The Effects page, so that the preview is on screen.
-    SendMessageW(box.control("PageControl"), TCM_SETCURSEL, 2, 0);
-    NMHDR change{box.control("PageControl"), kIdTabs, static_cast<UINT>(TCN_SELCHANGE)};
+    SendMessageW(box.controls().pages.hwnd(), TCM_SETCURSEL, 2, 0);
+    NMHDR change{box.controls().pages.hwnd(), kIdTabs, static_cast<UINT>(TCN_SELCHANGE)};
     SendMessageW(box.hwnd(), WM_NOTIFY, kIdTabs, reinterpret_cast<LPARAM>(&change));
-    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(box.control("ImgPreviewTrans")) != FALSE; }));
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(box.preview().hwnd()) != FALSE; }));
 
     // Selecting with the keyboard's way (the selection moves) asks for it.
     LVITEMW item{};
     item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     item.state = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageW(box.control("lbEffects"), LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
-    EXPECT_TRUE(box.preview().logic().PreviewRequested);
-    ASSERT_TRUE(PumpUntil([&] { return box.preview().logic().PreviewUseSecond && !box.preview().running(); }));
+    SendMessageW(box.controls().effects.hwnd(), LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
+    EXPECT_TRUE(box.preview().logic().previewRequested());
+    ASSERT_TRUE(PumpUntil([&] { return box.preview().logic().nextBringsSecond() && !box.preview().running(); }));
 
     // The first sample is on the preview now; a repaint shows the control's
     // own picture, the second sample.
-    HWND preview = box.control("ImgPreviewTrans");
+    HWND preview = box.preview().hwnd();
     EXPECT_EQ(PixelAt(preview, 60, 40), Rgb(MakeFirstSamplePicture().at(60, 40)));
     RedrawWindow(preview, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     EXPECT_EQ(PixelAt(preview, 60, 40), Rgb(MakeSecondSamplePicture().at(60, 40)));
 
     // Closing while a preview runs stops it and still takes the controls.
-    box.preview().lbEffectsClick();
-    ASSERT_TRUE(PumpUntil([&] { return box.preview().running() || !box.preview().logic().PreviewRequested; }));
+    box.preview().requestPreview();
+    ASSERT_TRUE(PumpUntil([&] { return box.preview().running() || !box.preview().logic().previewRequested(); }));
     box.close();
     EXPECT_TRUE(box.closed());
     EXPECT_EQ(box.state().effects, std::vector<bool>(kEffectCount, false));
@@ -337,8 +391,8 @@ TEST(ConfigurationMode, ClosingTheBoxSavesEverySettingOnce) {
     ASSERT_NE(controller, nullptr);
     ASSERT_NE(controller->box(), nullptr) << "the configuration start shows the box";
     ConfigBox& box = *controller->box();
-    EXPECT_EQ(SendMessageW(box.control("tbEffectSpeed"), TBM_GETPOS, 0, 0), 9) << "the stored value is shown";
-    SendMessageW(box.control("cbMute"), BM_CLICK, 0, 0);
+    EXPECT_EQ(SendMessageW(box.controls().speed.hwnd(), TBM_GETPOS, 0, 0), 9) << "the stored value is shown";
+    SendMessageW(box.controls().mute.hwnd(), BM_CLICK, 0, 0);
     PostMessageW(box.hwnd(), WM_CLOSE, 0, 0);
     main.Show();
     MSG quit;

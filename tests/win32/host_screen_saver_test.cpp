@@ -71,27 +71,21 @@ struct ScreenSaverFixture : ::testing::Test {
     FormWindowState state = FormWindowState::Normal;
     CountingWindow form;
 
-    std::unique_ptr<TScreenSaver> make(const std::vector<std::string>& args) {
+    std::unique_ptr<TScreenSaver> make(const std::vector<std::string>& args, HWND configPanel = nullptr) {
         arguments = args;
         return std::make_unique<TScreenSaver>(
-            ScreenSaverContext{form.window, nullptr, state, {}, arguments, registry, files});
+            ScreenSaverContext{form.window, nullptr, state, configPanel, arguments, registry, files});
     }
     std::vector<std::string> arguments;
 };
 
 TEST_F(ScreenSaverFixture, MainSaverSwallowsOnlyTheExactScreenSaveCommandWhileItLives) {
     auto saver = make({"/s"});
-    // Keep the system's state alone: only the hook is under test here.
-    saver->SystemKeysDisabled = false;
-    saver->AutoMouseHide = false;
     std::vector<std::string> events;
-    saver->OnBeforeMainSaverActive = [&](TScreenSaver&) { events.push_back("before"); };
-    saver->OnMainSaverActive = [&](TScreenSaver& sender) {
-        EXPECT_EQ(&sender, saver.get());
-        events.push_back("after");
-    };
+    saver->onMainSaverActive = [&] { events.push_back("main saver"); };
+    saver->onConfigBoxActive = [&] { events.push_back("configuration"); };
     saver->DispatchCommandLine();
-    EXPECT_EQ(events, (std::vector<std::string>{"before", "after"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"main saver"}));
     EXPECT_EQ(state, FormWindowState::Maximized);
     EXPECT_TRUE(GetWindowLongPtrW(form.window, GWL_EXSTYLE) & WS_EX_TOPMOST);
     EXPECT_FALSE(GetWindowLongPtrW(form.window, GWL_STYLE) & WS_CAPTION);
@@ -107,6 +101,29 @@ TEST_F(ScreenSaverFixture, MainSaverSwallowsOnlyTheExactScreenSaveCommandWhileIt
     EXPECT_EQ(CountingWindow::sysCommands, 3) << "the hook stays after the component is gone";
 }
 
+// The configuration mode shows the form's panel, hidden until then, in a
+// form with a dialog's caption, and tells the owner once; no other window
+// (no message box) stands in its way.
+TEST_F(ScreenSaverFixture, ConfigurationShowsThePanelInADialogForm) {
+    HWND panel = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 300, 200, form.window, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(panel, nullptr);
+    state = FormWindowState::Maximized;
+    for (const char* argument : {"/c", "/c:1234", ""}) {
+        SCOPED_TRACE(argument);
+        auto saver = make(*argument ? std::vector<std::string>{argument} : std::vector<std::string>{}, panel);
+        EXPECT_FALSE(GetWindowLongPtrW(panel, GWL_STYLE) & WS_VISIBLE) << "hidden until the mode shows it";
+        int told = 0;
+        saver->onConfigBoxActive = [&] { ++told; };
+        saver->DispatchCommandLine();
+        EXPECT_EQ(told, 1);
+        EXPECT_TRUE(GetWindowLongPtrW(panel, GWL_STYLE) & WS_VISIBLE);
+        EXPECT_EQ(state, FormWindowState::Normal);
+        EXPECT_TRUE(GetWindowLongPtrW(form.window, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME);
+        EXPECT_FALSE(GetWindowLongPtrW(form.window, GWL_STYLE) & WS_THICKFRAME) << "a fixed size";
+    }
+}
+
 // Another procedure placed over the hook (as a library may subclass the
 // form) keeps calling the hook's after it is undone: the form's own
 // procedure must still get every message.
@@ -115,8 +132,6 @@ TEST_F(ScreenSaverFixture, UnhookedUnderAnotherProcedureTheFormStillGetsItsMessa
     static int seenAbove = 0;
     seenAbove = 0;
     auto saver = make({"/s"});
-    saver->SystemKeysDisabled = false;
-    saver->AutoMouseHide = false;
     saver->DispatchCommandLine();
     below = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
         form.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
@@ -180,8 +195,6 @@ TEST_F(ScreenSaverFixture, VerifyPasswordLetsTheShowEndUnlessAPasswordIsSetAndRe
         const std::filesystem::path system = files.system;
         if (!c.checkerPresent) files.system = dir.path() / "no checker here";
         auto saver = make(c.args);
-        saver->AutoMouseHide = false;
-        saver->SystemKeysDisabled = false;
         const LONG before = calls();
         EXPECT_EQ(saver->VerifyPassword(), c.ends);
         EXPECT_EQ(calls() - before, !c.ends ? 1 : 0) << "the checker is asked only when a password is set";

@@ -126,16 +126,16 @@ TEST(PresentationBarTest, EachButtonRunsItsActionAndThePanelReportsItsRealPlace)
     HostWindow host(1024, 768);
     std::vector<PresAction> ran;
     PresentationBarWindow bar(host.window, 96, [&](PresAction action) { ran.push_back(action); });
-    PresentationBar controls = bar.controls();
+    PresentationControls controls = bar.controls();
     EXPECT_FALSE(bar.created()) << "a show that never uses the bar never makes its windows";
-    EXPECT_FALSE(controls.PresPanel.visible()) << "hidden until the mouse moves";
+    EXPECT_FALSE(controls.panel.visible()) << "hidden until the mouse moves";
     EXPECT_TRUE(bar.created());
-    EXPECT_FALSE(controls.ActPlay.enabled()) << "a presentation starts playing";
-    controls.PresPanel.setBounds(PresPanelRect(Rect{0, 0, 1024, 768}));
-    EXPECT_EQ(controls.PresPanel.bounds(), (Rect{415, 707, 608, 748}));
+    EXPECT_FALSE(controls.play.enabled()) << "a presentation starts playing";
+    controls.panel.setBounds(PresPanelRect(Rect{0, 0, 1024, 768}));
+    EXPECT_EQ(controls.panel.bounds(), (Rect{415, 707, 608, 748}));
     EXPECT_EQ(bar.hints(), nullptr) << "the hints wait until the bar shows";
-    controls.PresPanel.setVisible(true);
-    EXPECT_TRUE(controls.PresPanel.visible());
+    controls.panel.setVisible(true);
+    EXPECT_TRUE(controls.panel.visible());
     ASSERT_NE(bar.hints(), nullptr);
     EXPECT_EQ(SendMessageW(bar.hints(), TTM_GETTOOLCOUNT, 0, 0), 5);
     wchar_t hint[32] = L"";
@@ -147,7 +147,7 @@ TEST(PresentationBarTest, EachButtonRunsItsActionAndThePanelReportsItsRealPlace)
     SendMessageW(bar.hints(), TTM_GETTEXTW, sizeof(hint) / sizeof(hint[0]), reinterpret_cast<LPARAM>(&tool));
     EXPECT_STREQ(hint, L"Next");
 
-    controls.ActPlay.setEnabled(true);
+    controls.play.setEnabled(true);
     const std::vector<PresAction> all = {PresAction::Play, PresAction::Pause, PresAction::Back, PresAction::Next,
                                          PresAction::Close};
     for (PresAction action : all) SendMessageW(bar.button(action), BM_CLICK, 0, 0);
@@ -155,7 +155,7 @@ TEST(PresentationBarTest, EachButtonRunsItsActionAndThePanelReportsItsRealPlace)
 
     // A disabled action does nothing.
     ran.clear();
-    controls.ActPause.setEnabled(false);
+    controls.pause.setEnabled(false);
     SendMessageW(bar.button(PresAction::Pause), BM_CLICK, 0, 0);
     EXPECT_TRUE(ran.empty());
 
@@ -178,7 +178,7 @@ TEST(PresentationBarTest, AClickedButtonTakesNoKeyboard) {
     HostWindow host(1024, 768);
     std::vector<PresAction> ran;
     PresentationBarWindow bar(host.window, 96, [&](PresAction action) { ran.push_back(action); });
-    bar.controls().PresPanel.setVisible(true);
+    bar.controls().panel.setVisible(true);
     SetFocus(host.window);
     HWND next = bar.button(PresAction::Next);
 
@@ -187,7 +187,7 @@ TEST(PresentationBarTest, AClickedButtonTakesNoKeyboard) {
     ASSERT_EQ(ran, std::vector<PresAction>{PresAction::Next}) << "the click did not press Next";
     EXPECT_NE(GetFocus(), next) << "the button kept the keyboard focus";
 
-    bar.controls().PresPanel.setVisible(false);
+    bar.controls().panel.setVisible(false);
     for (HWND button : {next, bar.button(PresAction::Back)}) {
         SendMessageW(button, WM_KEYDOWN, VK_SPACE, 0x00390001);
         SendMessageW(button, WM_CHAR, L' ', 0x00390001);

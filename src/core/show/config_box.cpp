@@ -103,10 +103,10 @@ ConfigBoxState ConfigBoxStateFromSettings(const PayloadHeader& header, const Pay
         const int32_t value = ControlValue(setting, header, extras);
         if (setting.control == "gbSize") {
             const SizeChoice choice = SizeChoiceFromStretch(value);
-            rbSizeResizeClick(state, choice.sizeTag);
-            rbPosCenterClick(state, choice.positionTag);
+            ChooseSize(state, choice.sizeTag);
+            ChoosePosition(state, choice.positionTag);
         } else if (setting.control == "gbOrder") {
-            rbSequentialClick(state, OrderRadioIndex(value));
+            ChooseOrder(state, OrderRadioIndex(value));
         } else if (bool* flag = FlagControl(state, setting.control)) {
             *flag = value != 0;
         } else if (int32_t* number = NumberControl(state, setting.control)) {
@@ -139,18 +139,24 @@ void StoreConfigBoxState(const ConfigBoxState& state, PayloadHeader& header, Pay
     }
 }
 
-void rbSizeResizeClick(ConfigBoxState& state, int32_t sizeTag) {
+void ChooseSize(ConfigBoxState& state, int32_t sizeTag) {
     state.sizeTag = sizeTag;
     state.positionEnabled = sizeTag == kSizeNone || sizeTag == kSizeResizeBig;
 }
 
-void rbPosCenterClick(ConfigBoxState& state, int32_t positionTag) { state.positionTag = positionTag; }
+void ChoosePosition(ConfigBoxState& state, int32_t positionTag) { state.positionTag = positionTag; }
 
-void rbSequentialClick(ConfigBoxState& state, int32_t orderTag) { state.orderTag = orderTag; }
+void ChooseOrder(ConfigBoxState& state, int32_t orderTag) { state.orderTag = orderTag; }
 
-void btnSelectAllClick(ConfigBoxState& state) { std::fill(state.effects.begin(), state.effects.end(), true); }
+void SelectAllEffects(ConfigBoxState& state) { std::fill(state.effects.begin(), state.effects.end(), true); }
 
-void btnSelectNoneClick(ConfigBoxState& state) { std::fill(state.effects.begin(), state.effects.end(), false); }
+void SelectNoEffects(ConfigBoxState& state) { std::fill(state.effects.begin(), state.effects.end(), false); }
+
+ExitBoxChecks KeepAnExitChecked(ExitBoxChecks checked, ExitBox clicked) {
+    if (std::none_of(checked.begin(), checked.end(), [](bool on) { return on; }))
+        checked[static_cast<size_t>(clicked)] = true;
+    return checked;
+}
 
 std::string WebsiteAddress(std::string_view website) {
     if (StartsWithIgnoringAsciiCase(website, kHttpPrefix)) return std::string(website);
@@ -160,25 +166,25 @@ std::string WebsiteAddress(std::string_view website) {
 // ---------------------------------------------------------------------------
 
 TransitionPreview::TransitionPreview(const PreviewContext& context, PreviewWindow& window)
-    : c_(context), window_(window) {
-    c_.timer.setInterval(kPreviewTimerInterval);
-    c_.timer.setOnTimer([this] { tmrPreviewTransTimer(); });
+    : context_(context), window_(window) {
+    context_.timer.setInterval(kPreviewTimerInterval);
+    context_.timer.setOnTimer([this] { tick(); });
 }
 
-void TransitionPreview::start() { c_.timer.setEnabled(true); }
+void TransitionPreview::start() { context_.timer.setEnabled(true); }
 
-void TransitionPreview::lbEffectsClick() {
-    c_.TransitionStop = true;
-    PreviewRequested = true;
+void TransitionPreview::requestPreview() {
+    context_.transitionStop = true;
+    previewRequested_ = true;
 }
 
-void TransitionPreview::tmrPreviewTransTimer() {
-    if (c_.TransitionRunning || !PreviewRequested) return;
+void TransitionPreview::tick() {
+    if (context_.transitionRunning || !previewRequested_) return;
     const std::optional<int> selected = window_.selectedEffectIndex();
     if (!selected || *selected < 0 || *selected >= kEffectCount) return;  // the request stays pending
-    PreviewRequested = false;
-    window_.startPreview(PreviewUseSecond ? c_.secondPicture : c_.firstPicture, *selected + 1);
-    PreviewUseSecond = !PreviewUseSecond;
+    previewRequested_ = false;
+    window_.startPreview(nextBringsSecond_ ? context_.secondPicture : context_.firstPicture, *selected + 1);
+    nextBringsSecond_ = !nextBringsSecond_;
 }
 
 }  // namespace kestrel

@@ -20,7 +20,6 @@
 #include "gfx/bitmap32.h"
 #include "payload/format.h"
 #include "platform/timer.h"
-#include "show/input_hook.h"
 #include "show/lifecycle.h"
 #include "show/settings.h"
 #include "trans/catalogue.h"
@@ -40,6 +39,10 @@ inline constexpr int kLinkRowHeight = 15;
 // The pages, in tab order.
 enum class ConfigPage { General, Position, Effects, Sound, Behavior };
 inline constexpr size_t kConfigPageCount = 5;
+
+// The four exit check boxes, in the order of ConfigBoxState::exits.
+enum class ExitBox { MouseMove, MouseButton, Keyboard, Escape };
+using ExitBoxChecks = std::array<bool, 4>;  // indexed by ExitBox
 
 // Sizing radios by their gbSize tag, positions by their gbPosition tag.
 inline constexpr int32_t kSizeResize = 0;
@@ -91,7 +94,7 @@ struct ConfigBoxState {
     bool shuffle = false;
     bool playOneRandom = false;
     bool playMyOwn = false;                       // rbPlayMyOwn; rbPlayBuiltIn is the other radio
-    ExitBoxChecks exits{true, true, true, true};  // by ExitBox; their rule is cbExitKeyboardClick
+    ExitBoxChecks exits{true, true, true, true};  // by ExitBox; their rule is KeepAnExitChecked
     bool disableDualMonitor = false;
 
     bool operator==(const ConfigBoxState&) const = default;
@@ -111,15 +114,26 @@ void StoreConfigBoxState(const ConfigBoxState& state, PayloadHeader& header, Pay
                          SettingsExtras& extras);
 
 // ---------------------------------------------------------------------------
-// Handlers. Each takes the state after the click changed the clicked control.
+// What the controls' clicks change. Each takes the state after the click
+// changed the clicked control.
 
-// A size radio was chosen: its tag, and the position group enabled exactly
-// for the two sizes that allow a position.
-void rbSizeResizeClick(ConfigBoxState& state, int32_t sizeTag);
-void rbPosCenterClick(ConfigBoxState& state, int32_t positionTag);
-void rbSequentialClick(ConfigBoxState& state, int32_t orderTag);
-void btnSelectAllClick(ConfigBoxState& state);
-void btnSelectNoneClick(ConfigBoxState& state);
+// One of the four size radios was chosen (the shared rbSizeResizeClick): its
+// tag, and the position group enabled exactly for the two sizes that allow a
+// position.
+void ChooseSize(ConfigBoxState& state, int32_t sizeTag);
+// One of the two position radios was chosen.
+void ChoosePosition(ConfigBoxState& state, int32_t positionTag);
+// One of the three order radios was chosen.
+void ChooseOrder(ConfigBoxState& state, int32_t orderTag);
+// Select All and Select None of the effect list.
+void SelectAllEffects(ConfigBoxState& state);
+void SelectNoEffects(ConfigBoxState& state);
+
+// After a click on exit box `clicked` left the boxes as `checked` (the
+// shared cbExitKeyboardClick): the boxes as they should be. When the click
+// unchecked the last checked one it is checked again, so at least one way to
+// end the show always stays on.
+ExitBoxChecks KeepAnExitChecked(ExitBoxChecks checked, ExitBox clicked);
 
 // The address the Website button opens: "http://" in front unless the text
 // begins with it in any letter case. The caller keeps the result, so the
@@ -147,9 +161,9 @@ public:
 };
 
 struct PreviewContext {
-    Timer& timer;  // tmrPreviewTrans
-    std::atomic<bool>& TransitionRunning;
-    std::atomic<bool>& TransitionStop;
+    Timer& timer;  // the 200 ms preview timer (tmrPreviewTrans)
+    std::atomic<bool>& transitionRunning;
+    std::atomic<bool>& transitionStop;
     const Bitmap32& firstPicture;   // ImgPT1
     const Bitmap32& secondPicture;  // ImgPT2
 };
@@ -160,17 +174,23 @@ public:
 
     // The box is set up: the timer starts ticking.
     void start();
-    // The list was clicked: any running preview stops, and the next tick
-    // that finds no transition running plays the selected effect.
-    void lbEffectsClick();
-    void tmrPreviewTransTimer();
+    // The list was clicked or its selection moved (lbEffectsClick): any
+    // running preview stops, and the next tick that finds no transition
+    // running plays the selected effect.
+    void requestPreview();
+    // The preview timer's tick (tmrPreviewTransTimer).
+    void tick();
 
-    bool PreviewRequested = false;
-    bool PreviewUseSecond = false;
+    // A preview was asked for and has not started yet.
+    bool previewRequested() const { return previewRequested_; }
+    // The next preview brings in the second sample (the one after it the first).
+    bool nextBringsSecond() const { return nextBringsSecond_; }
 
 private:
-    PreviewContext c_;
+    PreviewContext context_;
     PreviewWindow& window_;
+    bool previewRequested_ = false;
+    bool nextBringsSecond_ = false;
 };
 
 }  // namespace kestrel

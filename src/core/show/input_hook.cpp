@@ -69,10 +69,4 @@ void InputHook::DeactivateScrSaver(const InputEvent& input) {
     if (exit) window_.FinishScreenSaver(true);
 }
 
-ExitBoxChecks cbExitKeyboardClick(ExitBoxChecks checked, ExitBox clicked) {
-    if (std::none_of(checked.begin(), checked.end(), [](bool on) { return on; }))
-        checked[static_cast<size_t>(clicked)] = true;
-    return checked;
-}
-
 }  // namespace kestrel

@@ -73,13 +73,4 @@ private:
     bool wallpaperKeyDown_ = false;  // F2 has set the wallpaper and is not yet released
 };
 
-// The configuration box's four exit check boxes.
-enum class ExitBox { MouseMove, MouseButton, Keyboard, Escape };
-using ExitBoxChecks = std::array<bool, 4>;  // indexed by ExitBox
-
-// After a click on exit box `clicked` left the boxes as `checked`: the boxes
-// as they should be. When the click unchecked the last checked one it is
-// checked again, so at least one way to end the show always stays on.
-ExitBoxChecks cbExitKeyboardClick(ExitBoxChecks checked, ExitBox clicked);
-
 }  // namespace kestrel

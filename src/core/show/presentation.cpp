@@ -11,73 +11,73 @@ Rect PresPanelRect(const Rect& screen) {
 }
 
 void Presentation::PreparePresPanel() {
-    PresentationControls& controls = c_.controls;
-    controls.PresPanel.setBounds(PresPanelRect(c_.screen.primaryBounds()));
-    controls.PresPanel.setVisible(false);
-    controls.ActBack.setEnabled(true);
-    controls.ActNext.setEnabled(true);
-    controls.ActClose.setEnabled(true);
+    PresentationControls& controls = context_.controls;
+    controls.panel.setBounds(PresPanelRect(context_.screen.primaryBounds()));
+    controls.panel.setVisible(false);
+    controls.back.setEnabled(true);
+    controls.next.setEnabled(true);
+    controls.close.setEnabled(true);
     syncPlayPause();
 }
 
 void Presentation::syncPlayPause() {
     // Exactly one of the two is offered: the one that changes the state.
-    c_.controls.ActPlay.setEnabled(!c_.mode.PresentationPlaying);
-    c_.controls.ActPause.setEnabled(c_.mode.PresentationPlaying);
+    context_.controls.play.setEnabled(!context_.mode.PresentationPlaying);
+    context_.controls.pause.setEnabled(context_.mode.PresentationPlaying);
 }
 
 void Presentation::ShowPresPanel() {
-    c_.controls.PresPanel.setVisible(true);
+    context_.controls.panel.setVisible(true);
     // Each movement gives the bar a full delay again.
-    c_.PresPanelHideTimer.setEnabled(false);
-    c_.PresPanelHideTimer.setInterval(kPresPanelHideDelay);
-    c_.PresPanelHideTimer.setEnabled(true);
+    context_.hideTimer.setEnabled(false);
+    context_.hideTimer.setInterval(kPresPanelHideDelay);
+    context_.hideTimer.setEnabled(true);
 }
 
 void Presentation::PresPanelHideTimerTimer() {
-    c_.PresPanelHideTimer.setEnabled(false);
+    context_.hideTimer.setEnabled(false);
     // The bar stays under a resting cursor until a later movement starts the
     // delay again and it runs out elsewhere.
-    Point pos = c_.screen.cursorPos();
+    Point pos = context_.screen.cursorPos();
     if (PresPanelBounds().contains(pos.x, pos.y)) return;
-    c_.controls.PresPanel.setVisible(false);
-    c_.cursor.SetCursorShown(false);
+    context_.controls.panel.setVisible(false);
+    context_.cursor.SetCursorShown(false);
 }
 
 void Presentation::ActPlayExecute() {
-    c_.mode.PresentationPlaying = true;
+    context_.mode.PresentationPlaying = true;
     syncPlayPause();
     // During a transition its end restarts the slide timer.
-    if (c_.TransitionRunning.load()) return;
-    c_.timer.setInterval(kAdvanceAtOnce);
-    c_.timer.setEnabled(true);
+    if (context_.transitionRunning.load()) return;
+    context_.timer.setInterval(kAdvanceAtOnce);
+    context_.timer.setEnabled(true);
 }
 
 void Presentation::ActPauseExecute() {
-    c_.mode.PresentationPlaying = false;
+    context_.mode.PresentationPlaying = false;
     syncPlayPause();
-    c_.timer.setEnabled(false);
+    context_.timer.setEnabled(false);
     advancePending_ = false;
     // A running transition jumps to its end: the new picture shows complete.
-    c_.TransitionSkip = true;
+    context_.transitionSkip = true;
 }
 
 bool Presentation::skipTransition() {
-    if (!c_.TransitionRunning.load()) return false;
-    c_.TransitionSkip = true;
-    c_.clock.sleep(kSkipWait);
-    return c_.TransitionRunning.load();
+    if (!context_.transitionRunning.load()) return false;
+    context_.transitionSkip = true;
+    context_.clock.sleep(kSkipWait);
+    return context_.transitionRunning.load();
 }
 
 void Presentation::advance(bool transitionRunning) {
-    c_.timer.setInterval(kAdvanceAtOnce);
+    context_.timer.setInterval(kAdvanceAtOnce);
     if (transitionRunning) {
         // A tick now could load the next item before the worker is gone.
-        c_.timer.setEnabled(false);
+        context_.timer.setEnabled(false);
         advancePending_ = true;
         return;
     }
-    c_.timer.setEnabled(true);
+    context_.timer.setEnabled(true);
 }
 
 void Presentation::ActNextExecute() {
@@ -91,8 +91,8 @@ void Presentation::ActBackExecute() {
     bool running = skipTransition();
     // From the item on screen, one step back in sequential order (another
     // item in random and shuffle order, as Next would give).
-    c_.sequence.Counter = c_.sequence.PreviousCounter;
-    c_.sequence.GoBackwards = true;
+    context_.sequence.Counter = context_.sequence.PreviousCounter;
+    context_.sequence.GoBackwards = true;
     window_.ChooseNextCounter();
     advance(running);
 }
@@ -103,18 +103,18 @@ void Presentation::ActCloseExecute() {
 }
 
 void Presentation::ApplicationEventsMinimize() {
-    if (!c_.mode.MainSaverActive) return;
+    if (!context_.mode.MainSaverActive) return;
     window_.HideMainForm();
-    c_.shell.openDefault(c_.files.ownPath().string(), ShowState::Maximized);
+    context_.shell.openDefault(context_.files.ownPath().string(), ShowState::Maximized);
     window_.CloseMainForm();
 }
 
 void Presentation::TransitionEnded() {
     if (!advancePending_) return;
     advancePending_ = false;
-    if (c_.TransitionStop.load()) return;
-    c_.timer.setInterval(kAdvanceAtOnce);
-    c_.timer.setEnabled(true);
+    if (context_.transitionStop.load()) return;
+    context_.timer.setInterval(kAdvanceAtOnce);
+    context_.timer.setEnabled(true);
 }
 
 }  // namespace kestrel

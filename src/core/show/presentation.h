@@ -51,26 +51,26 @@ public:
     virtual void CloseMainForm() = 0;
 };
 
-// The bar and its five actions.
+// The bar (PresPanel) and its five actions' buttons (ActPlay ... ActClose).
 struct PresentationControls {
-    Control& PresPanel;
-    Control& ActPlay;
-    Control& ActPause;
-    Control& ActBack;
-    Control& ActNext;
-    Control& ActClose;
+    Control& panel;
+    Control& play;
+    Control& pause;
+    Control& back;
+    Control& next;
+    Control& close;
 };
 
 // What the bar works on; every member is owned elsewhere.
 struct PresentationContext {
     PresentationControls controls;
-    Timer& timer;  // the slide timer
-    Timer& PresPanelHideTimer;
+    Timer& timer;      // the slide timer
+    Timer& hideTimer;  // hides the bar after the last movement (PresPanelHideTimer)
     ShowModeFlags& mode;
     SequenceState& sequence;
-    const std::atomic<bool>& TransitionRunning;
-    const std::atomic<bool>& TransitionStop;
-    std::atomic<bool>& TransitionSkip;
+    const std::atomic<bool>& transitionRunning;
+    const std::atomic<bool>& transitionStop;
+    std::atomic<bool>& transitionSkip;
     Screen& screen;
     CursorVisibility& cursor;
     Clock& clock;
@@ -80,7 +80,7 @@ struct PresentationContext {
 
 class Presentation {
 public:
-    Presentation(const PresentationContext& context, PresentationWindow& window) : c_(context), window_(window) {}
+    Presentation(const PresentationContext& context, PresentationWindow& window) : context_(context), window_(window) {}
 
     // The presentation starts: the bar hidden at its place, Play or Pause
     // enabled as the presentation plays or not, the other actions enabled.
@@ -88,7 +88,7 @@ public:
 
     // A movement: the bar shows and hides again kPresPanelHideDelay later.
     void ShowPresPanel();
-    Rect PresPanelBounds() const { return c_.controls.PresPanel.bounds(); }
+    Rect PresPanelBounds() const { return context_.controls.panel.bounds(); }
     void PresPanelHideTimerTimer();
 
     void ActPlayExecute();
@@ -114,7 +114,7 @@ private:
     // after the transition that still runs.
     void advance(bool transitionRunning);
 
-    PresentationContext c_;
+    PresentationContext context_;
     PresentationWindow& window_;
     bool advancePending_ = false;
 };

@@ -133,21 +133,11 @@ TSSWindow::TSSWindow(ShowPlatform& platform, ShowModeFlags& mode)
       inputHook_(InputHookContext{data_.payload.header, data_.payload.strings.F1Link, data_.payload.strings.ExitLink,
                                   mode_, platform.screen, platform.cursor},
                  *links_),
-      presentation_(PresentationContext{{platform.bar.PresPanel, platform.bar.ActPlay, platform.bar.ActPause,
-                                         platform.bar.ActBack, platform.bar.ActNext, platform.bar.ActClose},
-                                        platform.Timer,
-                                        platform.PresPanelHideTimer,
-                                        mode_,
-                                        sequence_,
-                                        engine_.TransitionRunning,
-                                        engine_.TransitionStop,
-                                        engine_.TransitionSkip,
-                                        platform.screen,
-                                        platform.cursor,
-                                        platform.clock,
-                                        platform.shell,
-                                        platform.files},
-                    *links_) {
+      presentation_(
+          PresentationContext{platform.bar, platform.Timer, platform.PresPanelHideTimer, mode_, sequence_,
+                              engine_.TransitionRunning, engine_.TransitionStop, engine_.TransitionSkip,
+                              platform.screen, platform.cursor, platform.clock, platform.shell, platform.files},
+          *links_) {
     PayloadHeader& header = data_.payload.header;
     itemLoader_ = std::make_unique<ItemLoader>(
         ItemLoaderContext{header, data_.payload.items, data_.payload.masks, data_.payload.enterSounds,

@@ -129,16 +129,6 @@ public:
     virtual ConfigBoxView* ConfigBox() = 0;
 };
 
-// The presentation bar's panel and its five actions.
-struct PresentationBar {
-    Control& PresPanel;
-    Control& ActPlay;
-    Control& ActPause;
-    Control& ActBack;
-    Control& ActNext;
-    Control& ActClose;
-};
-
 // The platform services the show needs, gathered once by the shell.
 struct ShowPlatform {
     kestrel::Timer& Timer;  // the slide timer
@@ -150,7 +140,7 @@ struct ShowPlatform {
     MediaPlayer& EnterSndPlay;
     DisplaySurface& Image32;
     Control& PanelDisplay;
-    PresentationBar bar;
+    PresentationControls bar;  // the presentation bar's panel and its five actions
     FlashControlFactory& flash;
     Taskbar& taskbar;
     DesktopWallpaper& wallpaper;
