@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <limits>
 #include <set>
 #include <sstream>
 
@@ -22,7 +21,6 @@ namespace {
 constexpr int64_t kMaxSeconds = 86400;  // a day; the slide timer counts in 32-bit milliseconds
 constexpr int64_t kMaxMargin = 100000;
 constexpr int64_t kMaxFontSize = 1000;
-constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
 
 const std::vector<CodeName> kPositionNames = {{"top_left", 0},    {"top_right", 1},    {"top_center", 2},
                                               {"bottom_left", 3}, {"bottom_right", 4}, {"bottom_center", 5},
@@ -91,8 +89,8 @@ std::optional<std::set<int>> ReadEffects(TableReader& reader, std::string_view k
             }
         } else if (auto name = entry.value_exact<std::string>()) {
             auto resolved = ResolveEffectName(*name);
-            if (auto* number = std::get_if<int>(&resolved)) {
-                numbers.insert(*number);
+            if (auto* effect = std::get_if<int>(&resolved)) {
+                numbers.insert(*effect);
             } else {
                 reader.issues().add(entryPath, std::get<EffectNameError>(resolved).message);
                 ok = false;

@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(ImageMagick, GifOracleTest,
                          ::testing::Values(OracleCase{"dispose", {100, 200, 0, 50}, 0, false},
                                            OracleCase{"previous_first", {30, 30, 30}, 2, false},
                                            OracleCase{"interlaced", {70, 70}, 0, true}),
-                         [](const ::testing::TestParamInfo<OracleCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<OracleCase>& paramInfo) { return paramInfo.param.name; });
 
 }  // namespace
 }  // namespace kestrel

@@ -139,8 +139,8 @@ std::vector<FixtureCase> AllFixtures() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, FixtureTest, ::testing::ValuesIn(AllFixtures()),
-                         [](const ::testing::TestParamInfo<FixtureCase>& info) {
-                             std::string name = info.param.file;
+                         [](const ::testing::TestParamInfo<FixtureCase>& paramInfo) {
+                             std::string name = paramInfo.param.file;
                              for (char& ch : name)
                                  if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              return name;

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         DisposalCase{"KeepThenPrevious", GifDisposal::Keep, GifDisposal::Previous, {R, G, R, R}, {R, R, R, B}},
         // Previous on the first frame goes back to the empty screen.
         DisposalCase{"PreviousFirst", GifDisposal::Previous, GifDisposal::Keep, {T, G, T, T}, {T, G, T, B}}),
-    [](const testing::TestParamInfo<DisposalCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<DisposalCase>& paramInfo) { return paramInfo.param.name; });
 
 TEST(GifCompositorTest, PreviousRestoresTheCanvasOfTheFrameBeforeNotTheFirst) {
     // 0 red everywhere; 1 paints x0 blue and keeps; 2 paints x1 green and is

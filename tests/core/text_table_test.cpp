@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         TranslateCase{"EmptyValueGivesEmptyText", "Screen Saver\r\nseconds=", "seconds", ""},
         TranslateCase{"ValueRunsFromTheFirstEquals", "Screen Saver\r\nA=b=c", "A", "b=c"},
         TranslateCase{"EmptyKey", "Screen Saver\r\n=Leer", "", "Leer"}),
-    [](const ::testing::TestParamInfo<TranslateCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TranslateCase>& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(TextTable, EmptySectionNameTakesEveryKeyLine) {
     TextTable table;

@@ -86,8 +86,8 @@ public:
 
 // One whole effect run synchronously on the test transition.
 struct EffectRun {
-    EffectRun(int effect, Bitmap32 oldPicture, Bitmap32 newPicture, int steps, bool closing = false)
-        : effect(effect),
+    EffectRun(int effectNumber, Bitmap32 oldPicture, Bitmap32 newPicture, int steps, bool closing = false)
+        : effect(effectNumber),
           engine(invoker, clock, random),
           target(oldPicture.clone()),
           old(std::move(oldPicture)),
@@ -96,8 +96,8 @@ struct EffectRun {
         engine.TransitionClosing = closing;
         transition = std::make_unique<TransitionRun>(engine, effect, target, fresh, kFrameTime);
     }
-    EffectRun(int effect, int w, int h, int steps, bool closing = false)
-        : EffectRun(effect, OldPattern(w, h), NewPattern(w, h), steps, closing) {}
+    EffectRun(int effectNumber, int w, int h, int steps, bool closing = false)
+        : EffectRun(effectNumber, OldPattern(w, h), NewPattern(w, h), steps, closing) {}
     void execute() { transition->run(); }
 
     // The family's own paints: all but the final paint, if there was one.

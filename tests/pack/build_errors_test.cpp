@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadManifest{"duplicate_name",
                     "[[masks]]\nname = \"m\"\nfile = \"not-bmp.bmp\"\n[[masks]]\nname = \"m\"\nfile = \"not-bmp.bmp\"",
                     "masks[1].name: \"m\" is used by an earlier entry"}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.what); });
 
 TEST_F(PackFixture, EveryErrorIsReportedAtOnce) {
     write("a.jpg", "jpeg");

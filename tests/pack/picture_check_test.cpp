@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "pictures.exit_banner: bye.jpg: "},
         BadPicture{"preview_damaged_bmp", "preview.bmp", "BM" + std::string(30, '\xFF'),
                    "[pictures]\npreview = \"preview.bmp\"", "pictures.preview: preview.bmp: damaged BMP"}),
-    [](const ::testing::TestParamInfo<BadPicture>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<BadPicture>& paramInfo) { return paramInfo.param.name; });
 
 TEST_F(PictureCheckTest, EveryReadablePictureIsPackedAndVideosAreNotRead) {
     copyFixture("pictures/jpeg_progressive.jpg", "a.jpg");

@@ -196,7 +196,8 @@ TEST_F(RegistryStoreTest, AKeyOpenedForReadingRefusesWrites) {
 // Glowmere key itself.
 TEST(RegistrySettings, WrittenSettingsReadBackOverOtherDefaults) {
     std::random_device seed;
-    for (const std::string& saverName : {"Kestrel Test Show " + std::to_string(seed()), std::string()}) {
+    const std::string saverNames[] = {"Kestrel Test Show " + std::to_string(seed()), std::string()};
+    for (const std::string& saverName : saverNames) {
         SCOPED_TRACE("SaverName \"" + saverName + "\"");
         RegistryStore store;
 
