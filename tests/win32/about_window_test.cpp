@@ -2,7 +2,7 @@
 // text table, the link shown or hidden, what a click on the link opens, the
 // scroll bar of a long text, and closing.
 
-#include "win32/about_window.h"
+#include "win32/ui/about_window.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>

@@ -24,12 +24,12 @@
 #include "payload/writer.h"
 #include "support/test_files.h"
 #include "trans/catalogue.h"
-#include "win32/config_box.h"
-#include "win32/config_controls.h"
-#include "win32/main_window.h"
-#include "win32/sample_pictures.h"
-#include "win32/temp_folder_host.h"
-#include "win32/transition_preview.h"
+#include "win32/host/main_window.h"
+#include "win32/imaging/sample_pictures.h"
+#include "win32/platform/win_temp_folder_host.h"
+#include "win32/ui/config_box.h"
+#include "win32/ui/config_controls.h"
+#include "win32/ui/transition_preview.h"
 
 namespace kestrel::win32 {
 namespace {

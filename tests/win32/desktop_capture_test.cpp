@@ -2,7 +2,7 @@
 // top-left corner. Windows appear on the screen some time after they are
 // shown, so the test polls, with a generous deadline.
 
-#include "win32/desktop_capture.h"
+#include "win32/platform/win_desktop_capture.h"
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 // place, the picture over a white background, and how a click, the close
 // mark and the close keys end it.
 
-#include "win32/exit_banner_window.h"
+#include "win32/ui/exit_banner_window.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "win32/flash_host.h"
+#include "win32/media/flash_host.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include "pump_messages.h"
 #include "show/flash_install.h"
 #include "support/test_files.h"
-#include "win32/win32_control_library.h"
-#include "win32/win32_files.h"
-#include "win32/win32_shell.h"
+#include "win32/platform/win_control_library.h"
+#include "win32/platform/win_files.h"
+#include "win32/platform/win_shell.h"
 
 namespace kestrel::win32 {
 namespace {

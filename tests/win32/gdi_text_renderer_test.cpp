@@ -1,7 +1,7 @@
 // Caption text with GDI: measures that the caption's layout relies on, and
 // drawing that stays inside what was measured.
 
-#include "win32/gdi_text_renderer.h"
+#include "win32/platform/gdi_text_renderer.h"
 
 #include <gtest/gtest.h>
 

@@ -15,9 +15,9 @@
 #include "gfx/bmp_writer.h"
 #include "payload/writer.h"
 #include "support/test_files.h"
-#include "win32/main_window.h"
-#include "win32/screen_saver.h"
-#include "win32/temp_folder_host.h"
+#include "win32/host/main_window.h"
+#include "win32/host/screen_saver.h"
+#include "win32/platform/win_temp_folder_host.h"
 
 namespace kestrel::win32 {
 namespace {

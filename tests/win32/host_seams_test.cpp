@@ -8,12 +8,12 @@
 
 #include "pump_messages.h"
 #include "support/test_files.h"
-#include "win32/child_control.h"
-#include "win32/registry_store.h"
-#include "win32/win32_files.h"
-#include "win32/win32_screen.h"
-#include "win32/win32_shell.h"
-#include "win32/window_timer.h"
+#include "win32/platform/registry_store.h"
+#include "win32/platform/win_files.h"
+#include "win32/platform/win_screen.h"
+#include "win32/platform/win_shell.h"
+#include "win32/platform/window_timer.h"
+#include "win32/ui/child_control.h"
 
 namespace kestrel::win32 {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "win32/input_events.h"
+#include "win32/host/input_events.h"
 
 namespace kestrel::win32 {
 namespace {

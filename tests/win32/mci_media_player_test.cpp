@@ -1,4 +1,4 @@
-#include "win32/mci_media_player.h"
+#include "win32/media/mci_media_player.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "support/test_files.h"
-#include "win32/wic_picture_loader.h"
+#include "win32/imaging/wic_picture_loader.h"
 
 namespace kestrel::win32 {
 namespace {

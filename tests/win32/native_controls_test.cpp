@@ -3,7 +3,7 @@
 // reports and shows values; a spin edit reads only digits, limited to its
 // range; a control's window goes with its object.
 
-#include "win32/native_controls.h"
+#include "win32/ui/native_controls.h"
 
 #include <windows.h>
 
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "win32/window_class.h"
+#include "win32/gdi/window_class.h"
 
 namespace kestrel::win32 {
 namespace {

@@ -1,4 +1,4 @@
-#include "win32/os_version.h"
+#include "win32/platform/os_version.h"
 
 #include <windows.h>
 

@@ -3,7 +3,7 @@
 // translated captions, the button states, and the list stored when it
 // closes, however it closes.
 
-#include "win32/playlist_window.h"
+#include "win32/ui/playlist_window.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "show/own_playlist.h"
-#include "win32/registry_store.h"
+#include "win32/platform/registry_store.h"
 #include "window_script.h"
 
 namespace kestrel::win32 {

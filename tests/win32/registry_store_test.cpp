@@ -1,4 +1,4 @@
-#include "win32/registry_store.h"
+#include "win32/platform/registry_store.h"
 
 #include <gtest/gtest.h>
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "show/presentation.h"
-#include "win32/display_surface_window.h"
-#include "win32/presentation_bar.h"
-#include "win32/second_monitor.h"
+#include "win32/platform/display_surface_window.h"
+#include "win32/ui/presentation_bar.h"
+#include "win32/ui/second_monitor_window.h"
 
 namespace kestrel::win32 {
 namespace {

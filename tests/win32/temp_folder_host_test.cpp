@@ -1,4 +1,4 @@
-#include "win32/temp_folder_host.h"
+#include "win32/platform/win_temp_folder_host.h"
 
 #include <windows.h>
 

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "trans/engine.h"
-#include "win32/main_thread_invoker.h"
-#include "win32/window_clock.h"
-#include "win32/window_transition_target.h"
+#include "win32/platform/win_main_thread_invoker.h"
+#include "win32/platform/window_clock.h"
+#include "win32/platform/window_transition_target.h"
 
 namespace kestrel::win32 {
 namespace {

@@ -3,7 +3,7 @@
 // gives for the BMP of the same picture, JPEGs the same within a small
 // tolerance, GIFs the frames ImageMagick coalesced.
 
-#include "win32/wic_picture_loader.h"
+#include "win32/imaging/wic_picture_loader.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 
 #include "gfx/bmp_reader.h"
 #include "support/test_files.h"
-#include "win32/com_ptr.h"
+#include "win32/platform/com_ptr.h"
 
 namespace kestrel::win32 {
 namespace {

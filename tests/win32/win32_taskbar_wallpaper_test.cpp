@@ -7,8 +7,8 @@
 #include "gfx/bitmap32.h"
 #include "gfx/bmp_writer.h"
 #include "support/test_files.h"
-#include "win32/win32_taskbar.h"
-#include "win32/win32_wallpaper.h"
+#include "win32/platform/win_desktop_wallpaper.h"
+#include "win32/platform/win_taskbar.h"
 
 namespace kestrel::win32 {
 namespace {

@@ -41,7 +41,7 @@
 #include <string>
 #include <vector>
 
-#include "win32/ansi_text.h"
+#include "win32/platform/ansi_text.h"
 
 namespace {
 
