@@ -57,22 +57,24 @@ void TransitionRun::runRandomCells(int variant) {
     // A safety stop for a list longer than N^3 frames (tiny N).
     const int64_t frameLimit = int64_t(n) * n * n;
 
-    RegionReveal reveal(*this);
+    // The order is made before the first frame: at 3840 x 2160 a grid has
+    // up to 290,000 cells, whose shuffle would hold up a frame.
     std::vector<int> bands;
     std::vector<Cell> cells;
+    if (lines) {
+        bands.resize(static_cast<size_t>(d));
+        for (int e = 0; e < d; ++e) bands[static_cast<size_t>(e)] = e;
+        Shuffle(bands, random());
+    } else {
+        cells.reserve(static_cast<size_t>(d + 1) * static_cast<size_t>(d + 1));
+        for (int f = 0; f <= d; ++f)
+            for (int g = 0; g <= d; ++g) cells.push_back(Cell{f, g});
+        Shuffle(cells, random());
+    }
+
+    RegionReveal reveal(*this);
     for (int64_t i = 0; i < frameLimit; ++i) {
         beginFrame();
-        if (i == 0) {
-            if (lines) {
-                bands.resize(static_cast<size_t>(d));
-                for (int e = 0; e < d; ++e) bands[static_cast<size_t>(e)] = e;
-                Shuffle(bands, random());
-            } else {
-                for (int f = 0; f <= d; ++f)
-                    for (int g = 0; g <= d; ++g) cells.push_back(Cell{f, g});
-                Shuffle(cells, random());
-            }
-        }
         // The cells never overlap what earlier frames copied (the ellipses
         // only where the new picture already is), so each is copied alone:
         // the same pixels as copying through their union.
