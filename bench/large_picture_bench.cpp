@@ -183,11 +183,8 @@ private:
 
 // The main window as LoadImage sees it; the transition's start is where the
 // slide's work ends.
-class Window : public ItemLoaderWindow, public ItemMediaBranches {
+class Window : public ItemLoaderWindow, public GifItemPlayer, public MediaItemPlayer {
 public:
-    explicit Window(PixelSize screen) : screen_(screen) {}
-    int ClientWidth() const override { return screen_.width; }
-    int ClientHeight() const override { return screen_.height; }
     int dpi() const override { return 96; }
     void StopGif() override {}
     Bitmap32 LoadGif(const std::filesystem::path&, const GifFrames&) override { return {}; }
@@ -197,12 +194,8 @@ public:
         ++transitions;
     }
     void RestartTimer() override {}
-    void ShowFlashItem(int, const std::filesystem::path&, int) override {}
-    void ShowVideoItem(int, const std::filesystem::path&, int) override {}
+    void showItem(int, const std::filesystem::path&, int) override {}
     int transitions = 0;
-
-private:
-    PixelSize screen_;
 };
 
 // The loader as the show had it before: every picture at its own size.
@@ -260,15 +253,17 @@ std::unique_ptr<PictureLoader> LoaderFor(Reading reading) {
 // made (and touched) here, so that what a slide adds can be measured.
 struct Slides {
     Slides(PhotoShow& show, Reading reading, PixelSize screen = kScreen)
-        : show(show), loader(LoaderFor(reading)), surface(screen), window(screen) {
+        : show(show), loader(LoaderFor(reading)), surface(screen) {
+        state.data.payload = show.payload();
+        state.data.payload.strings.Effect = "\x01";
+        state.memberFiles = show.files;
+        BackgroundImages& background = state.data.background;
         background.BackgroundBitmap = Bitmap32(screen.width, screen.height);
         background.BackgroundBitmap.clear(MakePixel(20, 40, 60));
         surface.bitmap().clear(MakePixel(0, 0, 0));
         items = std::make_unique<ItemLoader>(
-            ItemLoaderContext{show.payload().header, show.payload().items, show.payload().masks,
-                              show.payload().enterSounds, effect, show.files, background, logo, surface, dual, second,
-                              *loader, text, colors, random, desktop, &ahead},
-            state, window, window);
+            state, ItemLoaderServices{surface, *loader, text, colors, random, desktop, &ahead}, window,
+            ItemPlayers{window, window, window});
     }
     // The next slide made ready on a worker, as the show does while the
     // previous one is on screen; returns once the worker is done.
@@ -303,17 +298,12 @@ struct Slides {
     PhotoShow& show;
     std::unique_ptr<PictureLoader> loader;
     NextPicturePrefetch ahead;
-    std::string effect = "\x01";
-    BackgroundImages background;
-    std::optional<Bitmap32> logo;
     Surface surface;
-    bool dual = false;
-    DisplaySurface* second = nullptr;
     testing::FixedTextRenderer text;
     SystemColorTable colors;
     testing::ScriptedRandom random;
     NoDesktop desktop;
-    ItemWindowState state;
+    SlideShowState state;
     Window window;
     std::unique_ptr<ItemLoader> items;
     int next = 0;
@@ -335,8 +325,8 @@ void BM_SlideToTransition(benchmark::State& state) {
         }
     }
     state.counters["jpeg_KiB"] = double(slides.show.jpegBytes) / 1024;
-    state.counters["held_w"] = slides.items->state().ItemBitmap.width();
-    state.counters["held_h"] = slides.items->state().ItemBitmap.height();
+    state.counters["held_w"] = slides.state.display.itemBitmap.width();
+    state.counters["held_h"] = slides.state.display.itemBitmap.height();
 }
 BENCHMARK(BM_SlideToTransition)
     ->ArgNames({"w", "h", "scaled", "ahead"})
@@ -443,7 +433,7 @@ void BM_PeakMemory(benchmark::State& state) {
             break;
         }
     }
-    const Bitmap32& held = slides.items->state().ItemBitmap;
+    const Bitmap32& held = slides.state.display.itemBitmap;
     const double frameMiB = double(kScreenWidth) * kScreenHeight * 4 / (1 << 20);
     const double pictureMiB = double(held.width()) * held.height() * 4 / (1 << 20);
     state.counters["idle_MiB"] = idle;

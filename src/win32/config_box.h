@@ -25,7 +25,7 @@
 #include "gfx/bitmap32.h"
 #include "platform/screen.h"
 #include "show/config_box.h"
-#include "show/ss_window.h"
+#include "show/show.h"
 #include "show/text_table.h"
 #include "win32/gdi_handles.h"
 

@@ -20,7 +20,7 @@
 #include <functional>
 
 #include "platform/control.h"
-#include "show/ss_window.h"
+#include "show/show.h"
 #include "win32/child_control.h"
 
 namespace kestrel::win32 {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/invokers.h"
 #include "fakes/scripted_random.h"
 #include "fakes/virtual_timers.h"
 #include "show/slide_timer.h"
@@ -18,6 +19,7 @@
 namespace kestrel {
 namespace {
 
+using testing::InlineInvoker;
 using testing::ScriptedRandom;
 using testing::VirtualTimers;
 
@@ -291,8 +293,11 @@ TEST(SlideTimerPeriods, FlashItemsAreTimedByTheirMovieOrByTheirDuration) {
 
 // --- The slide timer's handlers ---------------------------------------------
 
+// The show's side; the item on screen and the video flag are the show's
+// state, which the slide timer reads.
 class FakeWindow : public SlideShowWindow {
 public:
+    explicit FakeWindow(SlideShowState& state) : videoPlaying(state.videoPlaying), currentItem(state.currentItem) {}
     void FinishScreenSaver(bool exitRequested) override { calls.push_back(exitRequested ? "finish" : "finish?"); }
     void StopItem() override { calls.push_back("stop"); }
     void LoadImage(int index, bool desktopStart) override {
@@ -302,13 +307,18 @@ public:
     void LoadPreviewImage() override { calls.push_back("preview"); }
     void AnimateGif() override { calls.push_back("gif"); }
     void DisplayExitBanner() override { calls.push_back("banner"); }
-    bool VideoPlaying() const override { return videoPlaying; }
-    int CurrentItem() const override { return currentItem; }
+    // As a fresh window over a show with nothing on screen.
+    void reset() {
+        calls.clear();
+        onLoad = nullptr;
+        videoPlaying = false;
+        currentItem = -1;
+    }
 
     std::vector<std::string> calls;
     std::function<void(int, bool)> onLoad;
-    bool videoPlaying = false;
-    int currentItem = -1;
+    bool& videoPlaying;
+    int& currentItem;
 };
 
 // A show of `n` pictures on virtual time. The fake window's load puts the
@@ -316,6 +326,8 @@ public:
 // not the first, starts a transition that the test ends with endTransition().
 class SlideShow : public ::testing::Test {
 protected:
+    SlideShow() { effect = "\x01\x02\x03"; }
+
     void make(int32_t n, int32_t order = kSequential) {
         header.ItemCount = n;
         header.DisplayOrder = order;
@@ -343,18 +355,21 @@ protected:
         return out;
     }
 
-    PayloadHeader header;
-    std::vector<ItemRecord> items;
-    std::string effect = "\x01\x02\x03";
+    SlideShowState state;
+    PayloadHeader& header = state.data.payload.header;
+    std::vector<ItemRecord>& items = state.data.payload.items;
+    std::string& effect = state.data.payload.strings.Effect;
+    SequenceState& sequence = state.sequence;
     ShowModeFlags mode;
-    std::atomic<bool> running{false};
-    std::atomic<bool> stop{false};
-    SequenceState sequence;
     ScriptedRandom random;
     VirtualTimers clock;
     VirtualTimers::VirtualTimer& timer = clock.create("Timer");
-    FakeWindow window;
-    SlideTimer slides{{header, items, effect, mode, running, stop, sequence, random, timer}, window};
+    InlineInvoker invoker;
+    TransitionEngine engine{invoker, clock, random};
+    std::atomic<bool>& running = engine.TransitionRunning;
+    std::atomic<bool>& stop = engine.TransitionStop;
+    FakeWindow window{state};
+    SlideTimer slides{state, {mode, engine, random, timer}, window};
     std::vector<bool> loadedWithTransition;
 };
 
@@ -396,7 +411,7 @@ TEST_F(SlideShow, StartValuesOfTheTimer) {
         header.FirstItemOnce = c.firstItemOnce;
         mode.PresentationMode = c.paused;
         mode.PresentationPlaying = !c.paused;
-        window = FakeWindow{};
+        window.reset();
         window.onLoad = [&](int index, bool) {
             window.currentItem = index;
             window.videoPlaying = c.video;
@@ -425,7 +440,7 @@ TEST_F(SlideShow, TheFirstItemWithoutChoiceIsTheOneTheStartLoads) {
                              << n << " items, order " << order << ", first once " << firstItemOnce);
                 make(n, order);
                 header.FirstItemOnce = firstItemOnce;
-                window = FakeWindow{};
+                window.reset();
                 sequence = SequenceState{};
                 const std::optional<int> known = FirstItemWithoutChoice(SequenceSettings::From(header));
                 const bool randomOrder = order == kRandom || order == kShuffle;
@@ -482,7 +497,7 @@ TEST_F(SlideShow, TwoItemsWithTheFirstShownOnce) {
 TEST_F(SlideShow, OneItemStaysUnlessItIsAFlashMovie) {
     for (const char* ext : {".JPG", ".SWF"}) {
         SCOPED_TRACE(ext);
-        window = FakeWindow{};
+        window.reset();
         sequence = SequenceState{};
         make(1);
         items[0].Ext = ext;
@@ -515,7 +530,7 @@ TEST_F(SlideShow, TickStateDecidesWhetherTheTimerRunsOn) {
         make(4);
         effect.clear();  // no transitions
         mode = ShowModeFlags{c.preview, c.paused, !c.paused};
-        window = FakeWindow{};
+        window.reset();
         window.onLoad = [&](int index, bool) {
             window.currentItem = index;
             window.videoPlaying = c.video;

@@ -75,15 +75,20 @@ private:
 struct Animation {
     VirtualTimers timers;
     VirtualTimers::VirtualTimer& gifTimer = timers.create("GifTimer");
-    Bitmap32 gifBase = Filled(8, 4, kBase);
-    Rect itemRect{2, 1, 6, 3};
     WorkingDisplay display{8, 4, timers};
-    DisplaySurface* target = &display;
-    PayloadHeader header;
+    // What LoadImage keeps in the show's state.
+    SlideShowState state;
+    Bitmap32& gifBase = state.display.gifBase;
+    Rect& itemRect = state.display.itemRect;
+    DisplaySurface*& target = state.display.target;
+    PayloadHeader& header = state.data.payload.header;
     SystemColorTable colors;
-    GifAnimation gif{{gifTimer, gifBase, itemRect, target, header, colors, timers}};
+    GifAnimation gif{state, {gifTimer, colors, timers}};
 
     Animation() {
+        gifBase = Filled(8, 4, kBase);
+        itemRect = {2, 1, 6, 3};
+        target = &display;
         header.BackColor1 = kBackColor1;
         gifTimer.setOnTimer([this] { gif.GifTimerTimer(); });
     }
@@ -316,7 +321,8 @@ TEST_P(GifFrameOnDisplay, ShowsWhatTheWholeWindowCompositionShows) {
     constexpr int kWidth = 48, kHeight = 32;
     VirtualTimers timers;
     VirtualTimers::VirtualTimer& gifTimer = timers.create("GifTimer");
-    PayloadHeader header;
+    SlideShowState state;
+    PayloadHeader& header = state.data.payload.header;
     header.BackColor1 = kBackColor1;
     header.LogoPos = kTopLeft;
     header.LogoX = 8;
@@ -328,12 +334,14 @@ TEST_P(GifFrameOnDisplay, ShowsWhatTheWholeWindowCompositionShows) {
 
     Bitmap32 background = testing::Tagged(kWidth, kHeight, 7);
     Bitmap32 logo = Filled(10, 6, MakePixel(200, 100, 50, 128));
-    Bitmap32 gifBase = background.clone();
+    Bitmap32& gifBase = state.display.gifBase;
+    gifBase = background.clone();
     DrawItemOverlays(gifBase, item, &logo, header, text, colors);
-    Rect itemRect = c.itemRect;
+    Rect& itemRect = state.display.itemRect;
+    itemRect = c.itemRect;
     FakeDisplaySurface display{c.displayWidth, c.displayHeight};
-    DisplaySurface* target = &display;
-    GifAnimation gif{{gifTimer, gifBase, itemRect, target, header, colors, timers}};
+    state.display.target = &display;
+    GifAnimation gif{state, {gifTimer, colors, timers}};
     gifTimer.setOnTimer([&] { gif.GifTimerTimer(); });
 
     GifFrames frames = MixedGif();
@@ -414,11 +422,11 @@ TEST(GifAnimation, LoadingAnotherGifStartsAgainFromFrameZero) {
     a.gif.LoadGif("SSIMG.gif", MakeGif({10, 10, 10}, std::nullopt));
     a.gif.AnimateGif();
     a.timers.advance(150);
-    ASSERT_EQ(a.gif.GifFrame, 2);
+    ASSERT_EQ(a.gif.nextFrameToDraw(), 2);
 
     a.gif.LoadGif("SSIMG.GIF", MakeGif({10, 10}, std::nullopt));
-    EXPECT_EQ(a.gif.GifFrame, 0);
-    EXPECT_EQ(a.gif.GifFile, "SSIMG.GIF");
+    EXPECT_EQ(a.gif.nextFrameToDraw(), 0);
+    EXPECT_EQ(a.gif.gifFile(), "SSIMG.GIF");
     EXPECT_FALSE(a.gifTimer.enabled());
 }
 

@@ -35,6 +35,7 @@ constexpr InputEvent Up(Key key) { return InputEvent::Released(key); }
 class InputHookTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ExitLink = "http://exit.example/";
         // The host component has hidden the cursor when the show starts.
         screen.displayCount = -1;
         screen.cursor = {400, 300};
@@ -54,21 +55,22 @@ protected:
     }
     void send(const InputEvent& input) { hook.DeactivateScrSaver(input); }
     // A hook of a show just started, over the same settings and window.
-    InputHook freshHook() { return InputHook({header, F1Link, ExitLink, mode, screen, cursor}, window); }
+    InputHook freshHook() { return InputHook(state, {mode, screen, cursor}, window); }
     bool finished() const {
         for (const auto& call : window.calls)
             if (call == "finish") return true;
         return false;
     }
 
-    PayloadHeader header;
-    std::string F1Link;
-    std::string ExitLink = "http://exit.example/";
+    SlideShowState state;
+    PayloadHeader& header = state.data.payload.header;
+    std::string& F1Link = state.data.payload.strings.F1Link;
+    std::string& ExitLink = state.data.payload.strings.ExitLink;
     ShowModeFlags mode{.MainSaverActive = true};
     FakeScreen screen;
     CursorVisibility cursor{screen};
     RecordingWindow window;
-    InputHook hook{{header, F1Link, ExitLink, mode, screen, cursor}, window};
+    InputHook hook{state, {mode, screen, cursor}, window};
 };
 
 TEST_F(InputHookTest, AMovementEndsTheShowOnlyBeyondFivePixelsOnEitherAxis) {

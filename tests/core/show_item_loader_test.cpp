@@ -63,9 +63,9 @@ public:
     }
 };
 
-// The main window as LoadImage sees it: GIF calls go to a real animation,
-// the rest is recorded.
-class RecordingWindow : public ItemLoaderWindow {
+// The show and the GIF animation as LoadImage sees them: GIF calls go to a
+// real animation, and every call is recorded in order.
+class RecordingWindow : public ItemLoaderWindow, public GifItemPlayer {
 public:
     struct Transition {
         TransitionTarget* target;
@@ -76,8 +76,6 @@ public:
     std::vector<std::string> calls;
     std::vector<Transition> transitions;
 
-    int ClientWidth() const override { return kWidth; }
-    int ClientHeight() const override { return kHeight; }
     int dpi() const override { return windowDpi; }
     void StopGif() override {
         calls.push_back("StopGif");
@@ -109,7 +107,8 @@ public:
     TransitionEngine* engine = nullptr;
 };
 
-class RecordingMedia : public ItemMediaBranches {
+// The Flash and video players, recording what they were handed.
+class RecordingMedia {
 public:
     struct Call {
         std::string kind;
@@ -118,14 +117,22 @@ public:
         int mode;
         bool fileThere;
     };
+    class Player : public MediaItemPlayer {
+    public:
+        Player(RecordingMedia& media, const char* kind) : media_(media), kind_(kind) {}
+        void showItem(int index, const std::filesystem::path& file, int mode) override {
+            media_.record(kind_, index, file, mode);
+        }
+
+    private:
+        RecordingMedia& media_;
+        const char* kind_;
+    };
+
     std::vector<Call> calls;
     bool fail = false;
-    void ShowFlashItem(int index, const std::filesystem::path& file, int mode) override {
-        record("Flash", index, file, mode);
-    }
-    void ShowVideoItem(int index, const std::filesystem::path& file, int mode) override {
-        record("Video", index, file, mode);
-    }
+    Player flash{*this, "Flash"};
+    Player video{*this, "Video"};
 
 private:
     void record(const char* kind, int index, const std::filesystem::path& file, int mode) {
@@ -147,16 +154,17 @@ ItemRecord Item(std::string ext) {
 struct Show {
     TempDir dir;
     std::filesystem::path temp = dir.path() / "temp";
-    Payload payload;
-    MemberFiles files;
-    std::string effect;
+    SlideShowState fields;
+    Payload& payload = fields.data.payload;
+    MemberFiles& files = fields.memberFiles;
+    std::string& effect = payload.strings.Effect;
 
-    BackgroundImages background;
-    std::optional<Bitmap32> logo;
+    BackgroundImages& background = fields.data.background;
+    std::optional<Bitmap32>& logo = fields.data.logo;
     FakeDisplaySurface image32{kWidth, kHeight, kOldScreen};
     FakeDisplaySurface secondImage{kWidth, kHeight, kOldScreen};
-    bool dualMonitor = false;
-    DisplaySurface* second = nullptr;
+    bool& dualMonitor = fields.dualMonitor;
+    DisplaySurface*& second = fields.secondDisplay;
     ItemPictureLoader loader{Filled(20, 10, kPicture)};
     FixedTextRenderer text;
     SystemColorTable colors;
@@ -167,7 +175,6 @@ struct Show {
     VirtualTimers::VirtualTimer& gifTimer = timers.create("GifTimer");
     RecordingWindow window;
     RecordingMedia media;
-    ItemWindowState fields;
     std::unique_ptr<ItemLoader> items;
     std::unique_ptr<GifAnimation> gif;
 
@@ -200,19 +207,15 @@ struct Show {
 
         // As the main window wires them: the animation reads the display
         // state that LoadImage keeps.
-        items = std::make_unique<ItemLoader>(
-            ItemLoaderContext{payload.header, payload.items, payload.masks, payload.enterSounds, effect, files,
-                              background, logo, image32, dualMonitor, second, loader, text, colors, random, desktop},
-            fields, window, media);
-        ItemDisplayState& display = items->state();
-        gif = std::make_unique<GifAnimation>(GifAnimationContext{gifTimer, display.GifBase, display.ItemRect,
-                                                                 display.TargetBitmap, payload.header, colors, timers});
+        items = std::make_unique<ItemLoader>(fields, ItemLoaderServices{image32, loader, text, colors, random, desktop},
+                                             window, ItemPlayers{window, media.flash, media.video});
+        gif = std::make_unique<GifAnimation>(fields, GifAnimationServices{gifTimer, colors, timers});
         gifTimer.setOnTimer([this] { gif->GifTimerTimer(); });
         window.gif = gif.get();
     }
 
     void LoadImage(int index, bool desktopStart = false) { items->LoadImage(index, desktopStart); }
-    const ItemDisplayState& state() const { return items->state(); }
+    const ItemDisplay& state() const { return fields.display; }
     std::filesystem::path memberFile(const std::string& ext) const { return temp / ("SSIMG" + ext); }
     // The picture of a 20 × 10 item centred at its own size.
     static constexpr Rect kCentred{10, 10, 30, 20};
@@ -264,7 +267,7 @@ TEST(LoadImage, TheItemsSizingModeGoesBeforeTheGlobalOne) {
                           Case{1, -1, {0, 0, kWidth, kHeight}}}) {
         Show show({Item(".jpg", c.own)}, Header(c.global));
         show.LoadImage(0);
-        EXPECT_EQ(show.state().ItemRect, c.rect) << "global " << c.global << ", own " << c.own;
+        EXPECT_EQ(show.state().itemRect, c.rect) << "global " << c.global << ", own " << c.own;
         ASSERT_EQ(show.window.transitions.size(), 1u);
         EXPECT_TRUE(SamePixels(show.window.transitions[0].frame, FrameWith(c.rect)));
     }
@@ -304,8 +307,8 @@ TEST(LoadImage, AReducedPictureIsPlacedByItsOwnSize) {
         reduced.loader.fullSize = c.full;
         reduced.LoadImage(0);
 
-        const Rect rect = whole.state().ItemRect;
-        EXPECT_EQ(reduced.state().ItemRect, rect);
+        const Rect rect = whole.state().itemRect;
+        EXPECT_EQ(reduced.state().itemRect, rect);
         EXPECT_EQ(reduced.random.asked, whole.random.asked);
         EXPECT_EQ(reduced.loader.wanted, (std::vector<PixelSize>{{rect.width(), rect.height()}}));
         ASSERT_EQ(reduced.window.transitions.size(), 1u);
@@ -320,7 +323,7 @@ TEST(LoadImage, AReducedPictureIsPlacedByItsOwnSize) {
 
 TEST(LoadImage, TheFirstPictureGoesOnScreenAtOnce) {
     Show show({Item(".jpg")}, Header(2));
-    show.fields.FirstPicture = true;
+    show.fields.firstPicture = true;
     show.LoadImage(0);
 
     const Bitmap32 frame = FrameWith(Show::kCentred);
@@ -328,10 +331,10 @@ TEST(LoadImage, TheFirstPictureGoesOnScreenAtOnce) {
     EXPECT_TRUE(SamePixels(show.image32.image, frame));
     EXPECT_EQ(show.image32.kinds(), (std::vector{Kind::Begin, Kind::End, Kind::Paint}));
     EXPECT_EQ(show.window.calls, (std::vector<std::string>{"StopGif", "AnimateGif"}));
-    EXPECT_FALSE(show.fields.FirstPicture);
-    EXPECT_EQ(show.fields.ShownItem, 0);
-    EXPECT_EQ(show.fields.CurrentItem, 0);
-    EXPECT_EQ(show.state().TargetBitmap, &show.image32);
+    EXPECT_FALSE(show.fields.firstPicture);
+    EXPECT_EQ(show.fields.shownItem, 0);
+    EXPECT_EQ(show.fields.currentItem, 0);
+    EXPECT_EQ(show.state().target, &show.image32);
     EXPECT_FALSE(std::filesystem::exists(show.memberFile(".jpg")));
 }
 
@@ -438,34 +441,34 @@ TEST(LoadImage, DesktopStartShowsTheDesktopAndTheNextTickTheItem) {
     ItemRecord item = Item(".jpg", 2);
     item.EnterSound = 0;
     Show show({item});
-    show.fields.FirstPicture = true;
+    show.fields.firstPicture = true;
     show.LoadImage(0, true);
 
     EXPECT_TRUE(show.loader.loads.empty());  // extracted, not loaded
     EXPECT_TRUE(SamePixels(show.image32.screen, Filled(kWidth, kHeight, kDesktop)));
     EXPECT_TRUE(SamePixels(show.image32.image, Filled(kWidth, kHeight, kDesktop)));
     EXPECT_EQ(show.window.calls, (std::vector<std::string>{"StopGif", "LoadEnterSound 0", "AnimateGif"}));
-    EXPECT_FALSE(show.fields.FirstPicture);
-    EXPECT_EQ(show.fields.ShownItem, -1);
+    EXPECT_FALSE(show.fields.firstPicture);
+    EXPECT_EQ(show.fields.shownItem, -1);
     EXPECT_FALSE(std::filesystem::exists(show.memberFile(".jpg")));
 
     show.image32.events.clear();
     show.LoadImage(0);
     ASSERT_EQ(show.window.transitions.size(), 1u);
     EXPECT_TRUE(SamePixels(show.image32.screen, Filled(kWidth, kHeight, kDesktop)));
-    EXPECT_EQ(show.fields.ShownItem, 0);
+    EXPECT_EQ(show.fields.shownItem, 0);
 }
 
 TEST(LoadImage, NoItemShowsNothing) {
     for (int index : {-1, 1, 7}) {
         Show show({Item(".jpg")});
-        show.fields.FirstPicture = true;
+        show.fields.firstPicture = true;
         show.LoadImage(index);
         EXPECT_TRUE(show.window.calls.empty()) << index;
         EXPECT_TRUE(show.image32.events.empty()) << index;
         EXPECT_TRUE(show.loader.loads.empty()) << index;
-        EXPECT_TRUE(show.fields.FirstPicture) << index;
-        EXPECT_FALSE(show.state().ItemIsGif) << index;
+        EXPECT_TRUE(show.fields.firstPicture) << index;
+        EXPECT_FALSE(show.state().itemIsGif) << index;
     }
 }
 
@@ -490,14 +493,14 @@ TEST_P(LoadImageFailure, LeavesThePreviousItemOnScreen) {
 
     show.loader.reject = c.reject;
     if (c.emptyPicture) show.loader.picture = Bitmap32();
-    show.fields.FirstPicture = true;
+    show.fields.firstPicture = true;
     show.LoadImage(1);
 
     EXPECT_TRUE(show.image32.events.empty());
     EXPECT_EQ(show.window.transitions.size(), 1u);
-    EXPECT_TRUE(show.fields.FirstPicture);
-    EXPECT_EQ(show.fields.ShownItem, 0);
-    EXPECT_EQ(show.fields.CurrentItem, 0);
+    EXPECT_TRUE(show.fields.firstPicture);
+    EXPECT_EQ(show.fields.shownItem, 0);
+    EXPECT_EQ(show.fields.currentItem, 0);
     EXPECT_EQ(std::filesystem::exists(show.memberFile(".png")), c.memberFileLeft);
 }
 
@@ -511,7 +514,7 @@ TEST(LoadImage, TwoMonitorsTakePicturesInTurnStartingWithThePrimary) {
     Show show({Item(".jpg", 2)});
     show.dualMonitor = true;
     show.second = &show.secondImage;
-    show.fields.FirstPicture = true;
+    show.fields.firstPicture = true;
 
     show.LoadImage(0);
     // The first picture goes onto both screens at once.
@@ -519,14 +522,14 @@ TEST(LoadImage, TwoMonitorsTakePicturesInTurnStartingWithThePrimary) {
     EXPECT_TRUE(SamePixels(show.image32.screen, frame));
     EXPECT_TRUE(SamePixels(show.secondImage.screen, frame));
     EXPECT_TRUE(SamePixels(show.secondImage.image, frame));
-    EXPECT_EQ(show.state().TargetBitmap, &show.image32);
+    EXPECT_EQ(show.state().target, &show.image32);
 
     show.LoadImage(0);
     show.LoadImage(0);
     ASSERT_EQ(show.window.transitions.size(), 2u);
     EXPECT_EQ(show.window.transitions[0].target, &show.secondImage.canvas());
     EXPECT_EQ(show.window.transitions[1].target, &show.image32.canvas());
-    EXPECT_EQ(show.state().TargetBitmap, &show.image32);
+    EXPECT_EQ(show.state().target, &show.image32);
     EXPECT_EQ(show.secondImage.count(Kind::Begin), 1);
 }
 
@@ -549,7 +552,7 @@ TEST(LoadImage, MaskAndEnterSoundOnlyFromInsideTheirTables) {
         show.LoadImage(0);
 
         ASSERT_EQ(show.window.transitions.size(), 1u) << c.name;
-        EXPECT_EQ(show.state().ItemMask.has_value(), c.masked) << c.name;
+        EXPECT_EQ(show.state().itemMask.has_value(), c.masked) << c.name;
         // The mask is black: it hides the picture.
         EXPECT_EQ(show.window.transitions[0].frame.at(15, 15), c.masked ? kBack : kPicture) << c.name;
         const bool sounded = std::find(show.window.calls.begin(), show.window.calls.end(), "LoadEnterSound 0") !=
@@ -582,9 +585,9 @@ TEST(LoadImage, AGifPlaysOverItsBaseOnceItsTransitionHasEnded) {
     show.effect = "\x05";
     show.LoadImage(0);
 
-    EXPECT_TRUE(show.state().ItemIsGif);
-    EXPECT_EQ(show.state().GifBase.at(0, 0), kLogo);
-    EXPECT_EQ(show.state().GifBase.at(15, 15), kBack);
+    EXPECT_TRUE(show.state().itemIsGif);
+    EXPECT_EQ(show.state().gifBase.at(0, 0), kLogo);
+    EXPECT_EQ(show.state().gifBase.at(15, 15), kBack);
     EXPECT_EQ(show.window.calls, (std::vector<std::string>{"StopGif", "LoadGif", "StartTransition"}));
     ASSERT_EQ(show.window.transitions.size(), 1u);
     const Bitmap32& frame = show.window.transitions[0].frame;
@@ -630,7 +633,7 @@ TEST_P(LoadImageMedia, GoesToItsPlayerAndEndsTheDesktopStart) {
     PayloadHeader header = Header(3);
     header.DesktopStart = true;
     Show show({item}, header);
-    show.fields.FirstPicture = true;
+    show.fields.firstPicture = true;
     show.LoadImage(0);
 
     ASSERT_EQ(show.media.calls.size(), 1u);
@@ -643,10 +646,10 @@ TEST_P(LoadImageMedia, GoesToItsPlayerAndEndsTheDesktopStart) {
     EXPECT_TRUE(std::filesystem::exists(show.memberFile(c.ext)));  // the player holds it
 
     EXPECT_FALSE(show.payload.header.DesktopStart);
-    EXPECT_FALSE(show.fields.FirstPicture);
-    EXPECT_EQ(show.fields.ShownItem, -1);
-    EXPECT_EQ(show.fields.CurrentItem, 0);
-    EXPECT_EQ(show.fields.FlashShown, std::string(c.kind) == "Flash");
+    EXPECT_FALSE(show.fields.firstPicture);
+    EXPECT_EQ(show.fields.shownItem, -1);
+    EXPECT_EQ(show.fields.currentItem, 0);
+    EXPECT_EQ(show.fields.flashShown, std::string(c.kind) == "Flash");
     EXPECT_EQ(show.window.calls, (std::vector<std::string>{"StopGif"}));  // no sound, no transition
     EXPECT_TRUE(show.loader.loads.empty());
     // Around the movie's panel: the background.
@@ -660,13 +663,13 @@ TEST_P(LoadImageMedia, APlayerThatFailsChangesNothing) {
     header.DesktopStart = true;
     Show show({Item(c.ext)}, header);
     show.media.fail = true;
-    show.fields.FirstPicture = true;
+    show.fields.firstPicture = true;
     show.LoadImage(0);
 
     EXPECT_TRUE(show.payload.header.DesktopStart);
-    EXPECT_TRUE(show.fields.FirstPicture);
-    EXPECT_EQ(show.fields.CurrentItem, -1);
-    EXPECT_FALSE(show.fields.FlashShown);
+    EXPECT_TRUE(show.fields.firstPicture);
+    EXPECT_EQ(show.fields.currentItem, -1);
+    EXPECT_FALSE(show.fields.flashShown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoadImageMedia,

@@ -9,6 +9,7 @@
 #include "fakes/fake_files.h"
 #include "fakes/fake_screen.h"
 #include "fakes/fake_shell.h"
+#include "fakes/invokers.h"
 #include "fakes/scripted_random.h"
 #include "fakes/virtual_timers.h"
 #include "show/input_hook.h"
@@ -22,6 +23,7 @@ using testing::FakeControl;
 using testing::FakeFiles;
 using testing::FakeScreen;
 using testing::FakeShell;
+using testing::InlineInvoker;
 using testing::ScriptedRandom;
 using testing::VirtualTimers;
 
@@ -80,8 +82,6 @@ public:
     void LoadPreviewImage() override {}
     void AnimateGif() override {}
     void DisplayExitBanner() override {}
-    bool VideoPlaying() const override { return false; }
-    int CurrentItem() const override { return currentItem; }
 
     void ChooseNextCounter() override { slides->ChooseNextCounter(); }
     void HideMainForm() override { calls.push_back("hide, opened " + std::to_string(shell_.opened.size())); }
@@ -113,6 +113,7 @@ private:
 class PresentationShow : public ::testing::Test {
 protected:
     void SetUp() override {
+        state.data.payload.strings.Effect = "\x01\x02";
         header.ItemCount = 5;
         header.Seconds = 5;
         // A presentation's fixed exit rules: Escape only.
@@ -153,16 +154,11 @@ protected:
     bool playEnabled() const { return play.enabled(); }
     bool pauseEnabled() const { return pause.enabled(); }
 
-    PayloadHeader header;
-    std::vector<ItemRecord> items;
-    std::string effect = "\x01\x02";
-    std::string F1Link;
-    std::string ExitLink;
+    SlideShowState state;
+    PayloadHeader& header = state.data.payload.header;
+    std::vector<ItemRecord>& items = state.data.payload.items;
+    SequenceState& sequence = state.sequence;
     ShowModeFlags mode;
-    std::atomic<bool> running{false};
-    std::atomic<bool> stop{false};
-    std::atomic<bool> skip{false};
-    SequenceState sequence;
     ScriptedRandom random;
     VirtualTimers time;
     VirtualTimers::VirtualTimer& timer = time.create("Timer");
@@ -173,8 +169,13 @@ protected:
     CursorVisibility cursor{screen};
     FakeShell shell;
     FakeFiles files{"/shows"};
+    InlineInvoker invoker;
+    TransitionEngine engine{invoker, clock, random};
+    std::atomic<bool>& running = engine.TransitionRunning;
+    std::atomic<bool>& stop = engine.TransitionStop;
+    std::atomic<bool>& skip = engine.TransitionSkip;
     ShowWindow window{running, shell};
-    SlideTimer slides{{header, items, effect, mode, running, stop, sequence, random, timer}, window};
+    SlideTimer slides{state, {mode, engine, random, timer}, window};
     Presentation presentation{{{panel, play, pause, back, next, close},
                                timer,
                                hideTimer,
@@ -189,7 +190,7 @@ protected:
                                shell,
                                files},
                               window};
-    InputHook hook{{header, F1Link, ExitLink, mode, screen, cursor}, window};
+    InputHook hook{state, {mode, screen, cursor}, window};
 };
 
 TEST_F(PresentationShow, StartsWithTheBarHiddenInPlaceAndPauseOffered) {

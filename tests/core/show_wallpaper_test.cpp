@@ -67,21 +67,17 @@ protected:
         std::vector<uint8_t> payload = BuildPayload(content);
         file.insert(file.end(), payload.begin(), payload.end());
         testing::WriteFile(files.own, file);
-        Payload read = ReadPayload(files.own);
-        header = read.header;
-        items = read.items;
-        payloadStart = PayloadStart(read.header, read.fileSize);
+        state.data.payload = ReadPayload(files.own);
+        state.data.programFile = files.own;
+        state.data.title = "My Show";
+        state.shownItem = 0;
     }
 
     void DrawDisplayText(int x, int y, std::string_view text) override {
         notices.push_back(std::to_string(x) + "," + std::to_string(y) + " " + std::string(text));
     }
 
-    Wallpaper Make() {
-        return Wallpaper(
-            {header, items, ShownItem, files.own, payloadStart, host, files, loader, registry, desktop, shell, title},
-            *this);
-    }
+    Wallpaper Make() { return Wallpaper(state, {host, files, loader, registry, desktop, shell}, *this); }
 
     std::optional<std::string> Value(const std::string& name) {
         auto value = registry.get(kDesktop, name);
@@ -96,15 +92,14 @@ protected:
     FakeTempFolder host{temp};
     std::vector<uint8_t> jpegBytes = testing::PatternBytes(4000, 4);
     std::vector<uint8_t> bmpBytes = EncodeBmp(Picture(5, 3));
-    PayloadHeader header;
-    std::vector<ItemRecord> items;
-    int64_t payloadStart = 0;
-    int ShownItem = 0;
+    SlideShowState state;
+    PayloadHeader& header = state.data.payload.header;
+    std::vector<ItemRecord>& items = state.data.payload.items;
+    int& shownItem = state.shownItem;
     FakePictureLoader loader{Picture(12, 7)};
     MemoryRegistry registry;
     FakeDesktopWallpaper desktop;
     FakeShell shell;
-    std::string title = "My Show";
     std::vector<std::string> notices;
 };
 
@@ -126,7 +121,7 @@ TEST_F(WallpaperTest, APictureBecomesABitmapOfItsSize) {
 }
 
 TEST_F(WallpaperTest, ABitmapIsCopiedByteForByte) {
-    ShownItem = 1;
+    shownItem = 1;
     testing::WriteFile(wallpaper(), testing::PatternBytes(10));  // an older wallpaper is replaced
     Make().SetCurrentImageAsWallpaper();
     EXPECT_TRUE(loader.loads.empty());
@@ -224,7 +219,7 @@ TEST(SetWallpaper, ValuesByStyle) {
 }
 
 TEST_F(WallpaperTest, NothingWhileAFlashOrVideoItemIsOnScreen) {
-    ShownItem = -1;
+    shownItem = -1;
     Make().SetCurrentImageAsWallpaper();
     EXPECT_TRUE(notices.empty());
     EXPECT_TRUE(loader.loads.empty());
@@ -256,7 +251,7 @@ TEST_F(WallpaperTest, FailuresShowOneMessageAndChangeNothingElse) {
         Payload read = ReadPayload(files.own);
         items = read.items;
         c.arrange();
-        ShownItem = c.item;
+        shownItem = c.item;
         Make().SetCurrentImageAsWallpaper();
         ASSERT_EQ(shell.messages.size(), 1u);
         EXPECT_NE(shell.messages[0].text.find(c.textHas), std::string::npos) << shell.messages[0].text;

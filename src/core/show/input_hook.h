@@ -14,13 +14,13 @@
 // them (the presentation's fixed exit rules, F1) counts from the next message.
 
 #include <array>
-#include <string>
 
 #include "gfx/rect.h"
 #include "payload/format.h"
 #include "platform/screen.h"
 #include "show/input_event.h"
 #include "show/mode_flags.h"
+#include "show/slide_show_state.h"
 
 namespace kestrel {
 
@@ -28,7 +28,7 @@ namespace kestrel {
 // last stored before the movement counts.
 inline constexpr int kMouseMoveTolerance = 5;
 
-// What the hook asks of the main window.
+// What the hook asks of the show.
 class InputHookWindow {
 public:
     virtual ~InputHookWindow() = default;
@@ -42,23 +42,24 @@ public:
     virtual void ActNextExecute() = 0;
 };
 
-// What the hook reads and writes; every member is owned elsewhere.
-struct InputHookContext {
-    const PayloadHeader& header;  // ExitMouseMove, ExitMouseButton, ExitKeyboard, ExitESC, WallpaperKey
-    const std::string& F1Link;
-    std::string& ExitLink;  // opened when the main form closes
+// What the hook uses besides the show's state.
+struct InputHookServices {
     const ShowModeFlags& mode;
     Screen& screen;
     CursorVisibility& cursor;
 };
 
+// It reads the exit settings (ExitMouseMove, ExitMouseButton, ExitKeyboard,
+// ExitESC, WallpaperKey) and F1Link from the show's state, and writes
+// ExitLink, which is opened when the show closes.
 class InputHook {
 public:
-    InputHook(const InputHookContext& context, InputHookWindow& window) : c_(context), window_(window) {}
+    InputHook(SlideShowState& state, const InputHookServices& services, InputHookWindow& window)
+        : state_(state), services_(services), window_(window) {}
 
     // The main form has been shown: mouse movement is measured from here.
-    void SaveCursorPos() { SavedCursorPos_ = c_.screen.cursorPos(); }
-    Point SavedCursorPos() const { return SavedCursorPos_; }
+    void SaveCursorPos() { savedCursorPos_ = services_.screen.cursorPos(); }
+    Point SavedCursorPos() const { return savedCursorPos_; }
 
     // The hook itself, for every message taken from the queue.
     void DeactivateScrSaver(const InputEvent& input);
@@ -67,9 +68,10 @@ private:
     bool mouseMoved();
     bool exitOnInput(const InputEvent& input);
 
-    InputHookContext c_;
+    SlideShowState& state_;
+    InputHookServices services_;
     InputHookWindow& window_;
-    Point SavedCursorPos_;
+    Point savedCursorPos_;
     bool wallpaperKeyDown_ = false;  // F2 has set the wallpaper and is not yet released
 };
 

@@ -54,7 +54,7 @@ struct ShowData {
     const PayloadHeader& header() const { return payload.header; }
 };
 
-// What the read asks of the main window.
+// What the read asks of the show.
 class ReadDataWindow {
 public:
     virtual ~ReadDataWindow() = default;

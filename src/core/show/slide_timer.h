@@ -3,11 +3,10 @@
 // handlers, TimerTimer (a tick: show the item that Counter names, choose the
 // one after) and RestartTimer (the transition to that item has ended).
 //
-// The handlers read the main window's state live through SlideShowWindow and
-// the context's references, because loading an item changes what they read
-// next (CurrentItem, VideoPlaying, a Flash item's Duration, DesktopStart).
+// The handlers read the show's state live, because loading an item changes
+// what they read next (currentItem, videoPlaying, a Flash item's Duration,
+// DesktopStart).
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,6 +17,8 @@
 #include "platform/timer.h"
 #include "show/mode_flags.h"
 #include "show/sequencing.h"
+#include "show/slide_show_state.h"
+#include "trans/engine.h"
 
 namespace kestrel {
 
@@ -52,7 +53,7 @@ struct FlashTiming {
 };
 FlashTiming FlashItemTiming(int32_t duration);
 
-// What the slide timer asks of the main window.
+// What the slide timer asks of the show.
 class SlideShowWindow {
 public:
     virtual ~SlideShowWindow() = default;
@@ -66,9 +67,6 @@ public:
     virtual void AnimateGif() = 0;
     // Shows nothing when the payload has no exit banner or it was shown already.
     virtual void DisplayExitBanner() = 0;
-    virtual bool VideoPlaying() const = 0;
-    // The item on screen, -1 when none.
-    virtual int CurrentItem() const = 0;
     // Whether the picture of item `index` is still being decoded ahead; a
     // picture decoded ahead for any other item is dropped. A window that
     // decodes nothing ahead has none.
@@ -81,22 +79,19 @@ public:
     virtual void PrefetchItem(int index) { (void)index; }
 };
 
-// The show's state the slide timer works on; every member is owned elsewhere.
-struct SlideShowContext {
-    PayloadHeader& header;
-    std::vector<ItemRecord>& items;
-    std::string& effect;  // the global effect selection
+// What the slide timer uses besides the show's state.
+struct SlideTimerServices {
     const ShowModeFlags& mode;
-    const std::atomic<bool>& TransitionRunning;
-    const std::atomic<bool>& TransitionStop;
-    SequenceState& sequence;
+    // Whether a transition runs, or was asked to stop (the show is ending).
+    const TransitionEngine& engine;
     RandomSource& random;
     Timer& timer;
 };
 
 class SlideTimer {
 public:
-    SlideTimer(const SlideShowContext& context, SlideShowWindow& window) : c_(context), window_(window) {}
+    SlideTimer(SlideShowState& state, const SlideTimerServices& services, SlideShowWindow& window)
+        : state_(state), services_(services), window_(window) {}
 
     // The first item and the timer's start values: item 0 first with
     // FirstItemOnce, else the order's first choice; with DesktopStart the
@@ -124,7 +119,8 @@ private:
     // is decoded ahead when the order names it without a random draw.
     void prefetchNext();
 
-    SlideShowContext c_;
+    SlideShowState& state_;
+    SlideTimerServices services_;
     SlideShowWindow& window_;
 };
 

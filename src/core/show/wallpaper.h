@@ -20,6 +20,7 @@
 #include "platform/shell.h"
 #include "platform/text_renderer.h"
 #include "platform/wallpaper.h"
+#include "show/slide_show_state.h"
 
 namespace kestrel {
 
@@ -56,7 +57,7 @@ enum WallpaperStyle : int {
 void SetWallpaper(KeyValueStore& store, DesktopWallpaper& desktop, const std::filesystem::path& path, int style, int x,
                   int y);
 
-// What setting the wallpaper asks of the main window.
+// What setting the wallpaper asks of the show.
 class WallpaperWindow {
 public:
     virtual ~WallpaperWindow() = default;
@@ -66,24 +67,22 @@ public:
     virtual void DrawDisplayText(int x, int y, std::string_view text) = 0;
 };
 
-struct WallpaperContext {
-    const PayloadHeader& header;  // Stretch: the global sizing mode
-    const std::vector<ItemRecord>& items;
-    const int& ShownItem;  // the picture item composed last, -1 while a Flash or video item shows
-    std::filesystem::path programFile;
-    int64_t payloadStart = 0;  // item offsets count from here
+// The platform services setting the wallpaper uses.
+struct WallpaperServices {
     TempFolderHost& tempFolder;
     Files& files;  // the Windows folder; deleting the extracted member
     PictureLoader& loader;
-    KeyValueStore& store;
+    KeyValueStore& store;  // the current user's
     DesktopWallpaper& desktop;
     Shell& shell;
-    const std::string& title;  // the application's title, the message's caption
 };
 
+// It reads the picture item on screen (shownItem), its record, Stretch (the
+// global sizing mode), the program file and the title from the show's state.
 class Wallpaper {
 public:
-    Wallpaper(const WallpaperContext& context, WallpaperWindow& window) : c_(context), window_(window) {}
+    Wallpaper(const SlideShowState& state, const WallpaperServices& services, WallpaperWindow& window)
+        : state_(state), services_(services), window_(window) {}
 
     // Makes the picture item on screen the wallpaper; nothing while no
     // picture item is on screen. Never throws: a failure (the member cannot
@@ -99,7 +98,8 @@ private:
     // The same, throwing what fails.
     void setWallpaperFromShownItem();
 
-    WallpaperContext c_;
+    const SlideShowState& state_;
+    WallpaperServices services_;
     WallpaperWindow& window_;
 };
 

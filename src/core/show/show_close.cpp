@@ -1,10 +1,10 @@
-// The end of the show: FinishScreenSaver and the window's close handler.
+// The end of the show: finish() and the window's clean-up, close().
 
 #include <exception>
 #include <functional>
 
 #include "platform/windows_version.h"
-#include "show/ss_window.h"
+#include "show/show.h"
 
 namespace kestrel {
 
@@ -20,14 +20,14 @@ void Guarded(const std::function<void()>& step) {
 
 }  // namespace
 
-void TSSWindow::FinishScreenSaver(bool exitRequested) {
+void Show::finish(bool exitRequested) {
     // While a transition runs the password waits: the worker is stopped
     // first and its end calls this again.
     if (exitRequested && !engine_.TransitionRunning.load()) {
-        Suspend();
+        suspend();
         MainWindow& window = platform_.window;
         if (window.HasScreenSaverComponent() && !window.VerifyPassword()) exitRequested = false;
-        Resume();
+        resume();
     }
     if (!exitRequested) return;
     try {
@@ -41,43 +41,45 @@ void TSSWindow::FinishScreenSaver(bool exitRequested) {
         engine_.TransitionClosing = true;
         return;
     }
-    Close();
+    closeWindow();
 }
 
-void TSSWindow::stopPlayers() {
-    gifAnimation_->StopGif();
-    videoItem_->StopVideo();
+void Show::stopPlayers() {
+    gifAnimation_.StopGif();
+    videoItem_.StopVideo();
     // The music player's file stays when it is one of the user's own.
     if (music_) music_->StopMusic();
 }
 
-void TSSWindow::Close() {
-    FormClose();
+void Show::closeWindow() {
+    close();
     platform_.window.CloseWindow();
 }
 
-void TSSWindow::FormClose() {
+void Show::close() {
     if (closed_) return;
     closed_ = true;
-    ShowPlatform& p = platform_;
+    MainWindow& window = platform_.window;
+    ShowSystem& system = platform_.system;
 
     engine_.TransitionStop = true;
-    p.Timer.setEnabled(false);
-    Guarded([&] { p.window.HideWindow(); });
-    Guarded([&] { FormHide(); });
-    p.cursor.SetCursorShown(true);
+    platform_.timers.slide.setEnabled(false);
+    Guarded([&] { window.HideWindow(); });
+    Guarded([&] { hidden(); });
+    system.cursor.SetCursorShown(true);
 
-    Guarded([&] { p.files.remove(GetTempFolder(p.tempFolder) / std::string(kReservedDataFileName)); });
-    Guarded([&] { p.window.DestroyScreenSaverComponent(); });
+    Guarded([&] { system.files.remove(GetTempFolder(system.tempFolder) / std::string(kReservedDataFileName)); });
+    Guarded([&] { window.DestroyScreenSaverComponent(); });
 
     if (!mode_.PreviewActive) {
         Guarded([&] {
-            if (music_ && !PlayMyOwn()) music_->DeleteCurrentMelodyFile();
+            if (music_ && !playsOwnPlaylist()) music_->DeleteCurrentMelodyFile();
         });
         if (mode_.MainSaverActive) {
             // After the window has gone: the browser may stay open for long.
-            ExitLinkServices services{p.shell, p.localMachine, p.files, p.tempFolder.windowsGeneration()};
-            Guarded([&] { OpenExitLink(data_.payload.strings.ExitLink, services); });
+            ExitLinkServices services{system.shell, system.localMachine, system.files,
+                                      system.tempFolder.windowsGeneration()};
+            Guarded([&] { OpenExitLink(state_.data.payload.strings.ExitLink, services); });
         } else {
             Guarded([&] { saveSettings(); });
         }
@@ -90,39 +92,41 @@ void TSSWindow::FormClose() {
     }
 }
 
-void TSSWindow::saveSettings() {
+void Show::saveSettings() {
     if (!configurationRead_) return;
-    if (ConfigBoxView* box = platform_.window.ConfigBox()) box->CollectSettings(data_);
-    WriteSettings(platform_.currentUser, data_.header(), data_.payload.strings, data_.extras);
+    ShowData& data = state_.data;
+    if (ConfigBoxView* box = platform_.window.ConfigBox()) box->CollectSettings(data);
+    WriteSettings(platform_.system.currentUser, data.header(), data.payload.strings, data.extras);
 }
 
-void TSSWindow::freeShowObjects() {
+void Show::freeShowObjects() {
     // Not the transition worker's pictures: it draws from its own copies.
-    data_.background.BackgroundBitmap = Bitmap32();
-    data_.background.BackgroundPicture.reset();
-    data_.logo.reset();
-    ItemDisplayState& display = itemLoader_->state();
-    display.GifBase = Bitmap32();
-    if (display.PictureHeld) {
-        display.ItemBitmap = Bitmap32();
-        display.ItemMask.reset();
-        display.PictureHeld = false;
+    ShowData& data = state_.data;
+    data.background.BackgroundBitmap = Bitmap32();
+    data.background.BackgroundPicture.reset();
+    data.logo.reset();
+    ItemDisplay& display = state_.display;
+    display.gifBase = Bitmap32();
+    if (display.pictureHeld) {
+        display.itemBitmap = Bitmap32();
+        display.itemMask.reset();
+        display.pictureHeld = false;
     }
-    if (DualMonitor) {
+    if (state_.dualMonitor) {
         // Nothing may draw on the second monitor's display once it is gone.
-        if (display.TargetBitmap == SecondImage) display.TargetBitmap = nullptr;
-        SecondImage = nullptr;
-        SecondForm.reset();
+        if (display.target == state_.secondDisplay) display.target = nullptr;
+        state_.secondDisplay = nullptr;
+        secondForm_.reset();
     }
-    data_.payload.items.clear();
+    data.payload.items.clear();
 }
 
-void TSSWindow::DisplayExitBanner() {
+void Show::DisplayExitBanner() {
     // Also called by the transition's end after a deferred finish, which a
     // refused password may have kept from closing the window: only a closed
     // window shows it. The banner itself shows at most once.
     if (!closed_) return;
-    Guarded([&] { exitBanner_->DisplayExitBanner(mode_.PreviewActive); });
+    Guarded([&] { exitBanner_.DisplayExitBanner(mode_.PreviewActive); });
 }
 
 }  // namespace kestrel
