@@ -227,7 +227,7 @@ public:
     void RenameControls() override {}
     void ApplySettingsToControls(const ShowData&) override {}
     void PrepareMelodies(ShowData& data) override {
-        music = std::make_unique<Music>(MusicSources::From(data.payload, data.programFile, data.OwnPlaylist),
+        music = std::make_unique<Music>(MusicSources::From(data.payload, data.programFile, data.ownPlaylist),
                                         MusicSettings::From(data.header()), random_, temp_, sndPlay, enterSndPlay);
         music->PrepareMelodies();
     }

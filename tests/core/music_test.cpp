@@ -52,10 +52,10 @@ std::vector<std::string> Names(const fs::path& folder) {
 
 MusicSettings Settings(bool loop, bool shuffle = false, bool oneRandom = false, bool mute = false) {
     MusicSettings s;
-    s.Loop = loop;
-    s.ShuffleMelody = shuffle;
-    s.PlayOneRandom = oneRandom;
-    s.Mute = mute;
+    s.loop = loop;
+    s.shuffleMelody = shuffle;
+    s.playOneRandom = oneRandom;
+    s.mute = mute;
     return s;
 }
 

@@ -48,7 +48,7 @@ std::vector<int> Choices(const SequenceSettings& settings, RandomSource& random,
     std::string localEffect = "\x01\x02";
     std::string& fx = effect ? *effect : localEffect;
     std::vector<int> out;
-    if (settings.FirstItemOnce && settings.ItemCount > 0) {
+    if (settings.firstItemOnce && settings.itemCount > 0) {
         state.Counter = 0;
     } else {
         ChooseNextCounter(state, settings, random, fx);

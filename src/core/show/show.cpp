@@ -245,7 +245,7 @@ void Show::PrepareMelodies(ShowData& data) {
     // its report handler off the player as it goes.
     music_.reset();
     ShowPlayers& players = platform_.players;
-    music_ = std::make_unique<Music>(MusicSources::From(data.payload, data.programFile, data.OwnPlaylist),
+    music_ = std::make_unique<Music>(MusicSources::From(data.payload, data.programFile, data.ownPlaylist),
                                      MusicSettings::From(data.header()), platform_.runtime.random,
                                      platform_.system.tempFolder, players.music, players.enterSound);
     music_->PrepareMelodies();
