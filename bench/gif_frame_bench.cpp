@@ -102,10 +102,10 @@ void BM_GifFrameTick(benchmark::State& state) {
     SystemColorTable colors;
     GifAnimation animation(show, {gifTimer, colors, timers});
 
-    animation.LoadGif("SSIMG.gif", MakeGif(transparent));
-    animation.AnimateGif();
+    animation.loadGif("SSIMG.gif", MakeGif(transparent));
+    animation.animateGif();
     for (auto _ : state) {
-        animation.GifTimerTimer();
+        animation.onTimer();
         benchmark::ClobberMemory();
     }
     state.counters["item_rect"] = static_cast<double>(show.display.itemRect.width()) * show.display.itemRect.height();

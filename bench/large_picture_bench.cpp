@@ -1,4 +1,4 @@
-// Large photographs: the time from the slide timer's tick (LoadImage) to the
+// Large photographs: the time from the slide timer's tick (showItem) to the
 // start of the transition, and the memory a show needs for them.
 //
 // BM_SlideToTransition shows a 6000 x 4000 JPEG (24 megapixels) and a
@@ -181,19 +181,19 @@ private:
     Bitmap32 image_;
 };
 
-// The main window as LoadImage sees it; the transition's start is where the
+// The main window as showItem sees it; the transition's start is where the
 // slide's work ends.
 class Window : public ItemLoaderWindow, public GifItemPlayer, public MediaItemPlayer {
 public:
     int dpi() const override { return 96; }
-    void StopGif() override {}
-    Bitmap32 LoadGif(const std::filesystem::path&, const GifFrames&) override { return {}; }
-    void AnimateGif() override {}
-    void LoadEnterSound(int) override {}
-    void StartTransition(TransitionTarget&, const Bitmap32&, int, int, int, std::function<void()>) override {
+    void stopGif() override {}
+    Bitmap32 loadGif(const std::filesystem::path&, const GifFrames&) override { return {}; }
+    void animateGif() override {}
+    void playEnterSound(int) override {}
+    void startTransition(TransitionTarget&, const Bitmap32&, int, int, int, std::function<void()>) override {
         ++transitions;
     }
-    void RestartTimer() override {}
+    void onTransitionEnded() override {}
     void showItem(int, const std::filesystem::path&, int) override {}
     int transitions = 0;
 };
@@ -269,7 +269,7 @@ struct Slides {
     // previous one is on screen; returns once the worker is done.
     void decodeAhead() {
         ahead.start(
-            show.files, *items->PlanReadyPicture(next),
+            show.files, *items->planReadyPicture(next),
             [scratch = show.files.tempFolder / "ahead"](
                 const std::filesystem::path& name, std::span<const uint8_t> bytes, const WantedPictureSize& wanted) {
                 // The native readers read files: the bytes go to a
@@ -285,7 +285,7 @@ struct Slides {
     // One slide timer's tick: true when the transition started.
     bool tick() {
         const int before = window.transitions;
-        items->LoadImage(next, false);
+        items->showItem(next, false);
         next = 1 - next;
         return window.transitions == before + 1;
     }
@@ -372,7 +372,7 @@ void BM_TickAt4K(benchmark::State& state) {
 }
 BENCHMARK(BM_TickAt4K)->ArgNames({"ahead"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(40);
 
-// The decode alone, as LoadImage asks for it on the 1920 x 1080 screen
+// The decode alone, as showItem asks for it on the 1920 x 1080 screen
 // (fitted): where the slide's time goes.
 void BM_DecodeForScreen(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));

@@ -1,7 +1,7 @@
 // Show start-up: what a full-screen show does before its first picture is
 // on screen. ReadData reads the payload of a show with 500 JPEG pictures of
 // 1920 x 1080 (header, strings, settings, the four tables, background,
-// logo, melodies), then LoadImage extracts the first item, decodes it,
+// logo, melodies), then showItem extracts the first item, decodes it,
 // composes it into a 1920 x 1080 frame and puts that frame on screen at
 // once. Goal: under 50 ms.
 //
@@ -216,7 +216,7 @@ private:
     Canvas canvas_;
 };
 
-// The main window as ReadData and LoadImage see it: the music is made as
+// The main window as ReadData and showItem see it: the music is made as
 // the show makes it; nothing else has a window to change.
 class StartWindow : public ReadDataWindow, public ItemLoaderWindow, public GifItemPlayer, public MediaItemPlayer {
 public:
@@ -234,14 +234,14 @@ public:
     void RequestQuit() override { ++quits; }
 
     int dpi() const override { return 96; }
-    void StopGif() override {}
-    Bitmap32 LoadGif(const std::filesystem::path&, const GifFrames&) override { return {}; }
-    void AnimateGif() override {}
-    void LoadEnterSound(int) override {}
-    void StartTransition(TransitionTarget&, const Bitmap32&, int, int, int, std::function<void()>) override {
+    void stopGif() override {}
+    Bitmap32 loadGif(const std::filesystem::path&, const GifFrames&) override { return {}; }
+    void animateGif() override {}
+    void playEnterSound(int) override {}
+    void startTransition(TransitionTarget&, const Bitmap32&, int, int, int, std::function<void()>) override {
         ++transitions;
     }
-    void RestartTimer() override {}
+    void onTransitionEnded() override {}
 
     void showItem(int, const std::filesystem::path&, int) override {}
 
@@ -270,7 +270,7 @@ struct ShowStart {
         ItemLoader loader(state, ItemLoaderServices{surface, pictures, text, systemColors, random, desktop}, window,
                           ItemPlayers{window, window, window});
         state.firstPicture = true;
-        loader.LoadImage(0, false);
+        loader.showItem(0, false);
         return state.shownItem == 0 && surface.paints == 1;
     }
 

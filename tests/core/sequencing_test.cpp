@@ -298,15 +298,15 @@ TEST(SlideTimerPeriods, FlashItemsAreTimedByTheirMovieOrByTheirDuration) {
 class FakeWindow : public SlideShowWindow {
 public:
     explicit FakeWindow(SlideShowState& state) : videoPlaying(state.videoPlaying), currentItem(state.currentItem) {}
-    void FinishScreenSaver(bool exitRequested) override { calls.push_back(exitRequested ? "finish" : "finish?"); }
-    void StopItem() override { calls.push_back("stop"); }
-    void LoadImage(int index, bool desktopStart) override {
+    void finishShow(bool exitRequested) override { calls.push_back(exitRequested ? "finish" : "finish?"); }
+    void stopItem() override { calls.push_back("stop"); }
+    void showItem(int index, bool desktopStart) override {
         calls.push_back("load " + std::to_string(index) + (desktopStart ? " desktop" : ""));
         if (onLoad) onLoad(index, desktopStart);
     }
-    void LoadPreviewImage() override { calls.push_back("preview"); }
-    void AnimateGif() override { calls.push_back("gif"); }
-    void DisplayExitBanner() override { calls.push_back("banner"); }
+    void showPreviewPicture() override { calls.push_back("preview"); }
+    void animateGif() override { calls.push_back("gif"); }
+    void showExitBanner() override { calls.push_back("banner"); }
     // As a fresh window over a show with nothing on screen.
     void reset() {
         calls.clear();
@@ -341,11 +341,11 @@ protected:
             loadedWithTransition.push_back(!first && !effect.empty());
             if (!first && !effect.empty()) running = true;
         };
-        timer.setOnTimer([this] { slides.TimerTimer(); });
+        timer.setOnTimer([this] { slides.onTick(); });
     }
     void endTransition() {
         running = false;
-        slides.RestartTimer();
+        slides.onTransitionEnded();
     }
     // Loads seen so far, as item numbers.
     std::vector<int> loads() const {
@@ -420,7 +420,7 @@ TEST_F(SlideShow, StartValuesOfTheTimer) {
         timer.setEnabled(false);
         timer.setInterval(1000);
 
-        slides.StartShow();
+        slides.start();
         ASSERT_FALSE(window.calls.empty());
         EXPECT_EQ(window.calls.front(), c.firstLoad);
         EXPECT_EQ(sequence.Counter, c.counter);
@@ -445,7 +445,7 @@ TEST_F(SlideShow, TheFirstItemWithoutChoiceIsTheOneTheStartLoads) {
                 const std::optional<int> known = FirstItemWithoutChoice(SequenceSettings::From(header));
                 const bool randomOrder = order == kRandom || order == kShuffle;
                 EXPECT_EQ(known.has_value(), n > 0 && (firstItemOnce || !randomOrder));
-                slides.StartShow();
+                slides.start();
                 if (known) {
                     EXPECT_EQ(loads().front(), *known);
                 }
@@ -455,7 +455,7 @@ TEST_F(SlideShow, TheFirstItemWithoutChoiceIsTheOneTheStartLoads) {
 TEST_F(SlideShow, DesktopStartShowsTheFirstItemAfterOneMillisecond) {
     make(3);
     header.DesktopStart = true;
-    slides.StartShow();
+    slides.start();
     EXPECT_EQ(clock.advance(1), 1);
     EXPECT_EQ(window.calls, (std::vector<std::string>{"load 0 desktop", "stop", "load 0"}));
     EXPECT_EQ(sequence.Counter, 1);
@@ -465,7 +465,7 @@ TEST_F(SlideShow, DesktopStartShowsTheFirstItemAfterOneMillisecond) {
 TEST_F(SlideShow, PeriodCountsFromTheEndOfEachTransition) {
     make(3);
     items[1].Duration = 2;
-    slides.StartShow();  // item 0, no transition
+    slides.start();  // item 0, no transition
     clock.advance(5000);
     EXPECT_EQ(loads(), (std::vector<int>{0, 1}));
     EXPECT_FALSE(timer.enabled()) << "off while the transition runs";
@@ -484,7 +484,7 @@ TEST_F(SlideShow, PeriodCountsFromTheEndOfEachTransition) {
 TEST_F(SlideShow, TwoItemsWithTheFirstShownOnce) {
     make(2);
     header.FirstItemOnce = true;
-    slides.StartShow();
+    slides.start();
     for (int i = 0; i < 3; ++i) {
         clock.advance(5000);
         if (running) endTransition();
@@ -501,7 +501,7 @@ TEST_F(SlideShow, OneItemStaysUnlessItIsAFlashMovie) {
         sequence = SequenceState{};
         make(1);
         items[0].Ext = ext;
-        slides.StartShow();
+        slides.start();
         clock.advance(20000);
         bool flash = std::string(ext) == ".SWF";
         EXPECT_EQ(loads().size(), flash ? 5u : 1u);
@@ -538,7 +538,7 @@ TEST_F(SlideShow, TickStateDecidesWhetherTheTimerRunsOn) {
         sequence = SequenceState{};
         sequence.Counter = 2;
         timer.setEnabled(true);
-        slides.TimerTimer();
+        slides.onTick();
         EXPECT_EQ(window.calls, (std::vector<std::string>{"stop", c.load}));
         EXPECT_EQ(sequence.Counter, 3);
         EXPECT_EQ(timer.enabled(), c.expectedEnabled);
@@ -547,7 +547,7 @@ TEST_F(SlideShow, TickStateDecidesWhetherTheTimerRunsOn) {
 
 TEST_F(SlideShow, AStopRequestFinishesTheShowInsteadOfShowingAnItem) {
     make(3);
-    slides.StartShow();
+    slides.start();
     window.calls.clear();
     stop = true;
     clock.advance(5000);
@@ -567,7 +567,7 @@ TEST_F(SlideShow, AStopRequestFinishesTheShowInsteadOfShowingAnItem) {
 TEST_F(SlideShow, APausedPresentationStaysOffAfterATransition) {
     make(3);
     mode = ShowModeFlags{false, true, true};
-    slides.StartShow();
+    slides.start();
     clock.advance(5000);
     ASSERT_TRUE(running);
     mode.PresentationPlaying = false;  // Pause during the transition
@@ -579,7 +579,7 @@ TEST_F(SlideShow, APausedPresentationStaysOffAfterATransition) {
 TEST_F(SlideShow, BackNamesTheItemBeforeTheOneOnScreen) {
     make(4);
     effect.clear();
-    slides.StartShow();   // item 0 on screen, Counter 1
+    slides.start();       // item 0 on screen, Counter 1
     clock.advance(5000);  // item 1 on screen, Counter 2
     slides.ChoosePreviousCounter();
     EXPECT_EQ(sequence.Counter, 0);

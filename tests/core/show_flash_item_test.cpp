@@ -164,7 +164,7 @@ TEST(MovieSize, RectFieldWidthDecidesHowManyBytesAreNeeded) {
 // The main window's side: what it was asked to do.
 class RecordingWindow : public FlashItemWindow {
 public:
-    void RepaintDisplays() override { calls.emplace_back("repaint"); }
+    void repaintDisplays() override { calls.emplace_back("repaint"); }
     std::vector<std::string> calls;
 };
 
@@ -269,7 +269,7 @@ TEST_F(FlashItemTest, DurationDecidesWhatEndsTheItem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.duration);
-        flash.CloseAndStopFlash();
+        flash.closeMovie();
         items[2].Duration = c.duration;
         flash.showItem(2, movie, kSizeFit);
         EXPECT_EQ(items[2].Duration, c.stored);
@@ -284,7 +284,7 @@ TEST_F(FlashItemTest, AMovieThatStopsBringsTheNextItemAtOnce) {
     timer.setOnTimer([&] {
         slideTicks.push_back(timers.now());
         timer.setEnabled(false);
-        flash.CloseAndStopFlash();
+        flash.closeMovie();
     });
     items[0].Duration = -1;
     flash.showItem(0, movie, kSizeFit);
@@ -306,7 +306,7 @@ TEST_F(FlashItemTest, AControlThatCannotSayWhetherItPlaysEndsItsItem) {
     timer.setOnTimer([&] {
         ++slideTicks;
         timer.setEnabled(false);
-        flash.CloseAndStopFlash();
+        flash.closeMovie();
     });
     items[0].Duration = -1;
     flash.showItem(0, movie, kSizeFit);
@@ -343,7 +343,7 @@ TEST_F(FlashItemTest, APlayingMovieKeepsItsItem) {
 
 TEST_F(FlashItemTest, CloseAndStopFlashEndsTheItem) {
     flash.showItem(0, movie, kSizeFit);
-    flash.CloseAndStopFlash();
+    flash.closeMovie();
 
     const testing::FakeFlashState& control = factory.last();
     EXPECT_EQ(control.calls.back(), "movie none");
@@ -356,7 +356,7 @@ TEST_F(FlashItemTest, CloseAndStopFlashEndsTheItem) {
 
     // The stopped movie is no longer watched: no advance, no repaint.
     timer.setInterval(5000);
-    flash.FlashTimerTimer();
+    flash.onCheckTimer();
     EXPECT_EQ(timer.interval(), 5000);
 }
 
@@ -370,14 +370,14 @@ TEST_F(FlashItemTest, EachItemGetsAFreshControl) {
 }
 
 TEST_F(FlashItemTest, StartupControlIsHiddenAndWithoutMenu) {
-    flash.CreateStartupControl();
+    flash.createStartupControl();
     EXPECT_FALSE(factory.last().visible);
     EXPECT_FALSE(factory.last().menu);
 
     FakeFlashFactory refusing;
     refusing.refusals = 1;
     FlashItem other(state, {panel, screen, random, timer, flashTimer, refusing}, window);
-    EXPECT_THROW(other.CreateStartupControl(), FlashClassNotRegistered);
+    EXPECT_THROW(other.createStartupControl(), FlashClassNotRegistered);
 }
 
 TEST_F(FlashItemTest, AnItemThatFailsLeavesTheShowAsItWas) {
@@ -396,14 +396,14 @@ TEST_F(FlashItemTest, AnItemThatFailsLeavesTheShowAsItWas) {
 // A show whose only item is a Flash movie loads it again each time it stops.
 class SingleFlashShow : public FlashItemTest, public SlideShowWindow {
 protected:
-    void FinishScreenSaver(bool) override {}
-    void StopItem() override {
-        if (flashShown) flash.CloseAndStopFlash();
+    void finishShow(bool) override {}
+    void stopItem() override {
+        if (flashShown) flash.closeMovie();
     }
-    void LoadImage(int index, bool) override { flash.showItem(index, movie, kSizeFit); }
-    void LoadPreviewImage() override {}
-    void AnimateGif() override {}
-    void DisplayExitBanner() override {}
+    void showItem(int index, bool) override { flash.showItem(index, movie, kSizeFit); }
+    void showPreviewPicture() override {}
+    void animateGif() override {}
+    void showExitBanner() override {}
 
     ShowModeFlags mode;
     InlineInvoker invoker;
@@ -416,9 +416,9 @@ TEST_F(SingleFlashShow, ReloadsTheMovieWhenItStops) {
     items[0].Duration = -1;
     factory.runsFor = 3000;
     SlideTimer slides(state, {mode, engine, random, timer}, *this);
-    timer.setOnTimer([&] { slides.TimerTimer(); });
+    timer.setOnTimer([&] { slides.onTick(); });
 
-    slides.StartShow();
+    slides.start();
     EXPECT_TRUE(timer.enabled());
     EXPECT_EQ(factory.controls.size(), 1u);
     timers.advance(3001);

@@ -63,7 +63,7 @@ public:
     }
 };
 
-// The show and the GIF animation as LoadImage sees them: GIF calls go to a
+// The show and the GIF animation as showItem sees them: GIF calls go to a
 // real animation, and every call is recorded in order.
 class RecordingWindow : public ItemLoaderWindow, public GifItemPlayer {
 public:
@@ -77,28 +77,28 @@ public:
     std::vector<Transition> transitions;
 
     int dpi() const override { return windowDpi; }
-    void StopGif() override {
+    void stopGif() override {
         calls.push_back("StopGif");
-        gif->StopGif();
+        gif->stopGif();
     }
-    Bitmap32 LoadGif(const std::filesystem::path& file, const GifFrames& frames) override {
+    Bitmap32 loadGif(const std::filesystem::path& file, const GifFrames& frames) override {
         calls.push_back("LoadGif");
-        return gif->LoadGif(file, frames);
+        return gif->loadGif(file, frames);
     }
-    void AnimateGif() override {
+    void animateGif() override {
         calls.push_back("AnimateGif");
-        gif->AnimateGif();
+        gif->animateGif();
     }
-    void LoadEnterSound(int index) override { calls.push_back("LoadEnterSound " + std::to_string(index)); }
-    void StartTransition(TransitionTarget& target, const Bitmap32& frame, int effectNo, int frameTime, int steps,
+    void playEnterSound(int index) override { calls.push_back("LoadEnterSound " + std::to_string(index)); }
+    void startTransition(TransitionTarget& target, const Bitmap32& frame, int effectNo, int frameTime, int steps,
                          std::function<void()> onComplete) override {
         calls.push_back("StartTransition");
         transitions.push_back({&target, frame.clone(), effectNo, frameTime, steps, onComplete});
         if (engine != nullptr) engine->StartTransition(target, frame, effectNo, frameTime, steps, onComplete);
     }
-    void RestartTimer() override {
+    void onTransitionEnded() override {
         calls.push_back("RestartTimer");
-        gif->AnimateGif();
+        gif->animateGif();
     }
 
     int windowDpi = 96;
@@ -150,7 +150,7 @@ ItemRecord Item(std::string ext) {
 
 // A runtime file with the given items (their members are pattern bytes:
 // the fake loader does not decode them), one black BMP mask and one enter
-// sound, read back as the show reads it; and everything LoadImage works on.
+// sound, read back as the show reads it; and everything showItem works on.
 struct Show {
     TempDir dir;
     std::filesystem::path temp = dir.path() / "temp";
@@ -206,15 +206,15 @@ struct Show {
         background.BackgroundBitmap = Filled(kWidth, kHeight, kBack);
 
         // As the main window wires them: the animation reads the display
-        // state that LoadImage keeps.
+        // state that showItem keeps.
         items = std::make_unique<ItemLoader>(fields, ItemLoaderServices{image32, loader, text, colors, random, desktop},
                                              window, ItemPlayers{window, media.flash, media.video});
         gif = std::make_unique<GifAnimation>(fields, GifAnimationServices{gifTimer, colors, timers});
-        gifTimer.setOnTimer([this] { gif->GifTimerTimer(); });
+        gifTimer.setOnTimer([this] { gif->onTimer(); });
         window.gif = gif.get();
     }
 
-    void LoadImage(int index, bool desktopStart = false) { items->LoadImage(index, desktopStart); }
+    void showItem(int index, bool desktopStart = false) { items->showItem(index, desktopStart); }
     const ItemDisplay& state() const { return fields.display; }
     std::filesystem::path memberFile(const std::string& ext) const { return temp / ("SSIMG" + ext); }
     // The picture of a 20 × 10 item centred at its own size.
@@ -258,7 +258,7 @@ TEST(StillItemBitmap, TakingThePictureGivesTheSamePixelsAsBlendingIt) {
     EXPECT_EQ(StillItemBitmap(std::move(picture)).row(0), pixels);
 }
 
-TEST(LoadImage, TheItemsSizingModeGoesBeforeTheGlobalOne) {
+TEST(showItem, TheItemsSizingModeGoesBeforeTheGlobalOne) {
     struct Case {
         int32_t global, own;
         Rect rect;
@@ -266,7 +266,7 @@ TEST(LoadImage, TheItemsSizingModeGoesBeforeTheGlobalOne) {
     for (const auto& c : {Case{1, 2, Show::kCentred}, Case{2, -1, Show::kCentred}, Case{2, 1, {0, 0, kWidth, kHeight}},
                           Case{1, -1, {0, 0, kWidth, kHeight}}}) {
         Show show({Item(".jpg", c.own)}, Header(c.global));
-        show.LoadImage(0);
+        show.showItem(0);
         EXPECT_EQ(show.state().itemRect, c.rect) << "global " << c.global << ", own " << c.own;
         ASSERT_EQ(show.window.transitions.size(), 1u);
         EXPECT_TRUE(SamePixels(show.window.transitions[0].frame, FrameWith(c.rect)));
@@ -277,7 +277,7 @@ TEST(LoadImage, TheItemsSizingModeGoesBeforeTheGlobalOne) {
 // placed exactly where the whole picture would be, with the same random
 // draws, in every sizing mode; the loader is asked for the size of that place,
 // and a GIF is never read reduced.
-TEST(LoadImage, AReducedPictureIsPlacedByItsOwnSize) {
+TEST(showItem, AReducedPictureIsPlacedByItsOwnSize) {
     struct Case {
         int mode;
         PixelSize full;
@@ -300,12 +300,12 @@ TEST(LoadImage, AReducedPictureIsPlacedByItsOwnSize) {
                      std::to_string(c.full.height));
         Show whole({Item(".jpg", c.mode)});
         whole.loader.picture = Filled(c.full.width, c.full.height, kPicture);
-        whole.LoadImage(0);
+        whole.showItem(0);
 
         Show reduced({Item(".jpg", c.mode)});
         reduced.loader.picture = Filled(std::max(c.full.width / 10, 1), std::max(c.full.height / 10, 1), kPicture);
         reduced.loader.fullSize = c.full;
-        reduced.LoadImage(0);
+        reduced.showItem(0);
 
         const Rect rect = whole.state().itemRect;
         EXPECT_EQ(reduced.state().itemRect, rect);
@@ -316,15 +316,15 @@ TEST(LoadImage, AReducedPictureIsPlacedByItsOwnSize) {
     }
 
     Show gif({Item(".gif", kSizeFit)});
-    gif.LoadImage(0);
+    gif.showItem(0);
     EXPECT_EQ(gif.loader.loads.size(), 1u);
     EXPECT_TRUE(gif.loader.wanted.empty());
 }
 
-TEST(LoadImage, TheFirstPictureGoesOnScreenAtOnce) {
+TEST(showItem, TheFirstPictureGoesOnScreenAtOnce) {
     Show show({Item(".jpg")}, Header(2));
     show.fields.firstPicture = true;
-    show.LoadImage(0);
+    show.showItem(0);
 
     const Bitmap32 frame = FrameWith(Show::kCentred);
     EXPECT_TRUE(SamePixels(show.image32.screen, frame));
@@ -364,7 +364,7 @@ TEST_P(LoadImageTransition, StartsWithTheItemsEffectAndStepCount) {
     Show show({item}, header);
     show.effect = c.globalEffect;
     show.random = ScriptedRandom{c.randomAnswer};
-    show.LoadImage(0);
+    show.showItem(0);
 
     ASSERT_EQ(show.window.transitions.size(), 1u);
     const auto& t = show.window.transitions[0];
@@ -412,7 +412,7 @@ TEST(LoadImageTransition, StepCountIsTakenAtTheWindowsEffectiveWidth) {
         Show show({item}, header);
         show.effect = "\x05";
         show.window.windowDpi = c.dpi;
-        show.LoadImage(0);
+        show.showItem(0);
         ASSERT_EQ(show.window.transitions.size(), 1u) << c.dpi << " DPI";
         EXPECT_EQ(show.window.transitions[0].steps, c.steps) << c.dpi << " DPI";
     }
@@ -437,12 +437,12 @@ TEST(StepCountWidth, IsTheClientWidthIn96DpiUnitsRoundedToTheNearest) {
     EXPECT_EQ(StepCount(StepCountWidth(3840, 192), 5), 384);
 }
 
-TEST(LoadImage, DesktopStartShowsTheDesktopAndTheNextTickTheItem) {
+TEST(showItem, DesktopStartShowsTheDesktopAndTheNextTickTheItem) {
     ItemRecord item = Item(".jpg", 2);
     item.EnterSound = 0;
     Show show({item});
     show.fields.firstPicture = true;
-    show.LoadImage(0, true);
+    show.showItem(0, true);
 
     EXPECT_TRUE(show.loader.loads.empty());  // extracted, not loaded
     EXPECT_TRUE(SamePixels(show.image32.screen, Filled(kWidth, kHeight, kDesktop)));
@@ -453,17 +453,17 @@ TEST(LoadImage, DesktopStartShowsTheDesktopAndTheNextTickTheItem) {
     EXPECT_FALSE(std::filesystem::exists(show.memberFile(".jpg")));
 
     show.image32.events.clear();
-    show.LoadImage(0);
+    show.showItem(0);
     ASSERT_EQ(show.window.transitions.size(), 1u);
     EXPECT_TRUE(SamePixels(show.image32.screen, Filled(kWidth, kHeight, kDesktop)));
     EXPECT_EQ(show.fields.shownItem, 0);
 }
 
-TEST(LoadImage, NoItemShowsNothing) {
+TEST(showItem, NoItemShowsNothing) {
     for (int index : {-1, 1, 7}) {
         Show show({Item(".jpg")});
         show.fields.firstPicture = true;
-        show.LoadImage(index);
+        show.showItem(index);
         EXPECT_TRUE(show.window.calls.empty()) << index;
         EXPECT_TRUE(show.image32.events.empty()) << index;
         EXPECT_TRUE(show.loader.loads.empty()) << index;
@@ -488,13 +488,13 @@ TEST_P(LoadImageFailure, LeavesThePreviousItemOnScreen) {
     std::vector<int> damaged;
     if (c.damagedMember) damaged.push_back(1);
     Show show({Item(".jpg", 2), Item(".png", 0)}, {}, damaged);
-    show.LoadImage(0);
+    show.showItem(0);
     show.image32.events.clear();
 
     show.loader.reject = c.reject;
     if (c.emptyPicture) show.loader.picture = Bitmap32();
     show.fields.firstPicture = true;
-    show.LoadImage(1);
+    show.showItem(1);
 
     EXPECT_TRUE(show.image32.events.empty());
     EXPECT_EQ(show.window.transitions.size(), 1u);
@@ -510,13 +510,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoadImageFailure,
                                            FailureCase{"EmptyPictureInFitMode", false, false, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LoadImage, TwoMonitorsTakePicturesInTurnStartingWithThePrimary) {
+TEST(showItem, TwoMonitorsTakePicturesInTurnStartingWithThePrimary) {
     Show show({Item(".jpg", 2)});
     show.dualMonitor = true;
     show.second = &show.secondImage;
     show.fields.firstPicture = true;
 
-    show.LoadImage(0);
+    show.showItem(0);
     // The first picture goes onto both screens at once.
     const Bitmap32 frame = FrameWith(Show::kCentred);
     EXPECT_TRUE(SamePixels(show.image32.screen, frame));
@@ -524,8 +524,8 @@ TEST(LoadImage, TwoMonitorsTakePicturesInTurnStartingWithThePrimary) {
     EXPECT_TRUE(SamePixels(show.secondImage.image, frame));
     EXPECT_EQ(show.state().target, &show.image32);
 
-    show.LoadImage(0);
-    show.LoadImage(0);
+    show.showItem(0);
+    show.showItem(0);
     ASSERT_EQ(show.window.transitions.size(), 2u);
     EXPECT_EQ(show.window.transitions[0].target, &show.secondImage.canvas());
     EXPECT_EQ(show.window.transitions[1].target, &show.image32.canvas());
@@ -533,7 +533,7 @@ TEST(LoadImage, TwoMonitorsTakePicturesInTurnStartingWithThePrimary) {
     EXPECT_EQ(show.secondImage.count(Kind::Begin), 1);
 }
 
-TEST(LoadImage, MaskAndEnterSoundOnlyFromInsideTheirTables) {
+TEST(showItem, MaskAndEnterSoundOnlyFromInsideTheirTables) {
     struct Case {
         const char* name;
         int32_t mask, sound;
@@ -549,7 +549,7 @@ TEST(LoadImage, MaskAndEnterSoundOnlyFromInsideTheirTables) {
         PayloadHeader header;
         header.Mute = c.mute;
         Show show({item}, header);
-        show.LoadImage(0);
+        show.showItem(0);
 
         ASSERT_EQ(show.window.transitions.size(), 1u) << c.name;
         EXPECT_EQ(show.state().itemMask.has_value(), c.masked) << c.name;
@@ -561,7 +561,7 @@ TEST(LoadImage, MaskAndEnterSoundOnlyFromInsideTheirTables) {
     }
 }
 
-TEST(LoadImage, AGifPlaysOverItsBaseOnceItsTransitionHasEnded) {
+TEST(showItem, AGifPlaysOverItsBaseOnceItsTransitionHasEnded) {
     constexpr Pixel32 kLogo = MakePixel(0, 255, 0);
     // Two 20 × 10 frames in palette colours 0 and 1; pixel (0, 0) is
     // transparent (index 2) in both.
@@ -583,7 +583,7 @@ TEST(LoadImage, AGifPlaysOverItsBaseOnceItsTransitionHasEnded) {
     show.loader.gif = gif;
     show.logo = Filled(2, 2, kLogo);
     show.effect = "\x05";
-    show.LoadImage(0);
+    show.showItem(0);
 
     EXPECT_TRUE(show.state().itemIsGif);
     EXPECT_EQ(show.state().gifBase.at(0, 0), kLogo);
@@ -604,7 +604,7 @@ TEST(LoadImage, AGifPlaysOverItsBaseOnceItsTransitionHasEnded) {
     EXPECT_EQ(show.image32.screen.at(0, 0), kLogo);
 }
 
-TEST(LoadImage, WithTheEngineTheTransitionEndsOnTheFrameAndRestartsTheTimer) {
+TEST(showItem, WithTheEngineTheTransitionEndsOnTheFrameAndRestartsTheTimer) {
     testing::QueueInvoker invoker;
     testing::VirtualClock clock;
     ScriptedRandom workerRandom;
@@ -612,7 +612,7 @@ TEST(LoadImage, WithTheEngineTheTransitionEndsOnTheFrameAndRestartsTheTimer) {
     Show show({Item(".jpg", 2)});
     show.window.engine = &engine;
     show.effect = "\x01";  // a slide: several paints
-    show.LoadImage(0);
+    show.showItem(0);
 
     ASSERT_TRUE(invoker.pump([&] { return show.window.calls.back() == "RestartTimer"; }));
     EXPECT_GT(show.image32.count(Kind::Paint), 1);
@@ -634,7 +634,7 @@ TEST_P(LoadImageMedia, GoesToItsPlayerAndEndsTheDesktopStart) {
     header.DesktopStart = true;
     Show show({item}, header);
     show.fields.firstPicture = true;
-    show.LoadImage(0);
+    show.showItem(0);
 
     ASSERT_EQ(show.media.calls.size(), 1u);
     const auto& call = show.media.calls[0];
@@ -664,7 +664,7 @@ TEST_P(LoadImageMedia, APlayerThatFailsChangesNothing) {
     Show show({Item(c.ext)}, header);
     show.media.fail = true;
     show.fields.firstPicture = true;
-    show.LoadImage(0);
+    show.showItem(0);
 
     EXPECT_TRUE(show.payload.header.DesktopStart);
     EXPECT_TRUE(show.fields.firstPicture);

@@ -202,7 +202,7 @@ TEST_F(VideoItemTest, AVideoThatCannotOpenFailsTheItem) {
 
 TEST_F(VideoItemTest, StopVideoClosesAndDeletes) {
     Show();
-    video.StopVideo();
+    video.stop();
     EXPECT_FALSE(player.media.isOpen());
     EXPECT_FALSE(fs::exists(member));
 }

@@ -73,7 +73,7 @@ protected:
         state.shownItem = 0;
     }
 
-    void DrawDisplayText(int x, int y, std::string_view text) override {
+    void drawDisplayText(int x, int y, std::string_view text) override {
         notices.push_back(std::to_string(x) + "," + std::to_string(y) + " " + std::string(text));
     }
 
@@ -104,7 +104,7 @@ protected:
 };
 
 TEST_F(WallpaperTest, APictureBecomesABitmapOfItsSize) {
-    Make().SetCurrentImageAsWallpaper();
+    Make().useShownPictureAsWallpaper();
 
     EXPECT_EQ(notices, std::vector<std::string>{"100,200 Setting this picture as wallpaper"});
     ASSERT_EQ(loader.loads.size(), 1u);
@@ -123,7 +123,7 @@ TEST_F(WallpaperTest, APictureBecomesABitmapOfItsSize) {
 TEST_F(WallpaperTest, ABitmapIsCopiedByteForByte) {
     shownItem = 1;
     testing::WriteFile(wallpaper(), testing::PatternBytes(10));  // an older wallpaper is replaced
-    Make().SetCurrentImageAsWallpaper();
+    Make().useShownPictureAsWallpaper();
     EXPECT_TRUE(loader.loads.empty());
     EXPECT_EQ(testing::ReadFile(wallpaper()), bmpBytes);
     EXPECT_FALSE(fs::exists(temp / "SSWIMG.bmp"));
@@ -145,7 +145,7 @@ TEST_F(WallpaperTest, RegistryValuesThenTheSystemCall) {
             EXPECT_EQ(Value("Wallpaper"), wallpaper().string());
             EXPECT_EQ(Value("WallpaperStyle"), c.style);
         };
-        Make().SetCurrentImageAsWallpaper();
+        Make().useShownPictureAsWallpaper();
         EXPECT_EQ(Value("Wallpaper"), wallpaper().string());
         EXPECT_EQ(Value("TileWallpaper"), "0");
         EXPECT_EQ(Value("WallpaperStyle"), c.style);
@@ -220,7 +220,7 @@ TEST(SetWallpaper, ValuesByStyle) {
 
 TEST_F(WallpaperTest, NothingWhileAFlashOrVideoItemIsOnScreen) {
     shownItem = -1;
-    Make().SetCurrentImageAsWallpaper();
+    Make().useShownPictureAsWallpaper();
     EXPECT_TRUE(notices.empty());
     EXPECT_TRUE(loader.loads.empty());
     EXPECT_FALSE(fs::exists(wallpaper()));
@@ -252,7 +252,7 @@ TEST_F(WallpaperTest, FailuresShowOneMessageAndChangeNothingElse) {
         items = read.items;
         c.arrange();
         shownItem = c.item;
-        Make().SetCurrentImageAsWallpaper();
+        Make().useShownPictureAsWallpaper();
         ASSERT_EQ(shell.messages.size(), 1u);
         EXPECT_NE(shell.messages[0].text.find(c.textHas), std::string::npos) << shell.messages[0].text;
         EXPECT_EQ(shell.messages[0].caption, "My Show");
@@ -265,7 +265,7 @@ TEST_F(WallpaperTest, FailuresShowOneMessageAndChangeNothingElse) {
 
 TEST_F(WallpaperTest, ARegistryThatRefusesIsReported) {
     registry.refuseCreate = true;
-    Make().SetCurrentImageAsWallpaper();
+    Make().useShownPictureAsWallpaper();
     ASSERT_EQ(shell.messages.size(), 1u);
     EXPECT_NE(shell.messages[0].text.find("Control Panel\\Desktop"), std::string::npos);
     EXPECT_TRUE(desktop.applied.empty());

@@ -9,12 +9,12 @@ namespace kestrel {
 FlashItem::FlashItem(SlideShowState& state, const FlashItemServices& services, FlashItemWindow& window)
     : state_(state), services_(services), window_(window) {
     services_.flashTimer.setInterval(kFlashTimerInterval);
-    services_.flashTimer.setOnTimer([this] { FlashTimerTimer(); });
+    services_.flashTimer.setOnTimer([this] { onCheckTimer(); });
 }
 
 FlashItem::~FlashItem() { services_.flashTimer.setOnTimer(nullptr); }
 
-void FlashItem::CreateStartupControl() {
+void FlashItem::createStartupControl() {
     control_.reset();
     control_ = services_.factory.createFlashControl();
     control_->setVisible(false);
@@ -59,11 +59,11 @@ void FlashItem::showItem(int index, const std::filesystem::path& memberFile, int
     flash.Play();
 }
 
-void FlashItem::FlashTimerTimer() {
+void FlashItem::onCheckTimer() {
     if (!state_.flashShown || !control_ || movieRuns(*control_)) return;
     services_.slideTimer.setInterval(kAdvanceAtOnce);
     services_.slideTimer.setEnabled(true);
-    window_.RepaintDisplays();
+    window_.repaintDisplays();
 }
 
 bool FlashItem::movieRuns(FlashControl& flash) {
@@ -76,7 +76,7 @@ bool FlashItem::movieRuns(FlashControl& flash) {
     }
 }
 
-void FlashItem::CloseAndStopFlash() {
+void FlashItem::closeMovie() {
     if (control_) {
         FlashControl& flash = *control_;
         flash.Stop();

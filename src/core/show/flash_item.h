@@ -32,7 +32,7 @@ class FlashItemWindow {
 public:
     virtual ~FlashItemWindow() = default;
     // Repaints the primary display (and the second monitor's).
-    virtual void RepaintDisplays() = 0;
+    virtual void repaintDisplays() = 0;
 };
 
 // The platform services the Flash item uses.
@@ -50,7 +50,7 @@ struct FlashItemServices {
 // show's state.
 class FlashItem final : public MediaItemPlayer {
 public:
-    // Sets the flash timer's period and makes FlashTimerTimer its handler.
+    // Sets the flash timer's period and makes onCheckTimer its handler.
     FlashItem(SlideShowState& state, const FlashItemServices& services, FlashItemWindow& window);
     ~FlashItem();
     FlashItem(const FlashItem&) = delete;
@@ -59,7 +59,7 @@ public:
     // The show start's control when the payload carries the control file:
     // hidden, without its menu. Throws FlashClassNotRegistered (and lets it
     // end the main window's creation).
-    void CreateStartupControl();
+    void createStartupControl();
 
     // Item `index`, extracted to `memberFile`, in sizing mode `sizeMode`:
     // replaces the control by a fresh one playing the movie in the placed
@@ -68,14 +68,14 @@ public:
     // (ShowFlashItem.)
     void showItem(int index, const std::filesystem::path& memberFile, int sizeMode) override;
 
-    // The end-of-movie check: a movie that has stopped, or a control that
+    // The end-of-movie check (FlashTimerTimer): a movie that has stopped, or a control that
     // can no longer tell, brings the next item at once through the slide
     // timer. Never throws.
-    void FlashTimerTimer();
+    void onCheckTimer();
 
-    // Ends the Flash item: stops and hides the movie and the panel, releases
+    // Ends the Flash item (CloseAndStopFlash): stops and hides the movie and the panel, releases
     // the movie file and stops the end-of-movie check. The caller repaints.
-    void CloseAndStopFlash();
+    void closeMovie();
 
     // The current control, or none.
     FlashControl* control() { return control_.get(); }

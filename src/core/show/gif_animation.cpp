@@ -49,8 +49,8 @@ Pixel32 GifAnimation::backColor1() const {
     return ColorToPixel(state_.data.header().BackColor1, services_.systemColors);
 }
 
-Bitmap32 GifAnimation::LoadGif(const std::filesystem::path& gifFile, const GifFrames& frames) {
-    StopGif();
+Bitmap32 GifAnimation::loadGif(const std::filesystem::path& gifFile, const GifFrames& frames) {
+    stopGif();
     if (frames.frameCount() == 0) throw PictureLoadError("the GIF " + gifFile.string() + " has no picture");
     gifFile_ = gifFile;
     frame_ = 0;
@@ -58,7 +58,7 @@ Bitmap32 GifAnimation::LoadGif(const std::filesystem::path& gifFile, const GifFr
     return GifDisplayFrame(*animator_, 0, backColor1());
 }
 
-void GifAnimation::AnimateGif() {
+void GifAnimation::animateGif() {
     if (!animator_ || animator_->frames().frameCount() <= 1) return;
     scheduled_ = false;
     wholeWindowShown_ = false;
@@ -66,7 +66,7 @@ void GifAnimation::AnimateGif() {
     services_.timer.setEnabled(true);
 }
 
-void GifAnimation::StopGif() {
+void GifAnimation::stopGif() {
     services_.timer.setEnabled(false);
     animator_.reset();
     scheduled_ = false;
@@ -82,7 +82,7 @@ int GifAnimation::nextFrame(int frame) const {
     return next == frames.frameCount() && frames.loops() ? 0 : next;
 }
 
-void GifAnimation::GifTimerTimer() {
+void GifAnimation::onTimer() {
     services_.timer.setEnabled(false);
     if (!animator_) return;
     const GifFrames& frames = animator_->frames();

@@ -1,5 +1,5 @@
 #pragma once
-// The animation of a GIF item. LoadImage shows the GIF's first frame like any
+// The animation of a GIF item. showItem shows the GIF's first frame like any
 // picture, through its transition; once the transition has ended the other
 // frames are played in place: each is drawn into the item's rectangle over
 // gifBase (background, logo and caption without the picture), so that the
@@ -7,7 +7,7 @@
 // paced by the frames' own delays on GifTimer. Main thread only.
 //
 // Later frames are drawn without the item's mask and picture flags; those
-// apply to the first frame that LoadImage composes.
+// apply to the first frame that showItem composes.
 //
 // A tick does only its own frame's work: the first tick of an animation puts
 // the whole of gifBase on the display, the later ones redraw and repaint the
@@ -53,14 +53,14 @@ Bitmap32 GifWindowFrameReference(const Bitmap32& gifBase, const Rect& itemRect, 
 
 // The platform services the animation uses.
 struct GifAnimationServices {
-    // Paces the frames; its handler is the show's to set (GifTimerTimer).
+    // Paces the frames; its handler is the show's to set (onTimer).
     Timer& timer;
     const SystemColorSource& systemColors;
     // The show's clock, on which the frames are scheduled.
     Clock& clock;
 };
 
-// It reads the item display that LoadImage keeps in the show's state
+// It reads the item display that showItem keeps in the show's state
 // (gifBase, itemRect, the target display) and BackColor1 at every frame: a
 // per-item repaint may change it.
 class GifAnimation final : public GifItemPlayer {
@@ -68,26 +68,26 @@ public:
     GifAnimation(const SlideShowState& state, const GifAnimationServices& services)
         : state_(state), services_(services) {}
 
-    // StopGif, then takes the frames of the GIF item just read from `gifFile`
+    // stopGif, then takes the frames of the GIF item just read from `gifFile`
     // (the animator gets its own copy), starts at frame 0 and returns frame
     // 0 as the item's picture. Throws PictureLoadError for a GIF without
     // frames, which fails the item.
-    Bitmap32 LoadGif(const std::filesystem::path& gifFile, const GifFrames& frames) override;
+    Bitmap32 loadGif(const std::filesystem::path& gifFile, const GifFrames& frames) override;
 
     // Starts playing from frame 0 after 1 ms; nothing for a GIF of one frame
     // or when no GIF is loaded.
-    void AnimateGif() override;
+    void animateGif() override;
 
     // Stops the timer and drops the GIF.
-    void StopGif() override;
+    void stopGif() override;
 
-    // GifTimer's tick: draws frame GifFrame and arms the timer for the next
+    // The GIF timer's tick (GifTimerTimer): draws the frame frame_ names and arms the timer for the next
     // one, which is due that frame's delay after this one was due. A
     // non-looping GIF ends on its last frame, which stays on screen; a delay
     // of 0 never ticks, so the animation stops there. A tick that comes when
     // the next frame is already due draws the frame that is due now instead,
     // passing over the ones whose time has gone.
-    void GifTimerTimer();
+    void onTimer();
 
     // Something other than the animation wrote into the display's bitmap:
     // the next frame puts the whole of gifBase back, as every frame did
@@ -96,7 +96,7 @@ public:
 
     bool loaded() const { return animator_ != nullptr; }
 
-    // The member file the GIF came from (deleted by LoadImage once read).
+    // The member file the GIF came from (deleted by showItem once read).
     const std::filesystem::path& gifFile() const { return gifFile_; }
     // The frame the next tick draws.
     int nextFrameToDraw() const { return frame_; }

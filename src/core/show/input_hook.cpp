@@ -46,7 +46,7 @@ bool InputHook::exitOnInput(const InputEvent& input) {
     return false;
 }
 
-void InputHook::DeactivateScrSaver(const InputEvent& input) {
+void InputHook::onInput(const InputEvent& input) {
     // The password box is open: what is typed there must not end the show.
     if (services_.mode.ShowSuspended) return;
 
@@ -58,7 +58,7 @@ void InputHook::DeactivateScrSaver(const InputEvent& input) {
     if (exit && IsPressed(input, Key::F2) && state_.data.header().WallpaperKey) {
         exit = false;
         wallpaperKeyDown_ = true;
-        window_.SetCurrentImageAsWallpaper();
+        window_.useShownPictureAsWallpaper();
     } else if (wallpaperKeyDown_ && input == InputEvent::Released(Key::F2)) {
         // The release of the F2 that set the wallpaper belongs to that press:
         // the show goes on. (An F2 held since before the show, whose press
@@ -67,7 +67,7 @@ void InputHook::DeactivateScrSaver(const InputEvent& input) {
         wallpaperKeyDown_ = false;
     }
     // A finish that is not requested does nothing, so only requests go out.
-    if (exit) window_.FinishScreenSaver(true);
+    if (exit) window_.finishShow(true);
 }
 
 ExitBoxChecks cbExitKeyboardClick(ExitBoxChecks checked, ExitBox clicked) {

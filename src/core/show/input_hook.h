@@ -1,6 +1,6 @@
 #pragma once
 // The show's input hook: every message the main thread's loop takes from its
-// queue passes through DeactivateScrSaver first, as an InputEvent, which decides from the exit
+// queue passes through onInput first, as an InputEvent, which decides from the exit
 // settings whether that input ends the show. It also handles F1 (the address
 // opened at the end becomes the F1 address) and F2 (the picture on screen
 // becomes the wallpaper), and in a presentation shows the control bar when
@@ -33,8 +33,8 @@ class InputHookWindow {
 public:
     virtual ~InputHookWindow() = default;
     // Ends the show (asking for the password where one is set).
-    virtual void FinishScreenSaver(bool exitRequested) = 0;
-    virtual void SetCurrentImageAsWallpaper() = 0;
+    virtual void finishShow(bool exitRequested) = 0;
+    virtual void useShownPictureAsWallpaper() = 0;
     // The presentation bar: show it and restart its hide timer; its rectangle
     // in screen pixels (whether shown or not); the bar's Next.
     virtual void ShowPresPanel() = 0;
@@ -58,11 +58,12 @@ public:
         : state_(state), services_(services), window_(window) {}
 
     // The main form has been shown: mouse movement is measured from here.
-    void SaveCursorPos() { savedCursorPos_ = services_.screen.cursorPos(); }
-    Point SavedCursorPos() const { return savedCursorPos_; }
+    void saveCursorPos() { savedCursorPos_ = services_.screen.cursorPos(); }
+    Point savedCursorPos() const { return savedCursorPos_; }
 
-    // The hook itself, for every message taken from the queue.
-    void DeactivateScrSaver(const InputEvent& input);
+    // The hook itself (DeactivateScrSaver), for every message taken from the
+    // queue.
+    void onInput(const InputEvent& input);
 
 private:
     bool mouseMoved();

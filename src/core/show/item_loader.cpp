@@ -87,7 +87,7 @@ PixelSize ItemLoader::frameSize() const {
     return {bitmap.width(), bitmap.height()};
 }
 
-void ItemLoader::LoadImage(int index, bool desktopStart) {
+void ItemLoader::showItem(int index, bool desktopStart) {
     RepaintBackgroundForItem(state_.data.header(), services_.random, services_.systemColors, state_.data.background);
 
     // An index outside the table (a payload whose counts disagree) shows
@@ -126,7 +126,7 @@ void ItemLoader::LoadImage(int index, bool desktopStart) {
 
     try {
         state_.flashShown = false;
-        players_.gif.StopGif();
+        players_.gif.stopGif();
 
         const int mode = ItemSizeMode(*item, state_.data.header().Stretch);
         // An extension that would make a path of its own is a damaged member.
@@ -153,7 +153,7 @@ void ItemLoader::LoadImage(int index, bool desktopStart) {
         // past the table is a damaged record and plays nothing.
         if (item->EnterSound >= 0 && static_cast<size_t>(item->EnterSound) < state_.data.payload.enterSounds.size() &&
             !state_.data.header().Mute)
-            window_.LoadEnterSound(item->EnterSound);
+            window_.playEnterSound(item->EnterSound);
 
         handOff(*item, frame, *transitionCanvas);
 
@@ -171,7 +171,7 @@ ReadyPictureKey ItemLoader::readyKey(int index, const ItemRecord& item) const {
     return {index, item, state_.data.header(), frameSize()};
 }
 
-std::optional<ReadyPicturePlan> ItemLoader::PlanReadyPicture(int index) const {
+std::optional<ReadyPicturePlan> ItemLoader::planReadyPicture(int index) const {
     if (index < 0 || static_cast<size_t>(index) >= state_.data.payload.items.size()) return std::nullopt;
     const ItemRecord& item = state_.data.payload.items[static_cast<size_t>(index)];
     if (ItemKindOf(item.Ext) != ItemKind::Picture || IsGifExtension(item.Ext)) return std::nullopt;
@@ -220,7 +220,7 @@ void ItemLoader::showPicture(int index, const ItemRecord& item, int mode, const 
         pictureSize = FullSizeOf(picture);
         if (state_.display.itemIsGif) {
             if (!picture.gif) throw PictureLoadError("no frames in " + memberFile.string());
-            state_.display.itemBitmap = players_.gif.LoadGif(memberFile, *picture.gif);
+            state_.display.itemBitmap = players_.gif.loadGif(memberFile, *picture.gif);
             pictureSize = {state_.display.itemBitmap.width(), state_.display.itemBitmap.height()};
         } else {
             state_.display.itemBitmap = StillItemBitmap(std::move(picture.bitmap));
@@ -306,7 +306,7 @@ void ItemLoader::handOff(const ItemRecord& item, const Bitmap32& frame, Transiti
             CopyPicture(second->canvas(), frame);
             CopyFrameInto(*second, frame);
         }
-        players_.gif.AnimateGif();
+        players_.gif.animateGif();
         return;
     }
 
@@ -315,10 +315,10 @@ void ItemLoader::handOff(const ItemRecord& item, const Bitmap32& frame, Transiti
     const int steps = StepCount(StepCountWidth(frameSize().width, window_.dpi()), effects.speed);
     const int effectNo = RandomEffect(effects.selection, services_.random);
     ItemLoaderWindow& window = window_;
-    window_.StartTransition(transitionCanvas, frame, effectNo, kShowFrameTime, steps,
-                            [&window] { window.RestartTimer(); });
+    window_.startTransition(transitionCanvas, frame, effectNo, kShowFrameTime, steps,
+                            [&window] { window.onTransitionEnded(); });
     // Without a worker no completion follows: the GIF starts here.
-    if (effectNo == 0) players_.gif.AnimateGif();
+    if (effectNo == 0) players_.gif.animateGif();
 }
 
 }  // namespace kestrel

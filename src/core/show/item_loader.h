@@ -1,5 +1,5 @@
 #pragma once
-// LoadImage: puts one item of the show on screen. A picture item is
+// The item loader (LoadImage) puts one item of the show on screen. A picture item is
 // extracted, loaded, given its flags, sized and placed by its sizing mode,
 // composed through its mask onto the painted background with logo and
 // caption into one full-window frame, written into a display's bitmap
@@ -71,7 +71,7 @@ void DrawItemOverlays(Bitmap32& frame, const ItemRecord& item, const Bitmap32* l
                       TextRenderer& text, const SystemColorSource& systemColors);
 
 // A Flash or video player, as the item loader hands an item over. Before
-// it is called LoadImage has drawn the logo onto the frame and put the frame
+// it is called the item loader has drawn the logo onto the frame and put the frame
 // on the displays; afterwards it switches DesktopStart off, marks no picture
 // as shown, clears firstPicture and returns. The member file stays: the
 // player holds it. Throwing fails the item like any other failure.
@@ -85,12 +85,12 @@ public:
 class GifItemPlayer {
 public:
     virtual ~GifItemPlayer() = default;
-    virtual void StopGif() = 0;
+    virtual void stopGif() = 0;
     // Takes the frames of the GIF just read from `gifFile` and returns its
     // first frame, its transparent colour keyed out.
-    virtual Bitmap32 LoadGif(const std::filesystem::path& gifFile, const GifFrames& frames) = 0;
+    virtual Bitmap32 loadGif(const std::filesystem::path& gifFile, const GifFrames& frames) = 0;
     // Plays the loaded GIF's other frames once its first is on screen.
-    virtual void AnimateGif() = 0;
+    virtual void animateGif() = 0;
 };
 
 // The units the item loader hands items to.
@@ -100,24 +100,24 @@ struct ItemPlayers {
     MediaItemPlayer& video;
 };
 
-// What LoadImage asks of the show.
+// What the item loader asks of the show.
 class ItemLoaderWindow {
 public:
     virtual ~ItemLoaderWindow() = default;
     // The window's DPI: 96 on a screen at 100 %, 192 at 200 %.
     virtual int dpi() const = 0;
     // Plays entry `index` of the enter-sound table once (the music).
-    virtual void LoadEnterSound(int index) = 0;
+    virtual void playEnterSound(int index) = 0;
     // The transition engine's StartTransition: returns at once; `onComplete`
     // runs on the main thread when a worker has ended. Effect 0 starts no
     // worker and runs no handler.
-    virtual void StartTransition(TransitionTarget& target, const Bitmap32& frame, int effectNo, int frameTime,
+    virtual void startTransition(TransitionTarget& target, const Bitmap32& frame, int effectNo, int frameTime,
                                  int steps, std::function<void()> onComplete) = 0;
     // The transition to the item has ended (the slide timer's restart).
-    virtual void RestartTimer() = 0;
+    virtual void onTransitionEnded() = 0;
 };
 
-// The platform services LoadImage uses.
+// The platform services the item loader uses.
 struct ItemLoaderServices {
     // The primary display; frames have its size.
     DisplaySurface& display;
@@ -140,21 +140,21 @@ public:
                const ItemPlayers& players)
         : state_(state), services_(services), window_(window), players_(players) {}
 
-    // Shows item `index` (-1, or any index outside the table: none) and
+    // (LoadImage.) Shows item `index` (-1, or any index outside the table: none) and
     // starts its transition without waiting. `desktopStart` (the first item
     // of a show that starts from the desktop): the member is extracted but
     // not loaded, the frame is a capture of the desktop, and the item's enter
     // sound starts; the next tick loads the item itself.
-    void LoadImage(int index, bool desktopStart);
+    void showItem(int index, bool desktopStart);
 
     // What a worker needs to make item `index` ready ahead of its tick, as
-    // LoadImage would show it now; nothing for an item that is not a still
+    // showItem would show it now; nothing for an item that is not a still
     // picture. The frame is composed ahead only where FrameComposableAhead
     // says it can be.
-    std::optional<ReadyPicturePlan> PlanReadyPicture(int index) const;
+    std::optional<ReadyPicturePlan> planReadyPicture(int index) const;
 
 private:
-    // What LoadImage would make item `index` ready for now.
+    // What showItem would make item `index` ready for now.
     ReadyPictureKey readyKey(int index, const ItemRecord& item) const;
     // The picture made ready for item `index` when it still serves; its frame
     // only when that is still the one the load would compose.

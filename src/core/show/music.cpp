@@ -160,7 +160,7 @@ void Music::chooseNextMelody() {
     if (bag.empty() && !settings_.loop) state_.bagSpent = true;
 }
 
-void Music::LoadEnterSound(int index) {
+void Music::playEnterSound(int index) {
     if (settings_.mute || index < 0 || static_cast<size_t>(index) >= sources_.enterSounds.size()) return;
     const EnterSoundRecord& sound = sources_.enterSounds[index];
     try {

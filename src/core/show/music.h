@@ -94,11 +94,11 @@ public:
     // Never throws.
     void SndPlayNotify(NotifyResult result);
 
-    // Plays entry `index` of the enter-sound table once, beside the music,
+    // Plays entry `index` of the enter-sound table once (LoadEnterSound), beside the music,
     // replacing the one before. Nothing when muted or when the index lies
     // outside the table. The caller decides which items have one (still and
     // GIF pictures, not in the preview). Never throws.
-    void LoadEnterSound(int index);
+    void playEnterSound(int index);
 
     // The show's stop routine: closes the music player and deletes its file
     // (a file of the own playlist stays), then closes the enter-sound player

@@ -54,7 +54,7 @@ Show::Show(ShowPlatform& platform, ShowModeFlags& mode)
                                    platform.system.currentUser, platform.system.wallpaper, platform.system.shell},
                  *this) {
     platform_.timers.slide.setOnTimer([this] { onSlideTimer(); });
-    platform_.timers.gif.setOnTimer([this] { gifAnimation_.GifTimerTimer(); });
+    platform_.timers.gif.setOnTimer([this] { gifAnimation_.onTimer(); });
     platform_.timers.barHide.setOnTimer([this] { presentation_.PresPanelHideTimerTimer(); });
 }
 
@@ -128,7 +128,7 @@ void Show::showStart() {
         if (!header.PresentationAllowed) window.RequestQuit();
         presentation_.PreparePresPanel();
     }
-    if (header.FlashControlSize > 0) flashItem_.CreateStartupControl();
+    if (header.FlashControlSize > 0) flashItem_.createStartupControl();
     window.InstallInputHook();
 
     std::vector<Rect> monitors = platform_.system.screen.monitors();
@@ -139,7 +139,7 @@ void Show::showStart() {
     }
 
     if (music_) music_->StartMusic();
-    slideTimer_.StartShow();
+    slideTimer_.start();
 }
 
 void Show::previewStart() {
@@ -161,7 +161,7 @@ void Show::showPreviewPicture() {
     platform_.window.ShowPreviewPicture(picture ? &*picture : nullptr);
 }
 
-void Show::shown() { inputHook_.SaveCursorPos(); }
+void Show::shown() { inputHook_.saveCursorPos(); }
 
 void Show::hidden() { platform_.window.RemoveInputHook(); }
 
@@ -184,44 +184,44 @@ void Show::onInput(const InputEvent& input) {
     // The hook is in only while a show runs; input that arrives after the
     // window has closed finds nothing to end.
     if (closed_ || !mode_.MainSaverActive) return;
-    inputHook_.DeactivateScrSaver(input);
+    inputHook_.onInput(input);
 }
 
-void Show::RestartTimer() {
-    slideTimer_.RestartTimer();
+void Show::onTransitionEnded() {
+    slideTimer_.onTransitionEnded();
     presentation_.TransitionEnded();
 }
 
-void Show::StopItem() {
-    gifAnimation_.StopGif();
+void Show::stopItem() {
+    gifAnimation_.stopGif();
     if (state_.flashShown) {
-        flashItem_.CloseAndStopFlash();
-        RepaintDisplays();
+        flashItem_.closeMovie();
+        repaintDisplays();
     }
 }
 
-void Show::LoadImage(int index, bool desktopStart) {
-    itemLoader_.LoadImage(index, desktopStart);
+void Show::showItem(int index, bool desktopStart) {
+    itemLoader_.showItem(index, desktopStart);
     // What was decoded ahead was for this load or is stale now.
     nextPicture_.drop();
 }
 
-bool Show::DecodingAhead(int index) {
+bool Show::decodingAhead(int index) {
     // A guess that turned out wrong is dropped: the tick loads as usual.
     if (nextPicture_.item() != index) nextPicture_.drop();
     return nextPicture_.decoding(index);
 }
 
-void Show::PrefetchItem(int index) {
+void Show::prefetchItem(int index) {
     nextPicture_.drop();
     if (!platform_.imaging.workerDecoder) return;
     // Still pictures only: a GIF is read whole with its frames, and movies
     // go to their players.
-    std::optional<ReadyPicturePlan> plan = itemLoader_.PlanReadyPicture(index);
+    std::optional<ReadyPicturePlan> plan = itemLoader_.planReadyPicture(index);
     if (plan) nextPicture_.start(state_.memberFiles, std::move(*plan), platform_.imaging.workerDecoder);
 }
 
-void Show::SetCurrentImageAsWallpaper() { wallpaper_.SetCurrentImageAsWallpaper(); }
+void Show::useShownPictureAsWallpaper() { wallpaper_.useShownPictureAsWallpaper(); }
 
 void Show::HideMainForm() {
     platform_.window.HideWindow();
@@ -251,21 +251,21 @@ void Show::PrepareMelodies(ShowData& data) {
     music_->PrepareMelodies();
 }
 
-void Show::LoadEnterSound(int index) {
-    if (music_ && !mode_.PreviewActive) music_->LoadEnterSound(index);
+void Show::playEnterSound(int index) {
+    if (music_ && !mode_.PreviewActive) music_->playEnterSound(index);
 }
 
-void Show::StartTransition(TransitionTarget& target, const Bitmap32& frame, int effectNo, int frameTime, int steps,
+void Show::startTransition(TransitionTarget& target, const Bitmap32& frame, int effectNo, int frameTime, int steps,
                            std::function<void()> onComplete) {
     engine_.StartTransition(target, frame, effectNo, frameTime, steps, std::move(onComplete));
 }
 
-void Show::RepaintDisplays() {
+void Show::repaintDisplays() {
     platform_.displays.primary.repaint();
     if (DisplaySurface* second = state_.secondScreen()) second->repaint();
 }
 
-void Show::DrawDisplayText(int x, int y, std::string_view text) {
+void Show::drawDisplayText(int x, int y, std::string_view text) {
     DisplaySurface& display = platform_.displays.primary;
     DrawCanvasText(display.bitmap(), platform_.imaging.text, x, y, text);
     display.repaint();

@@ -257,21 +257,21 @@ public:
     // (DeactivateScrSaver).
     void onInput(const InputEvent& input);
     // The slide timer's tick (its handler; TimerTimer).
-    void onSlideTimer() { slideTimer_.TimerTimer(); }
+    void onSlideTimer() { slideTimer_.onTick(); }
     // The application was minimised.
     void onMinimized() { presentation_.ApplicationEventsMinimize(); }
 
     // The preview's picture, or black (LoadPreviewImage).
-    void showPreviewPicture();
-    // Once per process, only when the window has closed (the banner unit
-    // checks the payload has one).
-    void DisplayExitBanner() override;
+    void showPreviewPicture() override;
+    // The exit banner (DisplayExitBanner): once per process, only when the
+    // window has closed (the banner unit checks the payload has one).
+    void showExitBanner() override;
 
     // Reads the payload (show modes: whole; configuration box: reduced).
     bool readData(bool fromConfigBox);
 
     // Where mouse movement is measured from.
-    Point savedCursorPos() const { return inputHook_.SavedCursorPos(); }
+    Point savedCursorPos() const { return inputHook_.savedCursorPos(); }
 
     SlideShowState& state() { return state_; }
     const SlideShowState& state() const { return state_; }
@@ -292,14 +292,13 @@ public:
 
 private:
     // The slide timer and the input hook.
-    void FinishScreenSaver(bool exitRequested) override { finish(exitRequested); }
-    void StopItem() override;
-    void LoadImage(int index, bool desktopStart) override;
-    bool DecodingAhead(int index) override;
-    void PrefetchItem(int index) override;
-    void LoadPreviewImage() override { showPreviewPicture(); }
-    void AnimateGif() override { gifAnimation_.AnimateGif(); }
-    void SetCurrentImageAsWallpaper() override;
+    void finishShow(bool exitRequested) override { finish(exitRequested); }
+    void stopItem() override;
+    void showItem(int index, bool desktopStart) override;
+    bool decodingAhead(int index) override;
+    void prefetchItem(int index) override;
+    void animateGif() override { gifAnimation_.animateGif(); }
+    void useShownPictureAsWallpaper() override;
     void ShowPresPanel() override { presentation_.ShowPresPanel(); }
     Rect PresPanelBounds() const override { return presentation_.PresPanelBounds(); }
     void ActNextExecute() override { presentation_.ActNextExecute(); }
@@ -319,15 +318,15 @@ private:
 
     // The item loader.
     int dpi() const override { return platform_.window.dpi(); }
-    void LoadEnterSound(int index) override;
-    void StartTransition(TransitionTarget& target, const Bitmap32& frame, int effectNo, int frameTime, int steps,
+    void playEnterSound(int index) override;
+    void startTransition(TransitionTarget& target, const Bitmap32& frame, int effectNo, int frameTime, int steps,
                          std::function<void()> onComplete) override;
     // The transition to the item has ended (RestartTimer).
-    void RestartTimer() override;
+    void onTransitionEnded() override;
 
     // The Flash item and the wallpaper.
-    void RepaintDisplays() override;
-    void DrawDisplayText(int x, int y, std::string_view text) override;
+    void repaintDisplays() override;
+    void drawDisplayText(int x, int y, std::string_view text) override;
 
     void showStart();
     void previewStart();

@@ -45,8 +45,8 @@ void Show::finish(bool exitRequested) {
 }
 
 void Show::stopPlayers() {
-    gifAnimation_.StopGif();
-    videoItem_.StopVideo();
+    gifAnimation_.stopGif();
+    videoItem_.stop();
     // The music player's file stays when it is one of the user's own.
     if (music_) music_->StopMusic();
 }
@@ -88,7 +88,7 @@ void Show::close() {
     if (mode_.MainSaverActive) {
         Guarded([&] { freeShowObjects(); });
         // With a transition still running its end shows the banner.
-        if (!mode_.PreviewActive && !engine_.TransitionRunning.load()) DisplayExitBanner();
+        if (!mode_.PreviewActive && !engine_.TransitionRunning.load()) showExitBanner();
     }
 }
 
@@ -121,7 +121,7 @@ void Show::freeShowObjects() {
     data.payload.items.clear();
 }
 
-void Show::DisplayExitBanner() {
+void Show::showExitBanner() {
     // Also called by the transition's end after a deferred finish, which a
     // refused password may have kept from closing the window: only a closed
     // window shows it. The banner itself shows at most once.

@@ -44,7 +44,7 @@ void SlideTimer::ChoosePreviousCounter() {
     ChooseNextCounter();
 }
 
-void SlideTimer::StartShow() {
+void SlideTimer::start() {
     PayloadHeader& header = state_.data.header();
     state_.sequence.Counter = -1;
     if (header.FirstItemOnce && header.ItemCount > 0) {
@@ -52,7 +52,7 @@ void SlideTimer::StartShow() {
     } else {
         ChooseNextCounter();
     }
-    window_.LoadImage(state_.sequence.Counter, header.DesktopStart);
+    window_.showItem(state_.sequence.Counter, header.DesktopStart);
     // A Flash or video first item switches DesktopStart off while loading.
     // With it still on, the desktop is what shows and Counter keeps naming
     // the first item, which the first tick (1 ms away) then shows.
@@ -78,7 +78,7 @@ void SlideTimer::StartShow() {
 void SlideTimer::prefetchNext() {
     if (!services_.timer.enabled() || services_.mode.PreviewActive) return;
     if (EffectiveDisplayOrder(state_.data.header().DisplayOrder) != DisplayOrderKind::Sequential) return;
-    window_.PrefetchItem(state_.sequence.Counter);
+    window_.prefetchItem(state_.sequence.Counter);
 }
 
 bool SlideTimer::mayRunAfterTick() const {
@@ -92,13 +92,13 @@ bool SlideTimer::mayRunAfterTick() const {
     return true;
 }
 
-void SlideTimer::TimerTimer() {
+void SlideTimer::onTick() {
     if (services_.engine.TransitionStop.load()) {
-        window_.FinishScreenSaver(true);
+        window_.finishShow(true);
         return;
     }
     Timer& timer = services_.timer;
-    if (!services_.mode.PreviewActive && window_.DecodingAhead(state_.sequence.Counter)) {
+    if (!services_.mode.PreviewActive && window_.decodingAhead(state_.sequence.Counter)) {
         // The main thread does not wait for the decoder: messages (an Escape
         // among them) go on being handled, and the tick comes again shortly.
         timer.setInterval(kDecodeAheadRetry);
@@ -106,11 +106,11 @@ void SlideTimer::TimerTimer() {
         return;
     }
     timer.setEnabled(false);
-    window_.StopItem();
+    window_.stopItem();
     if (services_.mode.PreviewActive) {
-        window_.LoadPreviewImage();
+        window_.showPreviewPicture();
     } else {
-        window_.LoadImage(state_.sequence.Counter, false);
+        window_.showItem(state_.sequence.Counter, false);
     }
     ChooseNextCounter();
     // Read after the load: it sets currentItem, and a Flash item its Duration.
@@ -122,14 +122,14 @@ void SlideTimer::TimerTimer() {
     prefetchNext();
 }
 
-void SlideTimer::RestartTimer() {
+void SlideTimer::onTransitionEnded() {
     if (!services_.mode.presentationPaused()) services_.timer.setEnabled(true);
     if (services_.engine.TransitionStop.load()) {
         // The show was asked to end during the transition.
-        window_.FinishScreenSaver(true);
-        window_.DisplayExitBanner();
+        window_.finishShow(true);
+        window_.showExitBanner();
     } else {
-        window_.AnimateGif();
+        window_.animateGif();
         prefetchNext();
     }
 }

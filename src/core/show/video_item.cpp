@@ -75,7 +75,7 @@ void VideoItem::playerNotified(NotifyResult result) {
     }
 }
 
-void VideoItem::StopVideo() {
+void VideoItem::stop() {
     VideoPlayer& player = services_.player;
     player.close();
     std::filesystem::path file = player.fileName();

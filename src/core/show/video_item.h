@@ -52,9 +52,9 @@ public:
     // The player's end report (MPlayNotify). Never throws.
     void playerNotified(NotifyResult result);
 
-    // The show's stop routine: closes the player and deletes its file.
+    // The show's stop routine (StopVideo): closes the player and deletes its file.
     // Throws what the player throws; the caller's guard decides.
-    void StopVideo();
+    void stop();
 
 private:
     SlideShowState& state_;

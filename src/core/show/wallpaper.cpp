@@ -78,7 +78,7 @@ std::filesystem::path Wallpaper::wallpaperFile() {
     return services_.files.windowsFolder() / std::string(kWallpaperFileName);
 }
 
-void Wallpaper::SetCurrentImageAsWallpaper() {
+void Wallpaper::useShownPictureAsWallpaper() {
     if (state_.shownItem < 0) return;
     try {
         setWallpaperFromShownItem();
@@ -89,7 +89,7 @@ void Wallpaper::SetCurrentImageAsWallpaper() {
 
 void Wallpaper::setWallpaperFromShownItem() {
     if (static_cast<size_t>(state_.shownItem) >= state_.data.payload.items.size()) return;
-    window_.DrawDisplayText(kWallpaperNoticeX, kWallpaperNoticeY, kWallpaperNotice);
+    window_.drawDisplayText(kWallpaperNoticeX, kWallpaperNoticeY, kWallpaperNotice);
 
     const ItemRecord& item = state_.data.payload.items[static_cast<size_t>(state_.shownItem)];
     std::optional<std::string> name = WallpaperItemFileName(item.Ext);

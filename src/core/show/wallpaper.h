@@ -64,7 +64,7 @@ public:
     // Writes `text` at (x, y) onto the primary display's bitmap with its
     // canvas's current font and brush (DrawCanvasText), and repaints the
     // display. It stays until the next item replaces the picture.
-    virtual void DrawDisplayText(int x, int y, std::string_view text) = 0;
+    virtual void drawDisplayText(int x, int y, std::string_view text) = 0;
 };
 
 // The platform services setting the wallpaper uses.
@@ -84,12 +84,12 @@ public:
     Wallpaper(const SlideShowState& state, const WallpaperServices& services, WallpaperWindow& window)
         : state_(state), services_(services), window_(window) {}
 
-    // Makes the picture item on screen the wallpaper; nothing while no
+    // Makes the picture item on screen the wallpaper (SetCurrentImageAsWallpaper); nothing while no
     // picture item is on screen. Never throws: a failure (the member cannot
     // be extracted or read, the file or the registry cannot be written) is
     // shown in a message box with its text, and the show goes on. The
     // registry is written only once the file is.
-    void SetCurrentImageAsWallpaper();
+    void useShownPictureAsWallpaper();
 
     // The wallpaper file: in the Windows folder.
     std::filesystem::path wallpaperFile();
