@@ -92,23 +92,23 @@ void BM_GifFrameTick(benchmark::State& state) {
     const bool transparent = state.range(0) != 0;
     testing::VirtualTimers timers;
     Timer& gifTimer = timers.create("GifTimer");
-    Bitmap32 gifBase(kScreenWidth, kScreenHeight);
-    gifBase.clear(MakePixel(30, 60, 90));
+    SlideShowState show;
+    show.display.gifBase = Bitmap32(kScreenWidth, kScreenHeight);
+    show.display.gifBase.clear(MakePixel(30, 60, 90));
     testing::ScriptedRandom random;
-    Rect itemRect = PictureRect(kSizeFit, kScreenWidth, kScreenHeight, kGifWidth, kGifHeight, random);
+    show.display.itemRect = PictureRect(kSizeFit, kScreenWidth, kScreenHeight, kGifWidth, kGifHeight, random);
     Surface display;
-    DisplaySurface* target = &display;
-    PayloadHeader header;
+    show.display.target = &display;
     SystemColorTable colors;
-    GifAnimation animation({gifTimer, gifBase, itemRect, target, header, colors, timers});
+    GifAnimation animation(show, {gifTimer, colors, timers});
 
-    animation.LoadGif("SSIMG.gif", MakeGif(transparent));
-    animation.AnimateGif();
+    animation.loadGif("SSIMG.gif", MakeGif(transparent));
+    animation.animateGif();
     for (auto _ : state) {
-        animation.GifTimerTimer();
+        animation.onTimer();
         benchmark::ClobberMemory();
     }
-    state.counters["item_rect"] = static_cast<double>(itemRect.width()) * itemRect.height();
+    state.counters["item_rect"] = static_cast<double>(show.display.itemRect.width()) * show.display.itemRect.height();
 }
 void BM_GifFrameWholeWindow(benchmark::State& state) {
     const bool transparent = state.range(0) != 0;

@@ -1,4 +1,4 @@
-// Large photographs: the time from the slide timer's tick (LoadImage) to the
+// Large photographs: the time from the slide timer's tick (showItem) to the
 // start of the transition, and the memory a show needs for them.
 //
 // BM_SlideToTransition shows a 6000 x 4000 JPEG (24 megapixels) and a
@@ -181,28 +181,21 @@ private:
     Bitmap32 image_;
 };
 
-// The main window as LoadImage sees it; the transition's start is where the
+// The main window as showItem sees it; the transition's start is where the
 // slide's work ends.
-class Window : public ItemLoaderWindow, public ItemMediaBranches {
+class Window : public ItemLoaderWindow, public GifItemPlayer, public MediaItemPlayer {
 public:
-    explicit Window(PixelSize screen) : screen_(screen) {}
-    int ClientWidth() const override { return screen_.width; }
-    int ClientHeight() const override { return screen_.height; }
     int dpi() const override { return 96; }
-    void StopGif() override {}
-    Bitmap32 LoadGif(const std::filesystem::path&, const GifFrames&) override { return {}; }
-    void AnimateGif() override {}
-    void LoadEnterSound(int) override {}
-    void StartTransition(TransitionTarget&, const Bitmap32&, int, int, int, std::function<void()>) override {
+    void stopGif() override {}
+    Bitmap32 loadGif(const std::filesystem::path&, const GifFrames&) override { return {}; }
+    void animateGif() override {}
+    void playEnterSound(int) override {}
+    void startTransition(TransitionTarget&, const Bitmap32&, int, int, int, std::function<void()>) override {
         ++transitions;
     }
-    void RestartTimer() override {}
-    void ShowFlashItem(int, const std::filesystem::path&, int) override {}
-    void ShowVideoItem(int, const std::filesystem::path&, int) override {}
+    void onTransitionEnded() override {}
+    void showItem(int, const std::filesystem::path&, int) override {}
     int transitions = 0;
-
-private:
-    PixelSize screen_;
 };
 
 // The loader as the show had it before: every picture at its own size.
@@ -260,21 +253,23 @@ std::unique_ptr<PictureLoader> LoaderFor(Reading reading) {
 // made (and touched) here, so that what a slide adds can be measured.
 struct Slides {
     Slides(PhotoShow& show, Reading reading, PixelSize screen = kScreen)
-        : show(show), loader(LoaderFor(reading)), surface(screen), window(screen) {
+        : show(show), loader(LoaderFor(reading)), surface(screen) {
+        state.data.payload = show.payload();
+        state.data.payload.strings.Effect = "\x01";
+        state.memberFiles = show.files;
+        BackgroundImages& background = state.data.background;
         background.BackgroundBitmap = Bitmap32(screen.width, screen.height);
         background.BackgroundBitmap.clear(MakePixel(20, 40, 60));
         surface.bitmap().clear(MakePixel(0, 0, 0));
         items = std::make_unique<ItemLoader>(
-            ItemLoaderContext{show.payload().header, show.payload().items, show.payload().masks,
-                              show.payload().enterSounds, effect, show.files, background, logo, surface, dual, second,
-                              *loader, text, colors, random, desktop, &ahead},
-            state, window, window);
+            state, ItemLoaderServices{surface, *loader, text, colors, random, desktop, &ahead}, window,
+            ItemPlayers{window, window, window});
     }
     // The next slide made ready on a worker, as the show does while the
     // previous one is on screen; returns once the worker is done.
     void decodeAhead() {
         ahead.start(
-            show.files, *items->PlanReadyPicture(next),
+            show.files, *items->planReadyPicture(next),
             [scratch = show.files.tempFolder / "ahead"](
                 const std::filesystem::path& name, std::span<const uint8_t> bytes, const WantedPictureSize& wanted) {
                 // The native readers read files: the bytes go to a
@@ -290,7 +285,7 @@ struct Slides {
     // One slide timer's tick: true when the transition started.
     bool tick() {
         const int before = window.transitions;
-        items->LoadImage(next, false);
+        items->showItem(next, false);
         next = 1 - next;
         return window.transitions == before + 1;
     }
@@ -303,17 +298,12 @@ struct Slides {
     PhotoShow& show;
     std::unique_ptr<PictureLoader> loader;
     NextPicturePrefetch ahead;
-    std::string effect = "\x01";
-    BackgroundImages background;
-    std::optional<Bitmap32> logo;
     Surface surface;
-    bool dual = false;
-    DisplaySurface* second = nullptr;
     testing::FixedTextRenderer text;
     SystemColorTable colors;
     testing::ScriptedRandom random;
     NoDesktop desktop;
-    ItemWindowState state;
+    SlideShowState state;
     Window window;
     std::unique_ptr<ItemLoader> items;
     int next = 0;
@@ -335,8 +325,8 @@ void BM_SlideToTransition(benchmark::State& state) {
         }
     }
     state.counters["jpeg_KiB"] = double(slides.show.jpegBytes) / 1024;
-    state.counters["held_w"] = slides.items->state().ReadSize.width;
-    state.counters["held_h"] = slides.items->state().ReadSize.height;
+    state.counters["held_w"] = slides.state.display.readSize.width;
+    state.counters["held_h"] = slides.state.display.readSize.height;
 }
 BENCHMARK(BM_SlideToTransition)
     ->ArgNames({"w", "h", "scaled", "ahead"})
@@ -382,7 +372,7 @@ void BM_TickAt4K(benchmark::State& state) {
 }
 BENCHMARK(BM_TickAt4K)->ArgNames({"ahead"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(40);
 
-// The decode alone, as LoadImage asks for it on the 1920 x 1080 screen
+// The decode alone, as showItem asks for it on the 1920 x 1080 screen
 // (fitted): where the slide's time goes.
 void BM_DecodeForScreen(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
@@ -443,7 +433,7 @@ void BM_PeakMemory(benchmark::State& state) {
             break;
         }
     }
-    const PixelSize held = slides.items->state().ReadSize;
+    const PixelSize held = slides.state.display.readSize;
     const double frameMiB = double(kScreenWidth) * kScreenHeight * 4 / (1 << 20);
     const double pictureMiB = double(held.width) * held.height * 4 / (1 << 20);
     state.counters["idle_MiB"] = idle;

@@ -1,7 +1,7 @@
 // Show start-up: what a full-screen show does before its first picture is
 // on screen. ReadData reads the payload of a show with 500 JPEG pictures of
 // 1920 x 1080 (header, strings, settings, the four tables, background,
-// logo, melodies), then LoadImage extracts the first item, decodes it,
+// logo, melodies), then showItem extracts the first item, decodes it,
 // composes it into a 1920 x 1080 frame and puts that frame on screen at
 // once. Goal: under 50 ms.
 //
@@ -216,9 +216,9 @@ private:
     Canvas canvas_;
 };
 
-// The main window as ReadData and LoadImage see it: the music is made as
+// The main window as ReadData and showItem see it: the music is made as
 // the show makes it; nothing else has a window to change.
-class StartWindow : public ReadDataWindow, public ItemLoaderWindow, public ItemMediaBranches {
+class StartWindow : public ReadDataWindow, public ItemLoaderWindow, public GifItemPlayer, public MediaItemPlayer {
 public:
     StartWindow(RandomSource& random, TempFolderHost& temp) : random_(random), temp_(temp) {}
 
@@ -227,26 +227,23 @@ public:
     void RenameControls() override {}
     void ApplySettingsToControls(const ShowData&) override {}
     void PrepareMelodies(ShowData& data) override {
-        music = std::make_unique<Music>(MusicSources::From(data.payload, data.programFile, data.OwnPlaylist),
+        music = std::make_unique<Music>(MusicSources::From(data.payload, data.programFile, data.ownPlaylist),
                                         MusicSettings::From(data.header()), random_, temp_, sndPlay, enterSndPlay);
         music->PrepareMelodies();
     }
     void RequestQuit() override { ++quits; }
 
-    int ClientWidth() const override { return kWidth; }
-    int ClientHeight() const override { return kHeight; }
     int dpi() const override { return 96; }
-    void StopGif() override {}
-    Bitmap32 LoadGif(const std::filesystem::path&, const GifFrames&) override { return {}; }
-    void AnimateGif() override {}
-    void LoadEnterSound(int) override {}
-    void StartTransition(TransitionTarget&, const Bitmap32&, int, int, int, std::function<void()>) override {
+    void stopGif() override {}
+    Bitmap32 loadGif(const std::filesystem::path&, const GifFrames&) override { return {}; }
+    void animateGif() override {}
+    void playEnterSound(int) override {}
+    void startTransition(TransitionTarget&, const Bitmap32&, int, int, int, std::function<void()>) override {
         ++transitions;
     }
-    void RestartTimer() override {}
+    void onTransitionEnded() override {}
 
-    void ShowFlashItem(int, const std::filesystem::path&, int) override {}
-    void ShowVideoItem(int, const std::filesystem::path&, int) override {}
+    void showItem(int, const std::filesystem::path&, int) override {}
 
     testing::FakeMediaPlayer sndPlay, enterSndPlay;
     std::unique_ptr<Music> music;
@@ -267,18 +264,14 @@ struct ShowStart {
 
     // True when the first picture reached the window.
     bool run() {
+        ShowData& data = state.data;
         if (!ReadData(false, data, services, window)) return false;
-        memberFiles = {data.programFile, data.payload.fileSize, data.tempFolder};
-        bool dual = false;
-        DisplaySurface* second = nullptr;
-        ItemLoader loader(
-            ItemLoaderContext{data.header(), data.payload.items, data.payload.masks, data.payload.enterSounds,
-                              data.payload.strings.Effect, memberFiles, data.background, data.logo, surface, dual,
-                              second, pictures, text, systemColors, random, desktop},
-            state, window, window);
-        state.FirstPicture = true;
-        loader.LoadImage(0, false);
-        return state.ShownItem == 0 && surface.paints == 1;
+        state.memberFiles = {data.programFile, data.payload.fileSize, data.tempFolder};
+        ItemLoader loader(state, ItemLoaderServices{surface, pictures, text, systemColors, random, desktop}, window,
+                          ItemPlayers{window, window, window});
+        state.firstPicture = true;
+        loader.showItem(0, false);
+        return state.shownItem == 0 && surface.paints == 1;
     }
 
     testing::FakeFiles files;
@@ -297,9 +290,7 @@ struct ShowStart {
     ReadDataServices services{files,        store,  temp,  pictures, random, desktop,
                               systemColors, screen, shell, cursor,   mode,   textTable};
     StartWindow window{random, temp};
-    ShowData data;
-    MemberFiles memberFiles;
-    ItemWindowState state;
+    SlideShowState state;
     WindowSurface surface;
 };
 
@@ -332,7 +323,7 @@ void BM_ReadDataOnly(benchmark::State& state) {
         state.PauseTiming();
         auto start = std::make_unique<ShowStart>(show);
         state.ResumeTiming();
-        if (!ReadData(false, start->data, start->services, start->window)) {
+        if (!ReadData(false, start->state.data, start->services, start->window)) {
             state.SkipWithError("ReadData failed");
             break;
         }

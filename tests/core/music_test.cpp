@@ -52,10 +52,10 @@ std::vector<std::string> Names(const fs::path& folder) {
 
 MusicSettings Settings(bool loop, bool shuffle = false, bool oneRandom = false, bool mute = false) {
     MusicSettings s;
-    s.Loop = loop;
-    s.ShuffleMelody = shuffle;
-    s.PlayOneRandom = oneRandom;
-    s.Mute = mute;
+    s.loop = loop;
+    s.shuffleMelody = shuffle;
+    s.playOneRandom = oneRandom;
+    s.mute = mute;
     return s;
 }
 
@@ -279,7 +279,7 @@ TEST_F(MusicTest, DamagedMembersPlayNothing) {
     EXPECT_EQ(sndPlay.playedContents(), std::vector<std::string>{"m0"});
     EXPECT_FALSE(sndPlay.waitsForEnd());
 
-    EXPECT_NO_THROW(music->LoadEnterSound(1));
+    EXPECT_NO_THROW(music->playEnterSound(1));
     EXPECT_TRUE(enterSndPlay.plays.empty());
 
     // An extension (from a damaged or hostile file) that could lead out of
@@ -300,14 +300,14 @@ TEST_F(MusicTest, DamagedMembersPlayNothing) {
 TEST_F(MusicTest, EnterSoundsPlayOnceBesideTheMusic) {
     auto music = Start(Sources(), Settings(true));
 
-    music->LoadEnterSound(1);
+    music->playEnterSound(1);
     EXPECT_EQ(enterSndPlay.playedContents(), std::vector<std::string>{"e1"});
     EXPECT_EQ(enterSndPlay.fileName(), temp / "SSSnd.mp3");
 
     // The next one replaces it and deletes its file. Its name would be the
     // playing melody's on a case-insensitive file system, so it gets one of
     // its own and the two never touch each other's file.
-    music->LoadEnterSound(0);
+    music->playEnterSound(0);
     EXPECT_EQ(enterSndPlay.playedContents(), (std::vector<std::string>{"e1", "e0"}));
     EXPECT_EQ(enterSndPlay.fileName(), temp / "SSSnd2.WAV");
     EXPECT_EQ(Names(temp), (std::vector<std::string>{"SSSND.wav", "SSSnd2.WAV"}));
@@ -326,7 +326,7 @@ TEST_F(MusicTest, EnterSoundsPlayOnceBesideTheMusic) {
 TEST_F(MusicTest, EnterSoundsOfTheOwnPlaylistShowKeepTheirNames) {
     fs::path a = Own("a.wav", "own a");
     auto music = Start(Sources(kMelodies, std::vector<fs::path>{a}), Settings(true));
-    music->LoadEnterSound(0);
+    music->playEnterSound(0);
     EXPECT_EQ(enterSndPlay.fileName(), temp / "SSSnd.WAV");
 }
 
@@ -347,7 +347,7 @@ TEST_F(MusicTest, NoEnterSound) {
         enterSndPlay = FakeMediaPlayer();
         auto music = std::make_unique<Music>(Sources(), Settings(true, false, false, c.mute), random, host, sndPlay,
                                              enterSndPlay);
-        music->LoadEnterSound(c.index);
+        music->playEnterSound(c.index);
         EXPECT_EQ(enterSndPlay.commands, std::vector<std::string>{});
         EXPECT_EQ(Names(temp), std::vector<std::string>{});
     }
@@ -357,7 +357,7 @@ TEST_F(MusicTest, MuteSilencesTheWholeShow) {
     for (bool shuffle : {false, true}) {
         SCOPED_TRACE(shuffle);
         auto music = Start(Sources(), Settings(true, shuffle, false, true));
-        music->LoadEnterSound(0);
+        music->playEnterSound(0);
         EXPECT_EQ(sndPlay.commands, std::vector<std::string>{});
         EXPECT_EQ(enterSndPlay.commands, std::vector<std::string>{});
         EXPECT_EQ(Names(temp), std::vector<std::string>{});

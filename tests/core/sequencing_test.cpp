@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/invokers.h"
 #include "fakes/scripted_random.h"
 #include "fakes/virtual_timers.h"
 #include "show/slide_timer.h"
@@ -18,6 +19,7 @@
 namespace kestrel {
 namespace {
 
+using testing::InlineInvoker;
 using testing::ScriptedRandom;
 using testing::VirtualTimers;
 
@@ -46,7 +48,7 @@ std::vector<int> Choices(const SequenceSettings& settings, RandomSource& random,
     std::string localEffect = "\x01\x02";
     std::string& fx = effect ? *effect : localEffect;
     std::vector<int> out;
-    if (settings.FirstItemOnce && settings.ItemCount > 0) {
+    if (settings.firstItemOnce && settings.itemCount > 0) {
         state.Counter = 0;
     } else {
         ChooseNextCounter(state, settings, random, fx);
@@ -291,24 +293,32 @@ TEST(SlideTimerPeriods, FlashItemsAreTimedByTheirMovieOrByTheirDuration) {
 
 // --- The slide timer's handlers ---------------------------------------------
 
+// The show's side; the item on screen and the video flag are the show's
+// state, which the slide timer reads.
 class FakeWindow : public SlideShowWindow {
 public:
-    void FinishScreenSaver(bool exitRequested) override { calls.push_back(exitRequested ? "finish" : "finish?"); }
-    void StopItem() override { calls.push_back("stop"); }
-    void LoadImage(int index, bool desktopStart) override {
+    explicit FakeWindow(SlideShowState& state) : videoPlaying(state.videoPlaying), currentItem(state.currentItem) {}
+    void finishShow(bool exitRequested) override { calls.push_back(exitRequested ? "finish" : "finish?"); }
+    void stopItem() override { calls.push_back("stop"); }
+    void showItem(int index, bool desktopStart) override {
         calls.push_back("load " + std::to_string(index) + (desktopStart ? " desktop" : ""));
         if (onLoad) onLoad(index, desktopStart);
     }
-    void LoadPreviewImage() override { calls.push_back("preview"); }
-    void AnimateGif() override { calls.push_back("gif"); }
-    void DisplayExitBanner() override { calls.push_back("banner"); }
-    bool VideoPlaying() const override { return videoPlaying; }
-    int CurrentItem() const override { return currentItem; }
+    void showPreviewPicture() override { calls.push_back("preview"); }
+    void animateGif() override { calls.push_back("gif"); }
+    void showExitBanner() override { calls.push_back("banner"); }
+    // As a fresh window over a show with nothing on screen.
+    void reset() {
+        calls.clear();
+        onLoad = nullptr;
+        videoPlaying = false;
+        currentItem = -1;
+    }
 
     std::vector<std::string> calls;
     std::function<void(int, bool)> onLoad;
-    bool videoPlaying = false;
-    int currentItem = -1;
+    bool& videoPlaying;
+    int& currentItem;
 };
 
 // A show of `n` pictures on virtual time. The fake window's load puts the
@@ -316,6 +326,8 @@ public:
 // not the first, starts a transition that the test ends with endTransition().
 class SlideShow : public ::testing::Test {
 protected:
+    SlideShow() { effect = "\x01\x02\x03"; }
+
     void make(int32_t n, int32_t order = kSequential) {
         header.ItemCount = n;
         header.DisplayOrder = order;
@@ -329,11 +341,11 @@ protected:
             loadedWithTransition.push_back(!first && !effect.empty());
             if (!first && !effect.empty()) running = true;
         };
-        timer.setOnTimer([this] { slides.TimerTimer(); });
+        timer.setOnTimer([this] { slides.onTick(); });
     }
     void endTransition() {
         running = false;
-        slides.RestartTimer();
+        slides.onTransitionEnded();
     }
     // Loads seen so far, as item numbers.
     std::vector<int> loads() const {
@@ -343,18 +355,21 @@ protected:
         return out;
     }
 
-    PayloadHeader header;
-    std::vector<ItemRecord> items;
-    std::string effect = "\x01\x02\x03";
+    SlideShowState state;
+    PayloadHeader& header = state.data.payload.header;
+    std::vector<ItemRecord>& items = state.data.payload.items;
+    std::string& effect = state.data.payload.strings.Effect;
+    SequenceState& sequence = state.sequence;
     ShowModeFlags mode;
-    std::atomic<bool> running{false};
-    std::atomic<bool> stop{false};
-    SequenceState sequence;
     ScriptedRandom random;
     VirtualTimers clock;
     VirtualTimers::VirtualTimer& timer = clock.create("Timer");
-    FakeWindow window;
-    SlideTimer slides{{header, items, effect, mode, running, stop, sequence, random, timer}, window};
+    InlineInvoker invoker;
+    TransitionEngine engine{invoker, clock, random};
+    std::atomic<bool>& running = engine.TransitionRunning;
+    std::atomic<bool>& stop = engine.TransitionStop;
+    FakeWindow window{state};
+    SlideTimer slides{state, {mode, engine, random, timer}, window};
     std::vector<bool> loadedWithTransition;
 };
 
@@ -396,7 +411,7 @@ TEST_F(SlideShow, StartValuesOfTheTimer) {
         header.FirstItemOnce = c.firstItemOnce;
         mode.PresentationMode = c.paused;
         mode.PresentationPlaying = !c.paused;
-        window = FakeWindow{};
+        window.reset();
         window.onLoad = [&](int index, bool) {
             window.currentItem = index;
             window.videoPlaying = c.video;
@@ -405,7 +420,7 @@ TEST_F(SlideShow, StartValuesOfTheTimer) {
         timer.setEnabled(false);
         timer.setInterval(1000);
 
-        slides.StartShow();
+        slides.start();
         ASSERT_FALSE(window.calls.empty());
         EXPECT_EQ(window.calls.front(), c.firstLoad);
         EXPECT_EQ(sequence.Counter, c.counter);
@@ -425,12 +440,12 @@ TEST_F(SlideShow, TheFirstItemWithoutChoiceIsTheOneTheStartLoads) {
                              << n << " items, order " << order << ", first once " << firstItemOnce);
                 make(n, order);
                 header.FirstItemOnce = firstItemOnce;
-                window = FakeWindow{};
+                window.reset();
                 sequence = SequenceState{};
                 const std::optional<int> known = FirstItemWithoutChoice(SequenceSettings::From(header));
                 const bool randomOrder = order == kRandom || order == kShuffle;
                 EXPECT_EQ(known.has_value(), n > 0 && (firstItemOnce || !randomOrder));
-                slides.StartShow();
+                slides.start();
                 if (known) {
                     EXPECT_EQ(loads().front(), *known);
                 }
@@ -440,7 +455,7 @@ TEST_F(SlideShow, TheFirstItemWithoutChoiceIsTheOneTheStartLoads) {
 TEST_F(SlideShow, DesktopStartShowsTheFirstItemAfterOneMillisecond) {
     make(3);
     header.DesktopStart = true;
-    slides.StartShow();
+    slides.start();
     EXPECT_EQ(clock.advance(1), 1);
     EXPECT_EQ(window.calls, (std::vector<std::string>{"load 0 desktop", "stop", "load 0"}));
     EXPECT_EQ(sequence.Counter, 1);
@@ -450,7 +465,7 @@ TEST_F(SlideShow, DesktopStartShowsTheFirstItemAfterOneMillisecond) {
 TEST_F(SlideShow, PeriodCountsFromTheEndOfEachTransition) {
     make(3);
     items[1].Duration = 2;
-    slides.StartShow();  // item 0, no transition
+    slides.start();  // item 0, no transition
     clock.advance(5000);
     EXPECT_EQ(loads(), (std::vector<int>{0, 1}));
     EXPECT_FALSE(timer.enabled()) << "off while the transition runs";
@@ -469,7 +484,7 @@ TEST_F(SlideShow, PeriodCountsFromTheEndOfEachTransition) {
 TEST_F(SlideShow, TwoItemsWithTheFirstShownOnce) {
     make(2);
     header.FirstItemOnce = true;
-    slides.StartShow();
+    slides.start();
     for (int i = 0; i < 3; ++i) {
         clock.advance(5000);
         if (running) endTransition();
@@ -482,11 +497,11 @@ TEST_F(SlideShow, TwoItemsWithTheFirstShownOnce) {
 TEST_F(SlideShow, OneItemStaysUnlessItIsAFlashMovie) {
     for (const char* ext : {".JPG", ".SWF"}) {
         SCOPED_TRACE(ext);
-        window = FakeWindow{};
+        window.reset();
         sequence = SequenceState{};
         make(1);
         items[0].Ext = ext;
-        slides.StartShow();
+        slides.start();
         clock.advance(20000);
         bool flash = std::string(ext) == ".SWF";
         EXPECT_EQ(loads().size(), flash ? 5u : 1u);
@@ -515,7 +530,7 @@ TEST_F(SlideShow, TickStateDecidesWhetherTheTimerRunsOn) {
         make(4);
         effect.clear();  // no transitions
         mode = ShowModeFlags{c.preview, c.paused, !c.paused};
-        window = FakeWindow{};
+        window.reset();
         window.onLoad = [&](int index, bool) {
             window.currentItem = index;
             window.videoPlaying = c.video;
@@ -523,7 +538,7 @@ TEST_F(SlideShow, TickStateDecidesWhetherTheTimerRunsOn) {
         sequence = SequenceState{};
         sequence.Counter = 2;
         timer.setEnabled(true);
-        slides.TimerTimer();
+        slides.onTick();
         EXPECT_EQ(window.calls, (std::vector<std::string>{"stop", c.load}));
         EXPECT_EQ(sequence.Counter, 3);
         EXPECT_EQ(timer.enabled(), c.expectedEnabled);
@@ -532,7 +547,7 @@ TEST_F(SlideShow, TickStateDecidesWhetherTheTimerRunsOn) {
 
 TEST_F(SlideShow, AStopRequestFinishesTheShowInsteadOfShowingAnItem) {
     make(3);
-    slides.StartShow();
+    slides.start();
     window.calls.clear();
     stop = true;
     clock.advance(5000);
@@ -552,7 +567,7 @@ TEST_F(SlideShow, AStopRequestFinishesTheShowInsteadOfShowingAnItem) {
 TEST_F(SlideShow, APausedPresentationStaysOffAfterATransition) {
     make(3);
     mode = ShowModeFlags{false, true, true};
-    slides.StartShow();
+    slides.start();
     clock.advance(5000);
     ASSERT_TRUE(running);
     mode.PresentationPlaying = false;  // Pause during the transition
@@ -564,7 +579,7 @@ TEST_F(SlideShow, APausedPresentationStaysOffAfterATransition) {
 TEST_F(SlideShow, BackNamesTheItemBeforeTheOneOnScreen) {
     make(4);
     effect.clear();
-    slides.StartShow();   // item 0 on screen, Counter 1
+    slides.start();       // item 0 on screen, Counter 1
     clock.advance(5000);  // item 1 on screen, Counter 2
     slides.ChoosePreviousCounter();
     EXPECT_EQ(sequence.Counter, 0);

@@ -124,7 +124,7 @@ TEST(FirstFrame, IsTheFrameTheShowStartsWith) {
         ASSERT_TRUE(frame.has_value());
 
         rig.StartShow();
-        ASSERT_EQ(rig.window->CurrentItem, 0);
+        ASSERT_EQ(rig.window->state().currentItem, 0);
         const Bitmap32& shown = rig.p.image32.bitmap();
         ASSERT_EQ(frame->bounds(), shown.bounds());
         for (int y = 0; y < shown.height(); ++y)

@@ -8,7 +8,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "fakes/fake_control.h"
 #include "fakes/fake_flash_control.h"
 #include "fakes/fake_screen.h"
+#include "fakes/invokers.h"
 #include "fakes/scripted_random.h"
 #include "fakes/virtual_timers.h"
 #include "show/flash_movie_size.h"
@@ -30,6 +30,7 @@ namespace fs = std::filesystem;
 using testing::FakeControl;
 using testing::FakeFlashFactory;
 using testing::FakeScreen;
+using testing::InlineInvoker;
 using testing::ScriptedRandom;
 using testing::TempDir;
 using testing::VirtualTimers;
@@ -163,14 +164,15 @@ TEST(MovieSize, RectFieldWidthDecidesHowManyBytesAreNeeded) {
 // The main window's side: what it was asked to do.
 class RecordingWindow : public FlashItemWindow {
 public:
-    void ShowMediaFrame() override { calls.emplace_back("frame"); }
-    void RepaintDisplays() override { calls.emplace_back("repaint"); }
+    void repaintDisplays() override { calls.emplace_back("repaint"); }
     std::vector<std::string> calls;
 };
 
 class FlashItemTest : public ::testing::Test {
 protected:
     FlashItemTest() {
+        state.shownItem = 4;
+        state.currentItem = 4;
         header.ItemCount = 3;
         items.resize(3);
         for (ItemRecord& item : items) item.Ext = ".swf";
@@ -180,14 +182,18 @@ protected:
 
     // The slide timer as the show arms it for the item on screen.
     void ArmSlideTimer() {
-        timer.setInterval(ItemInterval(header.Seconds, items, CurrentItem));
+        timer.setInterval(ItemInterval(header.Seconds, items, currentItem));
         timer.setEnabled(true);
     }
 
     TempDir dir;
     fs::path movie = dir / "SSIMG.swf";
-    PayloadHeader header;
-    std::vector<ItemRecord> items;
+    SlideShowState state;
+    PayloadHeader& header = state.data.payload.header;
+    std::vector<ItemRecord>& items = state.data.payload.items;
+    bool& flashShown = state.flashShown;
+    int& shownItem = state.shownItem;
+    int& currentItem = state.currentItem;
     FakeControl panel{Rect{}, false, true};
     FakeScreen screen;
     ScriptedRandom random;
@@ -195,17 +201,13 @@ protected:
     Timer& timer = timers.create("Timer");
     Timer& flashTimer = timers.create("FlashTimer");
     FakeFlashFactory factory;
-    bool FlashShown = false;
-    int ShownItem = 4;
-    int CurrentItem = 4;
     RecordingWindow window;
-    FlashItem flash{
-        {header, items, panel, screen, random, timer, flashTimer, factory, FlashShown, ShownItem, CurrentItem}, window};
+    FlashItem flash{state, {panel, screen, random, timer, flashTimer, factory}, window};
 };
 
 TEST_F(FlashItemTest, ShowsTheMovieInThePlacedPanel) {
     header.DesktopStart = true;
-    flash.ShowFlashItem(1, movie, kSizeUnchanged);
+    flash.showItem(1, movie, kSizeUnchanged);
 
     // 550 × 400 unchanged on 800 × 600: one pixel more each way, centred.
     EXPECT_EQ(panel.bounds(), (Rect{125, 100, 676, 501}));
@@ -217,11 +219,11 @@ TEST_F(FlashItemTest, ShowsTheMovieInThePlacedPanel) {
     EXPECT_FALSE(control.menu);
     EXPECT_EQ(control.movie, movie);
     EXPECT_EQ(control.calls.back(), "Play");
-    EXPECT_TRUE(FlashShown);
-    EXPECT_EQ(ShownItem, -1);
-    EXPECT_EQ(CurrentItem, 1);
+    EXPECT_TRUE(flashShown);
+    EXPECT_EQ(shownItem, -1);
+    EXPECT_EQ(currentItem, 1);
     EXPECT_FALSE(header.DesktopStart);
-    EXPECT_EQ(window.calls, std::vector<std::string>{"frame"});
+    EXPECT_TRUE(window.calls.empty());
 }
 
 TEST_F(FlashItemTest, PanelByMode) {
@@ -237,7 +239,7 @@ TEST_F(FlashItemTest, PanelByMode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        flash.ShowFlashItem(0, movie, c.mode);
+        flash.showItem(0, movie, c.mode);
         EXPECT_EQ(panel.bounds(), c.panel);
         EXPECT_EQ(factory.last().bounds, Rect::FromSize(c.panel.width(), c.panel.height()));
     }
@@ -247,7 +249,7 @@ TEST_F(FlashItemTest, MouseReachesTheMovieOnlyWhenMovingItDoesNotEndTheShow) {
     for (bool exitOnMove : {true, false}) {
         header.ExitMouseMove = exitOnMove;
         panel.setEnabled(true);
-        flash.ShowFlashItem(0, movie, kSizeFit);
+        flash.showItem(0, movie, kSizeFit);
         EXPECT_EQ(panel.enabled(), !exitOnMove);
     }
 }
@@ -267,9 +269,9 @@ TEST_F(FlashItemTest, DurationDecidesWhatEndsTheItem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.duration);
-        flash.CloseAndStopFlash();
+        flash.closeMovie();
         items[2].Duration = c.duration;
-        flash.ShowFlashItem(2, movie, kSizeFit);
+        flash.showItem(2, movie, kSizeFit);
         EXPECT_EQ(items[2].Duration, c.stored);
         EXPECT_EQ(flashTimer.enabled(), c.watched);
         EXPECT_EQ(flashTimer.interval(), kFlashTimerInterval);
@@ -282,16 +284,16 @@ TEST_F(FlashItemTest, AMovieThatStopsBringsTheNextItemAtOnce) {
     timer.setOnTimer([&] {
         slideTicks.push_back(timers.now());
         timer.setEnabled(false);
-        flash.CloseAndStopFlash();
+        flash.closeMovie();
     });
     items[0].Duration = -1;
-    flash.ShowFlashItem(0, movie, kSizeFit);
+    flash.showItem(0, movie, kSizeFit);
     ArmSlideTimer();
     EXPECT_EQ(timer.interval(), kFlashDayDuration * 1000);
 
     timers.advance(2599);
     EXPECT_TRUE(slideTicks.empty());
-    EXPECT_TRUE(window.calls.size() == 1);
+    EXPECT_TRUE(window.calls.empty());
     // The check at 2600 ms finds the movie stopped; the slide timer follows 1 ms later.
     timers.advance(2);
     EXPECT_EQ(slideTicks, std::vector<uint64_t>{2601});
@@ -304,10 +306,10 @@ TEST_F(FlashItemTest, AControlThatCannotSayWhetherItPlaysEndsItsItem) {
     timer.setOnTimer([&] {
         ++slideTicks;
         timer.setEnabled(false);
-        flash.CloseAndStopFlash();
+        flash.closeMovie();
     });
     items[0].Duration = -1;
-    flash.ShowFlashItem(0, movie, kSizeFit);
+    flash.showItem(0, movie, kSizeFit);
     ArmSlideTimer();
     factory.last().isPlayingFails = true;
 
@@ -321,7 +323,7 @@ TEST_F(FlashItemTest, WithoutTheCheckAStoppedMovieStaysForItsDay) {
     int slideTicks = 0;
     timer.setOnTimer([&] { ++slideTicks; });
     items[0].Duration = -2;
-    flash.ShowFlashItem(0, movie, kSizeFit);
+    flash.showItem(0, movie, kSizeFit);
     ArmSlideTimer();
 
     timers.advance(uint64_t{kFlashDayDuration} * 1000 - 1);
@@ -332,16 +334,16 @@ TEST_F(FlashItemTest, WithoutTheCheckAStoppedMovieStaysForItsDay) {
 
 TEST_F(FlashItemTest, APlayingMovieKeepsItsItem) {
     items[0].Duration = 0;
-    flash.ShowFlashItem(0, movie, kSizeFit);
+    flash.showItem(0, movie, kSizeFit);
     timer.setInterval(60000);
     timers.advance(30000);
     EXPECT_EQ(timer.interval(), 60000);
-    EXPECT_EQ(window.calls, std::vector<std::string>{"frame"});
+    EXPECT_TRUE(window.calls.empty());
 }
 
 TEST_F(FlashItemTest, CloseAndStopFlashEndsTheItem) {
-    flash.ShowFlashItem(0, movie, kSizeFit);
-    flash.CloseAndStopFlash();
+    flash.showItem(0, movie, kSizeFit);
+    flash.closeMovie();
 
     const testing::FakeFlashState& control = factory.last();
     EXPECT_EQ(control.calls.back(), "movie none");
@@ -349,18 +351,18 @@ TEST_F(FlashItemTest, CloseAndStopFlashEndsTheItem) {
     EXPECT_FALSE(control.playing);
     EXPECT_FALSE(control.visible);
     EXPECT_FALSE(panel.visible());
-    EXPECT_FALSE(FlashShown);
+    EXPECT_FALSE(flashShown);
     EXPECT_FALSE(flashTimer.enabled());
 
     // The stopped movie is no longer watched: no advance, no repaint.
     timer.setInterval(5000);
-    flash.FlashTimerTimer();
+    flash.onCheckTimer();
     EXPECT_EQ(timer.interval(), 5000);
 }
 
 TEST_F(FlashItemTest, EachItemGetsAFreshControl) {
-    flash.ShowFlashItem(0, movie, kSizeFit);
-    flash.ShowFlashItem(1, movie, kSizeFit);
+    flash.showItem(0, movie, kSizeFit);
+    flash.showItem(1, movie, kSizeFit);
     ASSERT_EQ(factory.controls.size(), 2u);
     EXPECT_EQ(factory.controls[0]->calls.back(), "Stop");
     EXPECT_TRUE(factory.controls[0]->destroyed);
@@ -368,50 +370,44 @@ TEST_F(FlashItemTest, EachItemGetsAFreshControl) {
 }
 
 TEST_F(FlashItemTest, StartupControlIsHiddenAndWithoutMenu) {
-    flash.CreateStartupControl();
+    flash.createStartupControl();
     EXPECT_FALSE(factory.last().visible);
     EXPECT_FALSE(factory.last().menu);
 
     FakeFlashFactory refusing;
     refusing.refusals = 1;
-    FlashItem other(
-        {header, items, panel, screen, random, timer, flashTimer, refusing, FlashShown, ShownItem, CurrentItem},
-        window);
-    EXPECT_THROW(other.CreateStartupControl(), FlashClassNotRegistered);
+    FlashItem other(state, {panel, screen, random, timer, flashTimer, refusing}, window);
+    EXPECT_THROW(other.createStartupControl(), FlashClassNotRegistered);
 }
 
 TEST_F(FlashItemTest, AnItemThatFailsLeavesTheShowAsItWas) {
     fs::path broken = dir / "SSIMG.fla";
     testing::WriteFile(broken, {'n', 'o', 't', ' ', 'a', ' ', 'm', 'o', 'v', 'i', 'e'});
-    EXPECT_THROW(flash.ShowFlashItem(0, broken, kSizeFit), MovieSizeError);
-    EXPECT_FALSE(FlashShown);
+    EXPECT_THROW(flash.showItem(0, broken, kSizeFit), MovieSizeError);
+    EXPECT_FALSE(flashShown);
     EXPECT_FALSE(flashTimer.enabled());
-    EXPECT_EQ(CurrentItem, 4);
+    EXPECT_EQ(currentItem, 4);
 
     factory.refusals = 1;
-    EXPECT_THROW(flash.ShowFlashItem(0, movie, kSizeFit), FlashClassNotRegistered);
-    EXPECT_FALSE(FlashShown);
+    EXPECT_THROW(flash.showItem(0, movie, kSizeFit), FlashClassNotRegistered);
+    EXPECT_FALSE(flashShown);
 }
 
 // A show whose only item is a Flash movie loads it again each time it stops.
 class SingleFlashShow : public FlashItemTest, public SlideShowWindow {
 protected:
-    void FinishScreenSaver(bool) override {}
-    void StopItem() override {
-        if (FlashShown) flash.CloseAndStopFlash();
+    void finishShow(bool) override {}
+    void stopItem() override {
+        if (flashShown) flash.closeMovie();
     }
-    void LoadImage(int index, bool) override { flash.ShowFlashItem(index, movie, kSizeFit); }
-    void LoadPreviewImage() override {}
-    void AnimateGif() override {}
-    void DisplayExitBanner() override {}
-    bool VideoPlaying() const override { return false; }
-    int CurrentItem() const override { return FlashItemTest::CurrentItem; }
+    void showItem(int index, bool) override { flash.showItem(index, movie, kSizeFit); }
+    void showPreviewPicture() override {}
+    void animateGif() override {}
+    void showExitBanner() override {}
 
-    std::string effect;
     ShowModeFlags mode;
-    std::atomic<bool> running{false};
-    std::atomic<bool> stop{false};
-    SequenceState sequence;
+    InlineInvoker invoker;
+    TransitionEngine engine{invoker, timers, random};
 };
 
 TEST_F(SingleFlashShow, ReloadsTheMovieWhenItStops) {
@@ -419,10 +415,10 @@ TEST_F(SingleFlashShow, ReloadsTheMovieWhenItStops) {
     items.resize(1);
     items[0].Duration = -1;
     factory.runsFor = 3000;
-    SlideTimer slides({header, items, effect, mode, running, stop, sequence, random, timer}, *this);
-    timer.setOnTimer([&] { slides.TimerTimer(); });
+    SlideTimer slides(state, {mode, engine, random, timer}, *this);
+    timer.setOnTimer([&] { slides.onTick(); });
 
-    slides.StartShow();
+    slides.start();
     EXPECT_TRUE(timer.enabled());
     EXPECT_EQ(factory.controls.size(), 1u);
     timers.advance(3001);
@@ -430,7 +426,7 @@ TEST_F(SingleFlashShow, ReloadsTheMovieWhenItStops) {
     timers.advance(3001);
     EXPECT_EQ(factory.controls.size(), 3u);
     EXPECT_EQ(factory.alive(), 1);
-    EXPECT_TRUE(FlashShown);
+    EXPECT_TRUE(flashShown);
 }
 
 }  // namespace

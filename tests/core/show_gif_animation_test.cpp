@@ -75,17 +75,22 @@ private:
 struct Animation {
     VirtualTimers timers;
     VirtualTimers::VirtualTimer& gifTimer = timers.create("GifTimer");
-    Bitmap32 gifBase = Filled(8, 4, kBase);
-    Rect itemRect{2, 1, 6, 3};
     WorkingDisplay display{8, 4, timers};
-    DisplaySurface* target = &display;
-    PayloadHeader header;
+    // What showItem keeps in the show's state.
+    SlideShowState state;
+    Bitmap32& gifBase = state.display.gifBase;
+    Rect& itemRect = state.display.itemRect;
+    DisplaySurface*& target = state.display.target;
+    PayloadHeader& header = state.data.payload.header;
     SystemColorTable colors;
-    GifAnimation gif{{gifTimer, gifBase, itemRect, target, header, colors, timers}};
+    GifAnimation gif{state, {gifTimer, colors, timers}};
 
     Animation() {
+        gifBase = Filled(8, 4, kBase);
+        itemRect = {2, 1, 6, 3};
+        target = &display;
         header.BackColor1 = kBackColor1;
-        gifTimer.setOnTimer([this] { gif.GifTimerTimer(); });
+        gifTimer.setOnTimer([this] { gif.onTimer(); });
     }
 
     // The main thread is busy for `milliseconds` from `at` on (another
@@ -139,8 +144,8 @@ class GifPlaying : public ::testing::TestWithParam<PlayCase> {};
 TEST_P(GifPlaying, DrawsFramesAtTheirDelays) {
     const PlayCase& c = GetParam();
     Animation a;
-    a.gif.LoadGif("SSIMG.gif", MakeGif(c.delaysCs, c.loopCount));
-    a.gif.AnimateGif();
+    a.gif.loadGif("SSIMG.gif", MakeGif(c.delaysCs, c.loopCount));
+    a.gif.animateGif();
     a.timers.advance(c.playFor);
 
     EXPECT_EQ(a.tickTimes(), c.tickTimes);
@@ -186,8 +191,8 @@ TEST_P(GifPacing, FramesKeepToTheirSchedule) {
     Animation a;
     a.display.workMs = c.workMs;
     if (c.busyMs > 0) a.busyAt(c.busyAt, c.busyMs);
-    a.gif.LoadGif("SSIMG.gif", MakeGif(c.delaysCs, c.loopCount));
-    a.gif.AnimateGif();
+    a.gif.loadGif("SSIMG.gif", MakeGif(c.delaysCs, c.loopCount));
+    a.gif.animateGif();
     a.timers.advance(c.playFor);
 
     EXPECT_EQ(a.tickTimes(), c.tickTimes);
@@ -255,8 +260,8 @@ TEST(GifAnimation, LaterFramesRepaintOnlyTheItemRectangle) {
     for (const Case& c : {Case{{2, 1, 6, 3}, {2, 1, 6, 3}}, Case{{-2, 1, 2, 5}, {0, 1, 2, 4}}}) {
         Animation a;
         a.itemRect = c.itemRect;
-        a.gif.LoadGif("SSIMG.gif", MakeGif({10, 10}, 0));
-        a.gif.AnimateGif();
+        a.gif.loadGif("SSIMG.gif", MakeGif({10, 10}, 0));
+        a.gif.animateGif();
         a.timers.advance(350);
         const Rect window = a.display.image.bounds();
         EXPECT_EQ(a.repaintedAreas(), (std::vector<Rect>{window, c.repainted, c.repainted, c.repainted}));
@@ -265,8 +270,8 @@ TEST(GifAnimation, LaterFramesRepaintOnlyTheItemRectangle) {
 
 TEST(GifAnimation, AfterTheDisplayWasWrittenTheNextFrameRedrawsTheWholeWindow) {
     Animation a;
-    a.gif.LoadGif("SSIMG.gif", MakeGif({10, 10}, 0));
-    a.gif.AnimateGif();
+    a.gif.loadGif("SSIMG.gif", MakeGif({10, 10}, 0));
+    a.gif.animateGif();
     a.timers.advance(150);
     // Text drawn onto the display outside the picture.
     a.display.image.at(0, 0) = MakePixel(1, 2, 3);
@@ -316,7 +321,8 @@ TEST_P(GifFrameOnDisplay, ShowsWhatTheWholeWindowCompositionShows) {
     constexpr int kWidth = 48, kHeight = 32;
     VirtualTimers timers;
     VirtualTimers::VirtualTimer& gifTimer = timers.create("GifTimer");
-    PayloadHeader header;
+    SlideShowState state;
+    PayloadHeader& header = state.data.payload.header;
     header.BackColor1 = kBackColor1;
     header.LogoPos = kTopLeft;
     header.LogoX = 8;
@@ -328,20 +334,22 @@ TEST_P(GifFrameOnDisplay, ShowsWhatTheWholeWindowCompositionShows) {
 
     Bitmap32 background = testing::Tagged(kWidth, kHeight, 7);
     Bitmap32 logo = Filled(10, 6, MakePixel(200, 100, 50, 128));
-    Bitmap32 gifBase = background.clone();
+    Bitmap32& gifBase = state.display.gifBase;
+    gifBase = background.clone();
     DrawItemOverlays(gifBase, item, &logo, header, text, colors);
-    Rect itemRect = c.itemRect;
+    Rect& itemRect = state.display.itemRect;
+    itemRect = c.itemRect;
     FakeDisplaySurface display{c.displayWidth, c.displayHeight};
-    DisplaySurface* target = &display;
-    GifAnimation gif{{gifTimer, gifBase, itemRect, target, header, colors, timers}};
-    gifTimer.setOnTimer([&] { gif.GifTimerTimer(); });
+    state.display.target = &display;
+    GifAnimation gif{state, {gifTimer, colors, timers}};
+    gifTimer.setOnTimer([&] { gif.onTimer(); });
 
     GifFrames frames = MixedGif();
     if (!c.transparent)
         for (auto& frame : frames.frames) frame.transparentIndex = -1;
-    // The window as LoadImage leaves it: the first frame composed onto the
+    // The window as showItem leaves it: the first frame composed onto the
     // background, logo and caption over it.
-    Bitmap32 first = gif.LoadGif("SSIMG.gif", frames);
+    Bitmap32 first = gif.loadGif("SSIMG.gif", frames);
     Bitmap32 loaded = background.clone();
     ComposeOnFrame(first, loaded, itemRect, false, nullptr);
     DrawItemOverlays(loaded, item, &logo, header, text, colors);
@@ -352,7 +360,7 @@ TEST_P(GifFrameOnDisplay, ShowsWhatTheWholeWindowCompositionShows) {
     ASSERT_TRUE(itemRect.contains(20, 16));
 
     GifCompositor reference(frames);
-    gif.AnimateGif();
+    gif.animateGif();
     for (int tick = 0; tick < 10; ++tick) {
         ASSERT_TRUE(timers.runNext());
         const Bitmap32 frame = GifDisplayFrame(reference, tick % 4, kBackPixel);
@@ -379,13 +387,13 @@ TEST(GifAnimation, TransparentPixelsShowTheBaseInEveryFrame) {
         frame.indices[0] = 4;  // the top-left pixel of every frame
     }
 
-    const Bitmap32 first = a.gif.LoadGif("SSIMG.gif", gif);
-    // The picture LoadImage composes: the transparent colour keyed out to
+    const Bitmap32 first = a.gif.loadGif("SSIMG.gif", gif);
+    // The picture showItem composes: the transparent colour keyed out to
     // BackColor1 with no alpha, the rest opaque.
     EXPECT_EQ(first.at(0, 0), kBackPixel & 0x00FFFFFFu);
     EXPECT_EQ(first.at(1, 0), PaletteColor(0));
 
-    a.gif.AnimateGif();
+    a.gif.animateGif();
     a.timers.advance(200);
     ASSERT_EQ(a.display.count(FakeDisplaySurface::Kind::Repaint), 2);
     for (const auto& e : a.display.events) {
@@ -397,42 +405,42 @@ TEST(GifAnimation, TransparentPixelsShowTheBaseInEveryFrame) {
 
 TEST(GifAnimation, StopGifEndsTheAnimationAndDropsTheGif) {
     Animation a;
-    a.gif.LoadGif("SSIMG.gif", MakeGif({10, 10}, 0));
-    a.gif.AnimateGif();
+    a.gif.loadGif("SSIMG.gif", MakeGif({10, 10}, 0));
+    a.gif.animateGif();
     a.timers.advance(150);
     ASSERT_EQ(a.timers.log.size(), 2u);
 
-    a.gif.StopGif();
+    a.gif.stopGif();
     EXPECT_FALSE(a.gif.loaded());
-    a.gif.AnimateGif();  // nothing left to animate
+    a.gif.animateGif();  // nothing left to animate
     a.timers.advance(5000);
     EXPECT_EQ(a.timers.log.size(), 2u);
 }
 
 TEST(GifAnimation, LoadingAnotherGifStartsAgainFromFrameZero) {
     Animation a;
-    a.gif.LoadGif("SSIMG.gif", MakeGif({10, 10, 10}, std::nullopt));
-    a.gif.AnimateGif();
+    a.gif.loadGif("SSIMG.gif", MakeGif({10, 10, 10}, std::nullopt));
+    a.gif.animateGif();
     a.timers.advance(150);
-    ASSERT_EQ(a.gif.GifFrame, 2);
+    ASSERT_EQ(a.gif.nextFrameToDraw(), 2);
 
-    a.gif.LoadGif("SSIMG.GIF", MakeGif({10, 10}, std::nullopt));
-    EXPECT_EQ(a.gif.GifFrame, 0);
-    EXPECT_EQ(a.gif.GifFile, "SSIMG.GIF");
+    a.gif.loadGif("SSIMG.GIF", MakeGif({10, 10}, std::nullopt));
+    EXPECT_EQ(a.gif.nextFrameToDraw(), 0);
+    EXPECT_EQ(a.gif.gifFile(), "SSIMG.GIF");
     EXPECT_FALSE(a.gifTimer.enabled());
 }
 
 TEST(GifAnimation, AGifWithoutFramesFailsToLoad) {
     Animation a;
-    EXPECT_THROW(a.gif.LoadGif("SSIMG.gif", MakeGif({}, std::nullopt)), PictureLoadError);
+    EXPECT_THROW(a.gif.loadGif("SSIMG.gif", MakeGif({}, std::nullopt)), PictureLoadError);
     EXPECT_FALSE(a.gif.loaded());
 }
 
 TEST(GifAnimation, WithoutADisplayTheTimerStillGoesOn) {
     Animation a;
     a.target = nullptr;
-    a.gif.LoadGif("SSIMG.gif", MakeGif({10, 10}, std::nullopt));
-    a.gif.AnimateGif();
+    a.gif.loadGif("SSIMG.gif", MakeGif({10, 10}, std::nullopt));
+    a.gif.animateGif();
     a.timers.advance(1000);
     EXPECT_EQ(a.timers.log.size(), 2u);
     EXPECT_TRUE(a.display.events.empty());

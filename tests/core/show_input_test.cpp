@@ -13,8 +13,8 @@ using testing::FakeScreen;
 
 class RecordingWindow : public InputHookWindow {
 public:
-    void FinishScreenSaver(bool exitRequested) override { calls.push_back(exitRequested ? "finish" : "finish?"); }
-    void SetCurrentImageAsWallpaper() override { calls.push_back("wallpaper"); }
+    void finishShow(bool exitRequested) override { calls.push_back(exitRequested ? "finish" : "finish?"); }
+    void useShownPictureAsWallpaper() override { calls.push_back("wallpaper"); }
     void ShowPresPanel() override { calls.push_back("show bar"); }
     Rect PresPanelBounds() const override { return panel; }
     void ActNextExecute() override { calls.push_back("next"); }
@@ -35,10 +35,11 @@ constexpr InputEvent Up(Key key) { return InputEvent::Released(key); }
 class InputHookTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ExitLink = "http://exit.example/";
         // The host component has hidden the cursor when the show starts.
         screen.displayCount = -1;
         screen.cursor = {400, 300};
-        hook.SaveCursorPos();
+        hook.saveCursorPos();
     }
     void exitSettings(bool mouseMove, bool mouseButton, bool keyboard, bool escape) {
         header.ExitMouseMove = mouseMove;
@@ -50,25 +51,26 @@ protected:
         screen.cursor = {x, y};
         // The message's own coordinates are client-relative; the hook must
         // not use them.
-        hook.DeactivateScrSaver(InputEvent::Moved());
+        hook.onInput(InputEvent::Moved());
     }
-    void send(const InputEvent& input) { hook.DeactivateScrSaver(input); }
+    void send(const InputEvent& input) { hook.onInput(input); }
     // A hook of a show just started, over the same settings and window.
-    InputHook freshHook() { return InputHook({header, F1Link, ExitLink, mode, screen, cursor}, window); }
+    InputHook freshHook() { return InputHook(state, {mode, screen, cursor}, window); }
     bool finished() const {
         for (const auto& call : window.calls)
             if (call == "finish") return true;
         return false;
     }
 
-    PayloadHeader header;
-    std::string F1Link;
-    std::string ExitLink = "http://exit.example/";
+    SlideShowState state;
+    PayloadHeader& header = state.data.payload.header;
+    std::string& F1Link = state.data.payload.strings.F1Link;
+    std::string& ExitLink = state.data.payload.strings.ExitLink;
     ShowModeFlags mode{.MainSaverActive = true};
     FakeScreen screen;
     CursorVisibility cursor{screen};
     RecordingWindow window;
-    InputHook hook{{header, F1Link, ExitLink, mode, screen, cursor}, window};
+    InputHook hook{state, {mode, screen, cursor}, window};
 };
 
 TEST_F(InputHookTest, AMovementEndsTheShowOnlyBeyondFivePixelsOnEitherAxis) {
@@ -88,7 +90,7 @@ TEST_F(InputHookTest, AMovementEndsTheShowOnlyBeyondFivePixelsOnEitherAxis) {
         EXPECT_EQ(finished(), c.ends);
         // Ending a show keeps the cursor hidden.
         EXPECT_EQ(screen.showCursorCalls, 0);
-        EXPECT_EQ(hook.SavedCursorPos(), (Point{400, 300}));
+        EXPECT_EQ(hook.savedCursorPos(), (Point{400, 300}));
     }
 }
 
@@ -108,7 +110,7 @@ TEST_F(InputHookTest, WithoutMouseMoveExitAMovementOnlyShowsTheCursor) {
     EXPECT_TRUE(window.calls.empty());
     EXPECT_TRUE(screen.cursorVisible());
     EXPECT_EQ(screen.showCursorCalls, 1);
-    EXPECT_EQ(hook.SavedCursorPos(), (Point{400, 300}));
+    EXPECT_EQ(hook.savedCursorPos(), (Point{400, 300}));
 }
 
 TEST_F(InputHookTest, KeysButtonsAndActivationEndTheShowAsTheSettingsSay) {
@@ -183,7 +185,7 @@ TEST_F(InputHookTest, F1AndF2ActOnlyOnAKeyPressThatEndsTheShow) {
         exitSettings(true, true, c.keyboard, true);
         header.WallpaperKey = c.wallpaperKey;
         // Each case's key comes to a show that has seen no key before.
-        freshHook().DeactivateScrSaver(c.input);
+        freshHook().onInput(c.input);
         EXPECT_EQ(window.calls, c.calls);
         EXPECT_EQ(ExitLink, c.exitLink);
     }
@@ -211,7 +213,7 @@ TEST_F(InputHookTest, TheReleaseOfTheWallpaperKeyKeepsTheShowRunning) {
         window.calls.clear();
         exitSettings(true, true, true, true);
         header.WallpaperKey = true;
-        for (const InputEvent& input : c.inputs) hook.DeactivateScrSaver(input);
+        for (const InputEvent& input : c.inputs) hook.onInput(input);
         EXPECT_EQ(window.calls, c.calls);
     }
 }
@@ -245,7 +247,7 @@ TEST_F(InputHookTest, InAPresentationAMovementShowsTheBarAndMovesTheMeasuringPoi
     moveTo(406, 300);
     EXPECT_EQ(window.calls, (std::vector<std::string>{"show bar"}));
     EXPECT_TRUE(screen.cursorVisible());
-    EXPECT_EQ(hook.SavedCursorPos(), (Point{406, 300}));
+    EXPECT_EQ(hook.savedCursorPos(), (Point{406, 300}));
     // Measured from the new place now.
     moveTo(411, 305);
     EXPECT_EQ(window.calls.size(), 1u);

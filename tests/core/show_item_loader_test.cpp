@@ -63,9 +63,9 @@ public:
     }
 };
 
-// The main window as LoadImage sees it: GIF calls go to a real animation,
-// the rest is recorded.
-class RecordingWindow : public ItemLoaderWindow {
+// The show and the GIF animation as showItem sees them: GIF calls go to a
+// real animation, and every call is recorded in order.
+class RecordingWindow : public ItemLoaderWindow, public GifItemPlayer {
 public:
     struct Transition {
         TransitionTarget* target;
@@ -76,31 +76,29 @@ public:
     std::vector<std::string> calls;
     std::vector<Transition> transitions;
 
-    int ClientWidth() const override { return kWidth; }
-    int ClientHeight() const override { return kHeight; }
     int dpi() const override { return windowDpi; }
-    void StopGif() override {
+    void stopGif() override {
         calls.push_back("StopGif");
-        gif->StopGif();
+        gif->stopGif();
     }
-    Bitmap32 LoadGif(const std::filesystem::path& file, const GifFrames& frames) override {
+    Bitmap32 loadGif(const std::filesystem::path& file, const GifFrames& frames) override {
         calls.push_back("LoadGif");
-        return gif->LoadGif(file, frames);
+        return gif->loadGif(file, frames);
     }
-    void AnimateGif() override {
+    void animateGif() override {
         calls.push_back("AnimateGif");
-        gif->AnimateGif();
+        gif->animateGif();
     }
-    void LoadEnterSound(int index) override { calls.push_back("LoadEnterSound " + std::to_string(index)); }
-    void StartTransition(TransitionTarget& target, const Bitmap32& frame, int effectNo, int frameTime, int steps,
+    void playEnterSound(int index) override { calls.push_back("LoadEnterSound " + std::to_string(index)); }
+    void startTransition(TransitionTarget& target, const Bitmap32& frame, int effectNo, int frameTime, int steps,
                          std::function<void()> onComplete) override {
         calls.push_back("StartTransition");
         transitions.push_back({&target, frame.clone(), effectNo, frameTime, steps, onComplete});
         if (engine != nullptr) engine->StartTransition(target, frame, effectNo, frameTime, steps, onComplete);
     }
-    void RestartTimer() override {
+    void onTransitionEnded() override {
         calls.push_back("RestartTimer");
-        gif->AnimateGif();
+        gif->animateGif();
     }
 
     int windowDpi = 96;
@@ -109,7 +107,8 @@ public:
     TransitionEngine* engine = nullptr;
 };
 
-class RecordingMedia : public ItemMediaBranches {
+// The Flash and video players, recording what they were handed.
+class RecordingMedia {
 public:
     struct Call {
         std::string kind;
@@ -118,14 +117,22 @@ public:
         int mode;
         bool fileThere;
     };
+    class Player : public MediaItemPlayer {
+    public:
+        Player(RecordingMedia& media, const char* kind) : media_(media), kind_(kind) {}
+        void showItem(int index, const std::filesystem::path& file, int mode) override {
+            media_.record(kind_, index, file, mode);
+        }
+
+    private:
+        RecordingMedia& media_;
+        const char* kind_;
+    };
+
     std::vector<Call> calls;
     bool fail = false;
-    void ShowFlashItem(int index, const std::filesystem::path& file, int mode) override {
-        record("Flash", index, file, mode);
-    }
-    void ShowVideoItem(int index, const std::filesystem::path& file, int mode) override {
-        record("Video", index, file, mode);
-    }
+    Player flash{*this, "Flash"};
+    Player video{*this, "Video"};
 
 private:
     void record(const char* kind, int index, const std::filesystem::path& file, int mode) {
@@ -143,20 +150,21 @@ ItemRecord Item(std::string ext) {
 
 // A runtime file with the given items (their members are pattern bytes:
 // the fake loader does not decode them), one black BMP mask and one enter
-// sound, read back as the show reads it; and everything LoadImage works on.
+// sound, read back as the show reads it; and everything showItem works on.
 struct Show {
     TempDir dir;
     std::filesystem::path temp = dir.path() / "temp";
-    Payload payload;
-    MemberFiles files;
-    std::string effect;
+    SlideShowState fields;
+    Payload& payload = fields.data.payload;
+    MemberFiles& files = fields.memberFiles;
+    std::string& effect = payload.strings.Effect;
 
-    BackgroundImages background;
-    std::optional<Bitmap32> logo;
+    BackgroundImages& background = fields.data.background;
+    std::optional<Bitmap32>& logo = fields.data.logo;
     FakeDisplaySurface image32{kWidth, kHeight, kOldScreen};
     FakeDisplaySurface secondImage{kWidth, kHeight, kOldScreen};
-    bool dualMonitor = false;
-    DisplaySurface* second = nullptr;
+    bool& dualMonitor = fields.dualMonitor;
+    DisplaySurface*& second = fields.secondDisplay;
     ItemPictureLoader loader{Filled(20, 10, kPicture)};
     FixedTextRenderer text;
     SystemColorTable colors;
@@ -167,7 +175,6 @@ struct Show {
     VirtualTimers::VirtualTimer& gifTimer = timers.create("GifTimer");
     RecordingWindow window;
     RecordingMedia media;
-    ItemWindowState fields;
     std::unique_ptr<ItemLoader> items;
     std::unique_ptr<GifAnimation> gif;
 
@@ -199,20 +206,16 @@ struct Show {
         background.BackgroundBitmap = Filled(kWidth, kHeight, kBack);
 
         // As the main window wires them: the animation reads the display
-        // state that LoadImage keeps.
-        items = std::make_unique<ItemLoader>(
-            ItemLoaderContext{payload.header, payload.items, payload.masks, payload.enterSounds, effect, files,
-                              background, logo, image32, dualMonitor, second, loader, text, colors, random, desktop},
-            fields, window, media);
-        ItemDisplayState& display = items->state();
-        gif = std::make_unique<GifAnimation>(GifAnimationContext{gifTimer, display.GifBase, display.ItemRect,
-                                                                 display.TargetBitmap, payload.header, colors, timers});
-        gifTimer.setOnTimer([this] { gif->GifTimerTimer(); });
+        // state that showItem keeps.
+        items = std::make_unique<ItemLoader>(fields, ItemLoaderServices{image32, loader, text, colors, random, desktop},
+                                             window, ItemPlayers{window, media.flash, media.video});
+        gif = std::make_unique<GifAnimation>(fields, GifAnimationServices{gifTimer, colors, timers});
+        gifTimer.setOnTimer([this] { gif->onTimer(); });
         window.gif = gif.get();
     }
 
-    void LoadImage(int index, bool desktopStart = false) { items->LoadImage(index, desktopStart); }
-    const ItemDisplayState& state() const { return items->state(); }
+    void showItem(int index, bool desktopStart = false) { items->showItem(index, desktopStart); }
+    const ItemDisplay& state() const { return fields.display; }
     std::filesystem::path memberFile(const std::string& ext) const { return temp / ("SSIMG" + ext); }
     // The picture of a 20 × 10 item centred at its own size.
     static constexpr Rect kCentred{10, 10, 30, 20};
@@ -255,7 +258,7 @@ TEST(StillItemBitmap, TakingThePictureGivesTheSamePixelsAsBlendingIt) {
     EXPECT_EQ(StillItemBitmap(std::move(picture)).row(0), pixels);
 }
 
-TEST(LoadImage, TheItemsSizingModeGoesBeforeTheGlobalOne) {
+TEST(showItem, TheItemsSizingModeGoesBeforeTheGlobalOne) {
     struct Case {
         int32_t global, own;
         Rect rect;
@@ -263,8 +266,8 @@ TEST(LoadImage, TheItemsSizingModeGoesBeforeTheGlobalOne) {
     for (const auto& c : {Case{1, 2, Show::kCentred}, Case{2, -1, Show::kCentred}, Case{2, 1, {0, 0, kWidth, kHeight}},
                           Case{1, -1, {0, 0, kWidth, kHeight}}}) {
         Show show({Item(".jpg", c.own)}, Header(c.global));
-        show.LoadImage(0);
-        EXPECT_EQ(show.state().ItemRect, c.rect) << "global " << c.global << ", own " << c.own;
+        show.showItem(0);
+        EXPECT_EQ(show.state().itemRect, c.rect) << "global " << c.global << ", own " << c.own;
         ASSERT_EQ(show.window.transitions.size(), 1u);
         EXPECT_TRUE(SamePixels(show.window.transitions[0].frame, FrameWith(c.rect)));
     }
@@ -274,7 +277,7 @@ TEST(LoadImage, TheItemsSizingModeGoesBeforeTheGlobalOne) {
 // placed exactly where the whole picture would be, with the same random
 // draws, in every sizing mode; the loader is asked for the size of that place,
 // and a GIF is never read reduced.
-TEST(LoadImage, AReducedPictureIsPlacedByItsOwnSize) {
+TEST(showItem, AReducedPictureIsPlacedByItsOwnSize) {
     struct Case {
         int mode;
         PixelSize full;
@@ -297,15 +300,15 @@ TEST(LoadImage, AReducedPictureIsPlacedByItsOwnSize) {
                      std::to_string(c.full.height));
         Show whole({Item(".jpg", c.mode)});
         whole.loader.picture = Filled(c.full.width, c.full.height, kPicture);
-        whole.LoadImage(0);
+        whole.showItem(0);
 
         Show reduced({Item(".jpg", c.mode)});
         reduced.loader.picture = Filled(std::max(c.full.width / 10, 1), std::max(c.full.height / 10, 1), kPicture);
         reduced.loader.fullSize = c.full;
-        reduced.LoadImage(0);
+        reduced.showItem(0);
 
-        const Rect rect = whole.state().ItemRect;
-        EXPECT_EQ(reduced.state().ItemRect, rect);
+        const Rect rect = whole.state().itemRect;
+        EXPECT_EQ(reduced.state().itemRect, rect);
         EXPECT_EQ(reduced.random.asked, whole.random.asked);
         EXPECT_EQ(reduced.loader.wanted, (std::vector<PixelSize>{{rect.width(), rect.height()}}));
         ASSERT_EQ(reduced.window.transitions.size(), 1u);
@@ -313,25 +316,25 @@ TEST(LoadImage, AReducedPictureIsPlacedByItsOwnSize) {
     }
 
     Show gif({Item(".gif", kSizeFit)});
-    gif.LoadImage(0);
+    gif.showItem(0);
     EXPECT_EQ(gif.loader.loads.size(), 1u);
     EXPECT_TRUE(gif.loader.wanted.empty());
 }
 
-TEST(LoadImage, TheFirstPictureGoesOnScreenAtOnce) {
+TEST(showItem, TheFirstPictureGoesOnScreenAtOnce) {
     Show show({Item(".jpg")}, Header(2));
-    show.fields.FirstPicture = true;
-    show.LoadImage(0);
+    show.fields.firstPicture = true;
+    show.showItem(0);
 
     const Bitmap32 frame = FrameWith(Show::kCentred);
     EXPECT_TRUE(SamePixels(show.image32.screen, frame));
     EXPECT_TRUE(SamePixels(show.image32.image, frame));
     EXPECT_EQ(show.image32.kinds(), (std::vector{Kind::Begin, Kind::End, Kind::Paint}));
     EXPECT_EQ(show.window.calls, (std::vector<std::string>{"StopGif", "AnimateGif"}));
-    EXPECT_FALSE(show.fields.FirstPicture);
-    EXPECT_EQ(show.fields.ShownItem, 0);
-    EXPECT_EQ(show.fields.CurrentItem, 0);
-    EXPECT_EQ(show.state().TargetBitmap, &show.image32);
+    EXPECT_FALSE(show.fields.firstPicture);
+    EXPECT_EQ(show.fields.shownItem, 0);
+    EXPECT_EQ(show.fields.currentItem, 0);
+    EXPECT_EQ(show.state().target, &show.image32);
     EXPECT_FALSE(std::filesystem::exists(show.memberFile(".jpg")));
 }
 
@@ -361,7 +364,7 @@ TEST_P(LoadImageTransition, StartsWithTheItemsEffectAndStepCount) {
     Show show({item}, header);
     show.effect = c.globalEffect;
     show.random = ScriptedRandom{c.randomAnswer};
-    show.LoadImage(0);
+    show.showItem(0);
 
     ASSERT_EQ(show.window.transitions.size(), 1u);
     const auto& t = show.window.transitions[0];
@@ -409,7 +412,7 @@ TEST(LoadImageTransition, StepCountIsTakenAtTheWindowsEffectiveWidth) {
         Show show({item}, header);
         show.effect = "\x05";
         show.window.windowDpi = c.dpi;
-        show.LoadImage(0);
+        show.showItem(0);
         ASSERT_EQ(show.window.transitions.size(), 1u) << c.dpi << " DPI";
         EXPECT_EQ(show.window.transitions[0].steps, c.steps) << c.dpi << " DPI";
     }
@@ -434,38 +437,38 @@ TEST(StepCountWidth, IsTheClientWidthIn96DpiUnitsRoundedToTheNearest) {
     EXPECT_EQ(StepCount(StepCountWidth(3840, 192), 5), 384);
 }
 
-TEST(LoadImage, DesktopStartShowsTheDesktopAndTheNextTickTheItem) {
+TEST(showItem, DesktopStartShowsTheDesktopAndTheNextTickTheItem) {
     ItemRecord item = Item(".jpg", 2);
     item.EnterSound = 0;
     Show show({item});
-    show.fields.FirstPicture = true;
-    show.LoadImage(0, true);
+    show.fields.firstPicture = true;
+    show.showItem(0, true);
 
     EXPECT_TRUE(show.loader.loads.empty());  // extracted, not loaded
     EXPECT_TRUE(SamePixels(show.image32.screen, Filled(kWidth, kHeight, kDesktop)));
     EXPECT_TRUE(SamePixels(show.image32.image, Filled(kWidth, kHeight, kDesktop)));
     EXPECT_EQ(show.window.calls, (std::vector<std::string>{"StopGif", "LoadEnterSound 0", "AnimateGif"}));
-    EXPECT_FALSE(show.fields.FirstPicture);
-    EXPECT_EQ(show.fields.ShownItem, -1);
+    EXPECT_FALSE(show.fields.firstPicture);
+    EXPECT_EQ(show.fields.shownItem, -1);
     EXPECT_FALSE(std::filesystem::exists(show.memberFile(".jpg")));
 
     show.image32.events.clear();
-    show.LoadImage(0);
+    show.showItem(0);
     ASSERT_EQ(show.window.transitions.size(), 1u);
     EXPECT_TRUE(SamePixels(show.image32.screen, Filled(kWidth, kHeight, kDesktop)));
-    EXPECT_EQ(show.fields.ShownItem, 0);
+    EXPECT_EQ(show.fields.shownItem, 0);
 }
 
-TEST(LoadImage, NoItemShowsNothing) {
+TEST(showItem, NoItemShowsNothing) {
     for (int index : {-1, 1, 7}) {
         Show show({Item(".jpg")});
-        show.fields.FirstPicture = true;
-        show.LoadImage(index);
+        show.fields.firstPicture = true;
+        show.showItem(index);
         EXPECT_TRUE(show.window.calls.empty()) << index;
         EXPECT_TRUE(show.image32.events.empty()) << index;
         EXPECT_TRUE(show.loader.loads.empty()) << index;
-        EXPECT_TRUE(show.fields.FirstPicture) << index;
-        EXPECT_FALSE(show.state().ItemIsGif) << index;
+        EXPECT_TRUE(show.fields.firstPicture) << index;
+        EXPECT_FALSE(show.state().itemIsGif) << index;
     }
 }
 
@@ -485,19 +488,19 @@ TEST_P(LoadImageFailure, LeavesThePreviousItemOnScreen) {
     std::vector<int> damaged;
     if (c.damagedMember) damaged.push_back(1);
     Show show({Item(".jpg", 2), Item(".png", 0)}, {}, damaged);
-    show.LoadImage(0);
+    show.showItem(0);
     show.image32.events.clear();
 
     show.loader.reject = c.reject;
     if (c.emptyPicture) show.loader.picture = Bitmap32();
-    show.fields.FirstPicture = true;
-    show.LoadImage(1);
+    show.fields.firstPicture = true;
+    show.showItem(1);
 
     EXPECT_TRUE(show.image32.events.empty());
     EXPECT_EQ(show.window.transitions.size(), 1u);
-    EXPECT_TRUE(show.fields.FirstPicture);
-    EXPECT_EQ(show.fields.ShownItem, 0);
-    EXPECT_EQ(show.fields.CurrentItem, 0);
+    EXPECT_TRUE(show.fields.firstPicture);
+    EXPECT_EQ(show.fields.shownItem, 0);
+    EXPECT_EQ(show.fields.currentItem, 0);
     EXPECT_EQ(std::filesystem::exists(show.memberFile(".png")), c.memberFileLeft);
 }
 
@@ -507,30 +510,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoadImageFailure,
                                            FailureCase{"EmptyPictureInFitMode", false, false, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LoadImage, TwoMonitorsTakePicturesInTurnStartingWithThePrimary) {
+TEST(showItem, TwoMonitorsTakePicturesInTurnStartingWithThePrimary) {
     Show show({Item(".jpg", 2)});
     show.dualMonitor = true;
     show.second = &show.secondImage;
-    show.fields.FirstPicture = true;
+    show.fields.firstPicture = true;
 
-    show.LoadImage(0);
+    show.showItem(0);
     // The first picture goes onto both screens at once.
     const Bitmap32 frame = FrameWith(Show::kCentred);
     EXPECT_TRUE(SamePixels(show.image32.screen, frame));
     EXPECT_TRUE(SamePixels(show.secondImage.screen, frame));
     EXPECT_TRUE(SamePixels(show.secondImage.image, frame));
-    EXPECT_EQ(show.state().TargetBitmap, &show.image32);
+    EXPECT_EQ(show.state().target, &show.image32);
 
-    show.LoadImage(0);
-    show.LoadImage(0);
+    show.showItem(0);
+    show.showItem(0);
     ASSERT_EQ(show.window.transitions.size(), 2u);
     EXPECT_EQ(show.window.transitions[0].target, &show.secondImage.canvas());
     EXPECT_EQ(show.window.transitions[1].target, &show.image32.canvas());
-    EXPECT_EQ(show.state().TargetBitmap, &show.image32);
+    EXPECT_EQ(show.state().target, &show.image32);
     EXPECT_EQ(show.secondImage.count(Kind::Begin), 1);
 }
 
-TEST(LoadImage, MaskAndEnterSoundOnlyFromInsideTheirTables) {
+TEST(showItem, MaskAndEnterSoundOnlyFromInsideTheirTables) {
     struct Case {
         const char* name;
         int32_t mask, sound;
@@ -546,12 +549,12 @@ TEST(LoadImage, MaskAndEnterSoundOnlyFromInsideTheirTables) {
         PayloadHeader header;
         header.Mute = c.mute;
         Show show({item}, header);
-        show.LoadImage(0);
+        show.showItem(0);
 
         ASSERT_EQ(show.window.transitions.size(), 1u) << c.name;
         // The mask is black: it hides the picture. (It is not held once the
         // picture is composed.)
-        EXPECT_FALSE(show.state().ItemMask.has_value()) << c.name;
+        EXPECT_FALSE(show.state().itemMask.has_value()) << c.name;
         EXPECT_EQ(show.window.transitions[0].frame.at(15, 15), c.masked ? kBack : kPicture) << c.name;
         const bool sounded = std::find(show.window.calls.begin(), show.window.calls.end(), "LoadEnterSound 0") !=
                              show.window.calls.end();
@@ -559,7 +562,7 @@ TEST(LoadImage, MaskAndEnterSoundOnlyFromInsideTheirTables) {
     }
 }
 
-TEST(LoadImage, AGifPlaysOverItsBaseOnceItsTransitionHasEnded) {
+TEST(showItem, AGifPlaysOverItsBaseOnceItsTransitionHasEnded) {
     constexpr Pixel32 kLogo = MakePixel(0, 255, 0);
     // Two 20 × 10 frames in palette colours 0 and 1; pixel (0, 0) is
     // transparent (index 2) in both.
@@ -581,11 +584,11 @@ TEST(LoadImage, AGifPlaysOverItsBaseOnceItsTransitionHasEnded) {
     show.loader.gif = gif;
     show.logo = Filled(2, 2, kLogo);
     show.effect = "\x05";
-    show.LoadImage(0);
+    show.showItem(0);
 
-    EXPECT_TRUE(show.state().ItemIsGif);
-    EXPECT_EQ(show.state().GifBase.at(0, 0), kLogo);
-    EXPECT_EQ(show.state().GifBase.at(15, 15), kBack);
+    EXPECT_TRUE(show.state().itemIsGif);
+    EXPECT_EQ(show.state().gifBase.at(0, 0), kLogo);
+    EXPECT_EQ(show.state().gifBase.at(15, 15), kBack);
     EXPECT_EQ(show.window.calls, (std::vector<std::string>{"StopGif", "LoadGif", "StartTransition"}));
     ASSERT_EQ(show.window.transitions.size(), 1u);
     const Bitmap32& frame = show.window.transitions[0].frame;
@@ -602,7 +605,7 @@ TEST(LoadImage, AGifPlaysOverItsBaseOnceItsTransitionHasEnded) {
     EXPECT_EQ(show.image32.screen.at(0, 0), kLogo);
 }
 
-TEST(LoadImage, WithTheEngineTheTransitionEndsOnTheFrameAndRestartsTheTimer) {
+TEST(showItem, WithTheEngineTheTransitionEndsOnTheFrameAndRestartsTheTimer) {
     testing::QueueInvoker invoker;
     testing::VirtualClock clock;
     ScriptedRandom workerRandom;
@@ -610,7 +613,7 @@ TEST(LoadImage, WithTheEngineTheTransitionEndsOnTheFrameAndRestartsTheTimer) {
     Show show({Item(".jpg", 2)});
     show.window.engine = &engine;
     show.effect = "\x01";  // a slide: several paints
-    show.LoadImage(0);
+    show.showItem(0);
 
     ASSERT_TRUE(invoker.pump([&] { return show.window.calls.back() == "RestartTimer"; }));
     EXPECT_GT(show.image32.count(Kind::Paint), 1);
@@ -631,8 +634,8 @@ TEST_P(LoadImageMedia, GoesToItsPlayerAndEndsTheDesktopStart) {
     PayloadHeader header = Header(3);
     header.DesktopStart = true;
     Show show({item}, header);
-    show.fields.FirstPicture = true;
-    show.LoadImage(0);
+    show.fields.firstPicture = true;
+    show.showItem(0);
 
     ASSERT_EQ(show.media.calls.size(), 1u);
     const auto& call = show.media.calls[0];
@@ -644,10 +647,10 @@ TEST_P(LoadImageMedia, GoesToItsPlayerAndEndsTheDesktopStart) {
     EXPECT_TRUE(std::filesystem::exists(show.memberFile(c.ext)));  // the player holds it
 
     EXPECT_FALSE(show.payload.header.DesktopStart);
-    EXPECT_FALSE(show.fields.FirstPicture);
-    EXPECT_EQ(show.fields.ShownItem, -1);
-    EXPECT_EQ(show.fields.CurrentItem, 0);
-    EXPECT_EQ(show.fields.FlashShown, std::string(c.kind) == "Flash");
+    EXPECT_FALSE(show.fields.firstPicture);
+    EXPECT_EQ(show.fields.shownItem, -1);
+    EXPECT_EQ(show.fields.currentItem, 0);
+    EXPECT_EQ(show.fields.flashShown, std::string(c.kind) == "Flash");
     EXPECT_EQ(show.window.calls, (std::vector<std::string>{"StopGif"}));  // no sound, no transition
     EXPECT_TRUE(show.loader.loads.empty());
     // Around the movie's panel: the background.
@@ -661,13 +664,13 @@ TEST_P(LoadImageMedia, APlayerThatFailsChangesNothing) {
     header.DesktopStart = true;
     Show show({Item(c.ext)}, header);
     show.media.fail = true;
-    show.fields.FirstPicture = true;
-    show.LoadImage(0);
+    show.fields.firstPicture = true;
+    show.showItem(0);
 
     EXPECT_TRUE(show.payload.header.DesktopStart);
-    EXPECT_TRUE(show.fields.FirstPicture);
-    EXPECT_EQ(show.fields.CurrentItem, -1);
-    EXPECT_FALSE(show.fields.FlashShown);
+    EXPECT_TRUE(show.fields.firstPicture);
+    EXPECT_EQ(show.fields.currentItem, -1);
+    EXPECT_FALSE(show.fields.flashShown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoadImageMedia,

@@ -73,18 +73,18 @@ TEST(ConfigurationStart, PlaylistControls) {
 TEST(Lifecycle, DesktopStartShowsTheFirstItemAfterOneMillisecond) {
     ShowRig rig;
     rig.p.currentUser.set(kKey, "DesktopStart", int32_t{1});
-    TSSWindow& w = rig.StartShow();
+    Show& w = rig.StartShow();
 
     EXPECT_EQ(rig.p.slideTimer.interval(), 1);
     EXPECT_TRUE(rig.p.slideTimer.enabled());
     EXPECT_EQ(rig.p.desktop.captures, 1);
-    EXPECT_EQ(w.CurrentItem, -1);
-    EXPECT_EQ(w.sequence().Counter, 0);
+    EXPECT_EQ(w.state().currentItem, -1);
+    EXPECT_EQ(w.state().sequence.Counter, 0);
     EXPECT_FALSE(w.data().header().DesktopStart);  // the first item only
 
     rig.Advance(1);
-    EXPECT_EQ(w.CurrentItem, 0);
-    EXPECT_EQ(w.sequence().Counter, 1);
+    EXPECT_EQ(w.state().currentItem, 0);
+    EXPECT_EQ(w.state().sequence.Counter, 1);
     EXPECT_EQ(rig.p.slideTimer.interval(), 5000);
 }
 
@@ -102,11 +102,11 @@ TEST(Lifecycle, OneItemKeepsTheTimerOffUnlessItIsAFlashMovie) {
 
 TEST(Lifecycle, AnExitDuringATransitionAsksForThePasswordOnlyAfterIt) {
     ShowRig rig;
-    TSSWindow& w = rig.StartShow();
+    Show& w = rig.StartShow();
     rig.p.timers.advance(5000);  // the second item's transition starts
     ASSERT_TRUE(w.engine().TransitionRunning);
 
-    w.DeactivateScrSaver(InputEvent::Pressed(Key::Other));
+    w.onInput(InputEvent::Pressed(Key::Other));
     EXPECT_EQ(rig.p.window.passwordQuestions, 0);
     EXPECT_TRUE(w.engine().TransitionStop);
     EXPECT_FALSE(w.closed());
@@ -122,7 +122,7 @@ TEST(Lifecycle, ARefusedPasswordKeepsTheShow) {
     rig.p.window.passwordAccepted = false;
     bool suspendedWhileAsked = false;
     rig.p.window.onPassword = [&] { suspendedWhileAsked = rig.mode.ShowSuspended; };
-    TSSWindow& w = rig.StartShow();
+    Show& w = rig.StartShow();
 
     rig.Press(Key::Other);
     EXPECT_EQ(rig.p.window.passwordQuestions, 1);
@@ -132,7 +132,7 @@ TEST(Lifecycle, ARefusedPasswordKeepsTheShow) {
     EXPECT_TRUE(rig.p.slideTimer.enabled());
     EXPECT_TRUE(rig.p.sndPlay.isOpen());  // the music plays on
     rig.Advance(5000);
-    EXPECT_EQ(w.CurrentItem, 1);
+    EXPECT_EQ(w.state().currentItem, 1);
 }
 
 TEST(Lifecycle, TheMusicFileIsDeletedUnlessItIsTheUsersOwn) {
@@ -145,7 +145,7 @@ TEST(Lifecycle, TheMusicFileIsDeletedUnlessItIsTheUsersOwn) {
             rig.p.currentUser.set(kKey, "UseCustomPlaylist", int32_t{1});
             rig.p.currentUser.set(std::string(kKey) + "\\PlayList", "item0", mine.string());
         }
-        TSSWindow& w = rig.StartShow();
+        Show& w = rig.StartShow();
         fs::path playing = rig.p.sndPlay.fileName();
         EXPECT_EQ(playing, own ? mine : rig.p.temp() / "SSSND.wav");
         EXPECT_TRUE(fs::exists(playing));
@@ -179,8 +179,8 @@ TEST(Lifecycle, OnlyClosingTheConfigurationBoxSaves) {
         rig.mode.MainSaverActive = c.show;
         rig.mode.PresentationMode = c.presentation;
         rig.mode.PreviewActive = c.preview;
-        TSSWindow& w = rig.Start();
-        w.Close();
+        Show& w = rig.Start();
+        w.closeWindow();
         bool configBox = !c.show && !c.preview;
         EXPECT_EQ(rig.p.currentUser.writes.empty(), !configBox);
         if (configBox) {
@@ -264,7 +264,7 @@ TEST(Lifecycle, PreviewShowsOnlyItsPicture) {
         if (withPicture) content.previewPicture = testing::PatternBytes(54, 3);
         ShowRig rig(content);
         rig.mode.PreviewActive = true;
-        TSSWindow& w = rig.Start();
+        Show& w = rig.Start();
         std::vector<std::string>& log = rig.p.window.log;
         EXPECT_EQ(std::count(log.begin(), log.end(), withPicture ? "preview picture" : "preview black"), 1);
         EXPECT_EQ(rig.p.window.color, kColorBlack);
@@ -272,7 +272,7 @@ TEST(Lifecycle, PreviewShowsOnlyItsPicture) {
         EXPECT_FALSE(rig.p.slideTimer.enabled());
         EXPECT_FALSE(fs::exists(rig.p.temp() / "SSIMG.BMP"));
         EXPECT_EQ(rig.p.pictures.loads.size(), withPicture ? 1u : 0u);
-        w.Close();
+        w.closeWindow();
         EXPECT_EQ(rig.p.exitBanner.shown, 0);
         EXPECT_TRUE(rig.p.shell.opened.empty());
     }
@@ -292,14 +292,14 @@ TEST(Lifecycle, PreviewPictureFollowsTheFlashControlSection) {
 TEST(Lifecycle, AFailedReadQuitsWithoutAShow) {
     ShowRig rig;
     testing::WriteFile(rig.p.files.own, testing::PatternBytes(300));
-    TSSWindow& w = rig.StartShow();
+    Show& w = rig.StartShow();
     EXPECT_EQ(rig.p.window.quitRequests, 1);
     EXPECT_FALSE(rig.p.window.hook);
     EXPECT_FALSE(rig.p.slideTimer.enabled());
     EXPECT_EQ(rig.p.shell.messages.size(), 1u);
     std::vector<std::string>& log = rig.p.window.log;
     EXPECT_EQ(log.back(), "register hot keys");
-    w.FormClose();
+    w.close();
     EXPECT_EQ(rig.p.exitBanner.shown, 0);
 }
 
@@ -310,9 +310,9 @@ TEST(Lifecycle, AConfigurationBoxWhosePayloadFailedSavesNothing) {
     testing::WriteFile(rig.p.files.own, testing::PatternBytes(300));
     FakeConfigBox box;
     rig.p.window.configBox = &box;
-    TSSWindow& w = rig.Start();
+    Show& w = rig.Start();
     EXPECT_EQ(rig.p.window.quitRequests, 1);
-    w.Close();
+    w.closeWindow();
     EXPECT_TRUE(rig.p.currentUser.writes.empty());
     EXPECT_FALSE(rig.p.currentUser.keyExists("\\Software"));
 }
@@ -331,8 +331,8 @@ TEST(Lifecycle, AnUnregisteredFlashControlEndsTheCreation) {
     ShowRig rig(content);
     rig.p.flash.refusals = 1;
     rig.mode.MainSaverActive = true;
-    rig.window = std::make_unique<TSSWindow>(rig.p.platform, rig.mode);
-    EXPECT_THROW(rig.window->FormCreate(), FlashClassNotRegistered);
+    rig.window = std::make_unique<Show>(rig.p.platform, rig.mode);
+    EXPECT_THROW(rig.window->start(), FlashClassNotRegistered);
     std::vector<std::string>& log = rig.p.window.log;
     EXPECT_EQ(std::count(log.begin(), log.end(), "install hook"), 0);
     EXPECT_EQ(std::count(log.begin(), log.end(), "register hot keys"), 0);
@@ -349,8 +349,8 @@ TEST(Lifecycle, TheSecondMonitorIsUsedOnlyWhenThereIsOneAndItIsWanted) {
         ShowRig rig;
         if (c.monitors == 2) rig.p.screen.monitorList.push_back({64, 0, 128, 48});
         rig.p.currentUser.set(kKey, "DisableTwoMonitors", int32_t{c.disable});
-        TSSWindow& w = rig.StartShow();
-        EXPECT_EQ(w.DualMonitor, c.dual);
+        Show& w = rig.StartShow();
+        EXPECT_EQ(w.state().dualMonitor, c.dual);
         EXPECT_EQ(rig.p.window.secondFormsAlive, c.dual ? 1 : 0);
         rig.Press(Key::Other);
         EXPECT_EQ(rig.p.window.secondFormsAlive, 0);
@@ -359,11 +359,11 @@ TEST(Lifecycle, TheSecondMonitorIsUsedOnlyWhenThereIsOneAndItIsWanted) {
 
 TEST(Lifecycle, ClosingRunsOnceAndEndsInOrder) {
     ShowRig rig;
-    TSSWindow& w = rig.StartShow();
+    Show& w = rig.StartShow();
     testing::WriteFile(rig.p.temp() / "SSDATA.DAT", TextBytes("x"));
     rig.p.window.log.clear();
-    w.Close();
-    w.Close();
+    w.closeWindow();
+    w.closeWindow();
     std::vector<std::string> expected = {"hide",        "remove hook",  "destroy component",
                                          "exit banner", "close window", "close window"};
     EXPECT_EQ(rig.p.window.log, expected);
@@ -373,7 +373,7 @@ TEST(Lifecycle, ClosingRunsOnceAndEndsInOrder) {
     EXPECT_TRUE(w.engine().TransitionStop);
     EXPECT_TRUE(w.data().payload.items.empty());
 
-    w.FormDestroy();
+    w.destroyed();
     EXPECT_EQ(rig.p.window.log.back(), "unregister hot keys");
     EXPECT_FALSE(w.textTable().loaded());
 }

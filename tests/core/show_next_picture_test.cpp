@@ -30,8 +30,8 @@ class NextPictureTest : public ::testing::Test {
 protected:
     explicit NextPictureTest(const PayloadContent& content = testing::ShowContent()) : rig(content) {}
 
-    TSSWindow& start() {
-        rig.p.platform.workerDecoder = decoder.decoder();
+    Show& start() {
+        rig.p.platform.imaging.workerDecoder = decoder.decoder();
         return rig.StartShow();
     }
     // Waits (without a clock) until the worker has handed its result to the
@@ -40,14 +40,14 @@ protected:
         decoder.waitFinished(decodes);
         while (rig.window->nextPicture().decoding(rig.window->nextPicture().item())) std::this_thread::yield();
     }
-    const ItemDisplayState& display() { return rig.window->itemLoader().state(); }
+    const ItemDisplay& display() { return rig.window->state().display; }
 
     ShowRig rig;
     HeldDecoder decoder;
 };
 
 TEST_F(NextPictureTest, TheNextPictureIsDecodedFromMemoryAndHandedOverAtItsTick) {
-    TSSWindow& w = start();
+    Show& w = start();
     ASSERT_EQ(rig.p.pictures.loads.size(), 1u);  // item 0, by the show's loader
     waitForPrefetch(1);
     // The worker read item 1's member without writing its file.
@@ -61,12 +61,12 @@ TEST_F(NextPictureTest, TheNextPictureIsDecodedFromMemoryAndHandedOverAtItsTick)
                                                  HeldDecoder::kPictureSize.height));
 
     rig.Advance(5000);
-    EXPECT_EQ(w.CurrentItem, 1);
+    EXPECT_EQ(w.state().currentItem, 1);
     EXPECT_EQ(rig.p.pictures.loads.size(), 1u);  // no second decode
-    EXPECT_EQ(display().ReadSize, HeldDecoder::kPictureSize);
+    EXPECT_EQ(display().readSize, HeldDecoder::kPictureSize);
     // Composed on the frame, the still picture is not held beside it while
     // the next one is read.
-    EXPECT_EQ(display().ItemBitmap.width(), 0);
+    EXPECT_EQ(display().itemBitmap.width(), 0);
     EXPECT_FALSE(fs::exists(rig.p.temp() / "SSIMG.BMP"));
 
     // Item 1 is on screen: item 2 comes next and is decoded ahead in turn.
@@ -74,35 +74,35 @@ TEST_F(NextPictureTest, TheNextPictureIsDecodedFromMemoryAndHandedOverAtItsTick)
     ASSERT_EQ(decoder.decodes().size(), 2u);
     EXPECT_EQ(decoder.decodes()[1].bytes, ItemBytes(2));
     rig.Advance(3000);
-    EXPECT_EQ(w.CurrentItem, 2);
+    EXPECT_EQ(w.state().currentItem, 2);
     EXPECT_EQ(rig.p.pictures.loads.size(), 1u);
 }
 
 TEST_F(NextPictureTest, ATickWhileTheDecodeRunsComesAgainShortlyAndLoadsOnceItIsDone) {
     decoder.hold();
-    TSSWindow& w = start();
+    Show& w = start();
     decoder.waitStarted(1);
 
     rig.Advance(5000);
-    EXPECT_EQ(w.CurrentItem, 0);
+    EXPECT_EQ(w.state().currentItem, 0);
     EXPECT_EQ(rig.p.slideTimer.interval(), kDecodeAheadRetry);
     EXPECT_TRUE(rig.p.slideTimer.enabled());
     rig.Advance(3 * kDecodeAheadRetry);
-    EXPECT_EQ(w.CurrentItem, 0);
+    EXPECT_EQ(w.state().currentItem, 0);
     EXPECT_EQ(rig.p.image32.transitionsStarted(), 0);
 
     decoder.release();
     waitForPrefetch(1);
     rig.Advance(kDecodeAheadRetry);
-    EXPECT_EQ(w.CurrentItem, 1);
+    EXPECT_EQ(w.state().currentItem, 1);
     EXPECT_EQ(rig.p.pictures.loads.size(), 1u);
-    EXPECT_EQ(display().ReadSize, HeldDecoder::kPictureSize);
+    EXPECT_EQ(display().readSize, HeldDecoder::kPictureSize);
     EXPECT_EQ(rig.p.slideTimer.interval(), 3000);  // item 1's own period again
 }
 
 TEST_F(NextPictureTest, EscapeWhileTheNextPictureDecodesEndsTheShowWithoutWaiting) {
     decoder.hold();
-    TSSWindow& w = start();
+    Show& w = start();
     decoder.waitStarted(1);
     rig.Advance(5000 + kDecodeAheadRetry);
 
@@ -126,17 +126,17 @@ TEST_F(NextPictureTest, AWrongGuessOrAFailedDecodeLoadsThroughTheShowsLoader) {
         ShowRig show;
         HeldDecoder held;
         if (c.failDecode) held.failDecodes();
-        show.p.platform.workerDecoder = held.decoder();
-        TSSWindow& w = show.StartShow();
+        show.p.platform.imaging.workerDecoder = held.decoder();
+        Show& w = show.StartShow();
         held.waitFinished(1);
         while (w.nextPicture().decoding(1)) std::this_thread::yield();
 
         if (c.stepBack) w.presentation().ActBackExecute();
         show.Advance(5000);
-        EXPECT_EQ(w.CurrentItem, c.item);
+        EXPECT_EQ(w.state().currentItem, c.item);
         ASSERT_EQ(show.p.pictures.loads.size(), 2u);
         EXPECT_EQ(show.p.pictures.loads[1].bytes, ItemBytes(c.item));
-        EXPECT_EQ(w.itemLoader().state().ReadSize.width, 4);  // the show's loader's picture
+        EXPECT_EQ(w.state().display.readSize.width, 4);  // the show's loader's picture
         EXPECT_EQ(held.decodes()[0].bytes, ItemBytes(1));
     }
 }
@@ -152,8 +152,8 @@ TEST_F(NextPictureTest, OnlyStillPicturesAreDecodedAhead) {
         content.items[1].record.Ext = c.ext;
         ShowRig show(content);
         HeldDecoder held;
-        show.p.platform.workerDecoder = held.decoder();
-        TSSWindow& w = show.StartShow();
+        show.p.platform.imaging.workerDecoder = held.decoder();
+        Show& w = show.StartShow();
         if (c.decodes > 0) held.waitFinished(c.decodes);
         EXPECT_EQ(held.decodes().size(), c.decodes);
         EXPECT_EQ(w.nextPicture().item(), c.decodes > 0 ? 1 : -1);
@@ -166,7 +166,7 @@ TEST_F(NextPictureTest, RandomOrderDecodesNothingAheadAndDrawsAsBefore) {
     auto run = [&](bool decodeAhead) {
         ShowRig show(content);
         HeldDecoder held;
-        if (decodeAhead) show.p.platform.workerDecoder = held.decoder();
+        if (decodeAhead) show.p.platform.imaging.workerDecoder = held.decoder();
         show.StartShow();
         show.Advance(20000);
         EXPECT_TRUE(held.decodes().empty());
@@ -227,8 +227,8 @@ ItemOneShown ShowItemOne(const PayloadContent& content, bool ahead, const Bitmap
     show.p.pictures.setPicture(Pattern(9, 7));  // item 0 and the logo
     HeldDecoder held;
     held.givePicture(picture, fullSize);
-    if (ahead) show.p.platform.workerDecoder = held.decoder();
-    TSSWindow& w = show.StartShow();
+    if (ahead) show.p.platform.imaging.workerDecoder = held.decoder();
+    Show& w = show.StartShow();
     ItemOneShown shown;
     if (ahead) {
         held.waitFinished(1);
@@ -243,10 +243,10 @@ ItemOneShown ShowItemOne(const PayloadContent& content, bool ahead, const Bitmap
     const Bitmap32& screen = show.p.image32.bitmap();
     for (int y = 0; y < screen.height(); ++y)
         shown.pixels.insert(shown.pixels.end(), screen.row(y), screen.row(y) + screen.width());
-    shown.rect = w.itemLoader().state().ItemRect;
+    shown.rect = w.state().display.itemRect;
     shown.randomAsked = show.p.random.asked;
     shown.loadsAtTick = show.p.pictures.loads.size() - loadsBefore;
-    shown.currentItem = w.CurrentItem;
+    shown.currentItem = w.state().currentItem;
     return shown;
 }
 
@@ -355,14 +355,14 @@ TEST_F(NextPictureTest, WhatChangedBeforeTheTickIsLoadedOrComposedAnew) {
 }
 
 TEST_F(NextPictureTest, TheTickOfAReadyPictureReadsNothingFromTheProgramFile) {
-    TSSWindow& w = start();
+    Show& w = start();
     waitForPrefetch(1);
     ASSERT_TRUE(w.nextPicture().frameReady(1));
     // The member was read ahead: a program file that can no longer give it
     // does not matter to the tick.
     std::filesystem::resize_file(rig.p.files.own, 0);
     rig.Advance(5000);
-    EXPECT_EQ(w.CurrentItem, 1);
+    EXPECT_EQ(w.state().currentItem, 1);
     EXPECT_EQ(rig.p.pictures.loads.size(), 1u);
     EXPECT_EQ(rig.p.image32.transitionsStarted(), 1);
     EXPECT_FALSE(fs::exists(rig.p.temp() / "SSIMG.BMP"));

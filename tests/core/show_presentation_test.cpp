@@ -9,6 +9,7 @@
 #include "fakes/fake_files.h"
 #include "fakes/fake_screen.h"
 #include "fakes/fake_shell.h"
+#include "fakes/invokers.h"
 #include "fakes/scripted_random.h"
 #include "fakes/virtual_timers.h"
 #include "show/input_hook.h"
@@ -22,6 +23,7 @@ using testing::FakeControl;
 using testing::FakeFiles;
 using testing::FakeScreen;
 using testing::FakeShell;
+using testing::InlineInvoker;
 using testing::ScriptedRandom;
 using testing::VirtualTimers;
 
@@ -69,25 +71,23 @@ class ShowWindow : public SlideShowWindow, public PresentationWindow, public Inp
 public:
     ShowWindow(std::atomic<bool>& running, FakeShell& shell) : running_(running), shell_(shell) {}
 
-    void FinishScreenSaver(bool exitRequested) override { calls.push_back(exitRequested ? "finish" : "finish?"); }
-    void StopItem() override {}
-    void LoadImage(int index, bool) override {
+    void finishShow(bool exitRequested) override { calls.push_back(exitRequested ? "finish" : "finish?"); }
+    void stopItem() override {}
+    void showItem(int index, bool) override {
         loads.push_back(index);
         bool first = currentItem < 0;
         currentItem = index;
         if (!first) running_ = true;
     }
-    void LoadPreviewImage() override {}
-    void AnimateGif() override {}
-    void DisplayExitBanner() override {}
-    bool VideoPlaying() const override { return false; }
-    int CurrentItem() const override { return currentItem; }
+    void showPreviewPicture() override {}
+    void animateGif() override {}
+    void showExitBanner() override {}
 
     void ChooseNextCounter() override { slides->ChooseNextCounter(); }
     void HideMainForm() override { calls.push_back("hide, opened " + std::to_string(shell_.opened.size())); }
     void CloseMainForm() override { calls.push_back("close, opened " + std::to_string(shell_.opened.size())); }
 
-    void SetCurrentImageAsWallpaper() override { calls.push_back("wallpaper"); }
+    void useShownPictureAsWallpaper() override { calls.push_back("wallpaper"); }
     void ShowPresPanel() override { presentation->ShowPresPanel(); }
     Rect PresPanelBounds() const override { return presentation->PresPanelBounds(); }
     void ActNextExecute() override { presentation->ActNextExecute(); }
@@ -95,7 +95,7 @@ public:
     // The worker's completion handler.
     void endTransition() {
         running_ = false;
-        slides->RestartTimer();
+        slides->onTransitionEnded();
         presentation->TransitionEnded();
     }
 
@@ -113,6 +113,7 @@ private:
 class PresentationShow : public ::testing::Test {
 protected:
     void SetUp() override {
+        state.data.payload.strings.Effect = "\x01\x02";
         header.ItemCount = 5;
         header.Seconds = 5;
         // A presentation's fixed exit rules: Escape only.
@@ -125,15 +126,15 @@ protected:
         mode.MainSaverActive = true;
         window.slides = &slides;
         window.presentation = &presentation;
-        timer.setOnTimer([this] { slides.TimerTimer(); });
+        timer.setOnTimer([this] { slides.onTick(); });
         hideTimer.setOnTimer([this] { presentation.PresPanelHideTimerTimer(); });
 
         presentation.PreparePresPanel();
-        slides.StartShow();
+        slides.start();
         // The host component has hidden the cursor when the show starts.
         screen.displayCount = -1;
         screen.cursor = {400, 300};
-        hook.SaveCursorPos();
+        hook.saveCursorPos();
     }
 
     // The slide timer's next tick, and the end of its transition.
@@ -143,26 +144,21 @@ protected:
     }
     void moveTo(int x, int y) {
         screen.cursor = {x, y};
-        hook.DeactivateScrSaver(InputEvent::Moved());
+        hook.onInput(InputEvent::Moved());
     }
     void clickAt(int x, int y) {
         screen.cursor = {x, y};
-        hook.DeactivateScrSaver(InputEvent::Clicked(MouseButton::Left));
+        hook.onInput(InputEvent::Clicked(MouseButton::Left));
     }
     bool bar() const { return panel.visible(); }
     bool playEnabled() const { return play.enabled(); }
     bool pauseEnabled() const { return pause.enabled(); }
 
-    PayloadHeader header;
-    std::vector<ItemRecord> items;
-    std::string effect = "\x01\x02";
-    std::string F1Link;
-    std::string ExitLink;
+    SlideShowState state;
+    PayloadHeader& header = state.data.payload.header;
+    std::vector<ItemRecord>& items = state.data.payload.items;
+    SequenceState& sequence = state.sequence;
     ShowModeFlags mode;
-    std::atomic<bool> running{false};
-    std::atomic<bool> stop{false};
-    std::atomic<bool> skip{false};
-    SequenceState sequence;
     ScriptedRandom random;
     VirtualTimers time;
     VirtualTimers::VirtualTimer& timer = time.create("Timer");
@@ -173,8 +169,13 @@ protected:
     CursorVisibility cursor{screen};
     FakeShell shell;
     FakeFiles files{"/shows"};
+    InlineInvoker invoker;
+    TransitionEngine engine{invoker, clock, random};
+    std::atomic<bool>& running = engine.TransitionRunning;
+    std::atomic<bool>& stop = engine.TransitionStop;
+    std::atomic<bool>& skip = engine.TransitionSkip;
     ShowWindow window{running, shell};
-    SlideTimer slides{{header, items, effect, mode, running, stop, sequence, random, timer}, window};
+    SlideTimer slides{state, {mode, engine, random, timer}, window};
     Presentation presentation{{{panel, play, pause, back, next, close},
                                timer,
                                hideTimer,
@@ -189,7 +190,7 @@ protected:
                                shell,
                                files},
                               window};
-    InputHook hook{{header, F1Link, ExitLink, mode, screen, cursor}, window};
+    InputHook hook{state, {mode, screen, cursor}, window};
 };
 
 TEST_F(PresentationShow, StartsWithTheBarHiddenInPlaceAndPauseOffered) {
@@ -375,7 +376,7 @@ TEST_F(PresentationShow, NextAndBackDuringATransitionWaitForItsEnd) {
         window.currentItem = -1;
         mode.PresentationPlaying = true;
         presentation.PreparePresPanel();
-        slides.StartShow();
+        slides.start();
         time.advance(5000);
         ASSERT_TRUE(running);
         if (c.paused) {
@@ -438,10 +439,10 @@ TEST_F(PresentationShow, CloseClosesTheFormWithoutTheShowsFinishEscapeFinishes) 
     EXPECT_EQ(window.calls, (std::vector<std::string>{"close, opened 0"}));
 
     window.calls.clear();
-    hook.DeactivateScrSaver(InputEvent::Pressed(Key::Other));
-    hook.DeactivateScrSaver(InputEvent::Clicked(MouseButton::Right));
+    hook.onInput(InputEvent::Pressed(Key::Other));
+    hook.onInput(InputEvent::Clicked(MouseButton::Right));
     EXPECT_TRUE(window.calls.empty());
-    hook.DeactivateScrSaver(InputEvent::Pressed(Key::Escape));
+    hook.onInput(InputEvent::Pressed(Key::Escape));
     EXPECT_EQ(window.calls, (std::vector<std::string>{"finish"}));
 }
 

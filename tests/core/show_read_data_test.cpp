@@ -86,7 +86,7 @@ TEST_F(ReadDataTest, WithoutStoredSettingsTheShowUsesThePayloadExactly) {
     EXPECT_EQ(data.payload.melodies.size(), 1u);
     EXPECT_EQ(data.payload.fileSize, static_cast<int64_t>(fs::file_size(p.files.own)));
     EXPECT_FALSE(data.extras.UseCustomPlaylist);
-    EXPECT_FALSE(data.OwnPlaylist);
+    EXPECT_FALSE(data.ownPlaylist);
     EXPECT_EQ(data.tempFolder, p.temp());
     EXPECT_EQ(data.background.BackgroundBitmap.bounds(), Rect::FromSize(64, 48));
     EXPECT_EQ(data.title, "Tulips");
@@ -113,8 +113,8 @@ TEST_F(ReadDataTest, AnEmptySaverNameReadsTheSettingsOfTheGlowmereKeyItself) {
     p.currentUser.set("\\Software\\Glowmere\\PlayList", "item0", std::string("C:\\mine.wav"));
     ASSERT_TRUE(Read());
     EXPECT_EQ(data.header().Seconds, 42);
-    ASSERT_TRUE(data.OwnPlaylist);
-    EXPECT_EQ(*data.OwnPlaylist, std::vector<std::filesystem::path>{"C:\\mine.wav"});
+    ASSERT_TRUE(data.ownPlaylist);
+    EXPECT_EQ(*data.ownPlaylist, std::vector<std::filesystem::path>{"C:\\mine.wav"});
 }
 
 TEST_F(ReadDataTest, APresentationEndsOnlyByEscape) {
@@ -137,8 +137,8 @@ TEST_F(ReadDataTest, TheOwnPlaylistIsReadUpToItsGapWithEmptyEntriesKept) {
     p.currentUser.set(std::string(kKey) + "\\PlayList", "item1", std::string(""));
     p.currentUser.set(std::string(kKey) + "\\PlayList", "item3", std::string("C:\\never.mp3"));
     ASSERT_TRUE(Read());
-    ASSERT_TRUE(data.OwnPlaylist);
-    EXPECT_EQ(*data.OwnPlaylist, (std::vector<fs::path>{"C:\\a.mp3", ""}));
+    ASSERT_TRUE(data.ownPlaylist);
+    EXPECT_EQ(*data.ownPlaylist, (std::vector<fs::path>{"C:\\a.mp3", ""}));
 }
 
 TEST_F(ReadDataTest, TheConfigurationBoxReadsNoTablesAndNoMembers) {

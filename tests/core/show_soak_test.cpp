@@ -71,7 +71,7 @@ TEST(ShowSoak, TenThousandRandomStepsKeepTheShowWhole) {
 
     int sessions = 0;
     int shown = 0;
-    TSSWindow* w = &rig.StartShow();
+    Show* w = &rig.StartShow();
     int items = static_cast<int>(w->data().payload.items.size());
     for (int step = 0; step < kSteps; ++step) {
         if (chance(60)) {
@@ -94,10 +94,10 @@ TEST(ShowSoak, TenThousandRandomStepsKeepTheShowWhole) {
         }
 
         ASSERT_FALSE(w->engine().TransitionRunning) << "step " << step;
-        ASSERT_GE(w->CurrentItem, -1);
-        ASSERT_LT(w->CurrentItem, items);
+        ASSERT_GE(w->state().currentItem, -1);
+        ASSERT_LT(w->state().currentItem, items);
         ASSERT_FALSE(rig.mode.ShowSuspended);
-        if (w->CurrentItem >= 0) ++shown;
+        if (w->state().currentItem >= 0) ++shown;
         // The recording display keeps a copy per event: keep it small.
         p.image32.events.clear();
 

@@ -33,7 +33,7 @@ using testing::ScriptedRandom;
 using testing::TempDir;
 using testing::VirtualTimers;
 
-class VideoItemTest : public ::testing::Test, public VideoItemWindow {
+class VideoItemTest : public ::testing::Test {
 protected:
     VideoItemTest() {
         header.ItemCount = 3;
@@ -42,13 +42,15 @@ protected:
         timer.setEnabled(true);
     }
 
-    void ShowMediaFrame() override { player.media.commands.push_back("frame"); }
-
-    void Show(int index = 1, int mode = kSizeUnchanged) { video.ShowVideoItem(index, member, mode); }
+    void Show(int index = 1, int mode = kSizeUnchanged) { video.showItem(index, member, mode); }
 
     TempDir dir;
     fs::path member = dir / "SSIMG.avi";
-    PayloadHeader header;
+    SlideShowState state;
+    PayloadHeader& header = state.data.payload.header;
+    bool& videoPlaying = state.videoPlaying;
+    int& shownItem = state.shownItem;
+    int& currentItem = state.currentItem;
     FakeVideoPlayer player;
     FakeControl panel{Rect{}, false, true};
     FakeScreen screen;
@@ -57,11 +59,7 @@ protected:
     Timer& timer = timers.create("Timer");
     FakeTaskbar taskbar;
     FakeFiles files{dir.path()};
-    bool VideoPlaying = false;
-    int ShownItem = 0;
-    int CurrentItem = 0;
-    VideoItem video{
-        {header, player, panel, screen, random, timer, taskbar, files, VideoPlaying, ShownItem, CurrentItem}, *this};
+    VideoItem video{state, {player, panel, screen, random, timer, taskbar, files}};
 };
 
 TEST_F(VideoItemTest, PlaysInThePlacedPanelWithTheSlideTimerOff) {
@@ -69,7 +67,7 @@ TEST_F(VideoItemTest, PlaysInThePlacedPanelWithTheSlideTimerOff) {
     Show(2);
 
     EXPECT_EQ(player.media.commands,
-              (std::vector<std::string>{"frame", "window none", "close", "file SSIMG.avi", "open", "where source",
+              (std::vector<std::string>{"window none", "close", "file SSIMG.avi", "open", "where source",
                                         "window panel", "put destination", "play notify"}));
     // 320 × 240 unchanged on 800 × 600: one pixel more each way, centred.
     EXPECT_EQ(panel.bounds(), (Rect{240, 180, 561, 421}));
@@ -78,9 +76,9 @@ TEST_F(VideoItemTest, PlaysInThePlacedPanelWithTheSlideTimerOff) {
     EXPECT_TRUE(panel.visible());
     EXPECT_FALSE(panel.enabled());
     EXPECT_FALSE(timer.enabled());
-    EXPECT_TRUE(VideoPlaying);
-    EXPECT_EQ(ShownItem, -1);
-    EXPECT_EQ(CurrentItem, 2);
+    EXPECT_TRUE(videoPlaying);
+    EXPECT_EQ(shownItem, -1);
+    EXPECT_EQ(currentItem, 2);
     EXPECT_FALSE(header.DesktopStart);
 }
 
@@ -119,7 +117,7 @@ TEST_F(VideoItemTest, MutedOnlyWhenTheShowSaysSo) {
     player.refuseMute = true;
     Show();
     EXPECT_FALSE(player.muted);
-    EXPECT_TRUE(VideoPlaying);
+    EXPECT_TRUE(videoPlaying);
     EXPECT_TRUE(player.media.waitsForEnd());
 }
 
@@ -139,7 +137,7 @@ TEST_F(VideoItemTest, ASuccessfulEndMovesOnAndDeletesTheMember) {
     EXPECT_EQ(taskbar.calls, (std::vector<std::string>{"hide", "show"}));
     EXPECT_FALSE(panel.visible());
     EXPECT_FALSE(fs::exists(member));
-    EXPECT_FALSE(VideoPlaying);
+    EXPECT_FALSE(videoPlaying);
     timers.advance(1);
     EXPECT_EQ(slideTicks, std::vector<uint64_t>{60001});
 }
@@ -152,7 +150,7 @@ TEST_F(VideoItemTest, OtherEndsAreNotActedOn) {
         EXPECT_TRUE(player.media.commands.empty());
         EXPECT_TRUE(fs::exists(member));
         EXPECT_TRUE(panel.visible());
-        EXPECT_TRUE(VideoPlaying);
+        EXPECT_TRUE(videoPlaying);
         EXPECT_FALSE(timer.enabled());
         EXPECT_TRUE(taskbar.calls.empty());
     }
@@ -167,13 +165,13 @@ TEST_F(VideoItemTest, AOneItemShowLoopsItsVideoAndKeepsTheFile) {
         EXPECT_EQ(player.media.commands, (std::vector<std::string>{"rewind", "play notify"}));
     }
     EXPECT_TRUE(fs::exists(member));
-    EXPECT_TRUE(VideoPlaying);
+    EXPECT_TRUE(videoPlaying);
     EXPECT_FALSE(timer.enabled());
 }
 
 TEST_F(VideoItemTest, ALateReportOnlyClosesThePlayer) {
     Show();
-    VideoPlaying = false;  // the show has left the video
+    videoPlaying = false;  // the show has left the video
     player.media.commands.clear();
     player.media.deliver(NotifyResult::Successful);
     EXPECT_EQ(player.media.commands, std::vector<std::string>{"close"});
@@ -187,25 +185,24 @@ TEST_F(VideoItemTest, FailuresWhileEndingAreSwallowedAndTheTaskbarComesBack) {
         void close() override { throw MediaError("the device is gone"); }
     };
     FailingClose failing;
-    VideoItem other(
-        {header, failing, panel, screen, random, timer, taskbar, files, VideoPlaying, ShownItem, CurrentItem}, *this);
-    VideoPlaying = true;
+    VideoItem other(state, {failing, panel, screen, random, timer, taskbar, files});
+    videoPlaying = true;
     EXPECT_NO_THROW(failing.media.deliver(NotifyResult::Successful));
     EXPECT_TRUE(taskbar.shown);
-    EXPECT_TRUE(VideoPlaying);
+    EXPECT_TRUE(videoPlaying);
 }
 
 TEST_F(VideoItemTest, AVideoThatCannotOpenFailsTheItem) {
     player.media.refuse.insert("SSIMG.avi");
     EXPECT_THROW(Show(), MediaError);
-    EXPECT_FALSE(VideoPlaying);
+    EXPECT_FALSE(videoPlaying);
     EXPECT_TRUE(timer.enabled());
     EXPECT_FALSE(panel.visible());
 }
 
 TEST_F(VideoItemTest, StopVideoClosesAndDeletes) {
     Show();
-    video.StopVideo();
+    video.stop();
     EXPECT_FALSE(player.media.isOpen());
     EXPECT_FALSE(fs::exists(member));
 }

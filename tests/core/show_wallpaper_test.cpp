@@ -67,21 +67,17 @@ protected:
         std::vector<uint8_t> payload = BuildPayload(content);
         file.insert(file.end(), payload.begin(), payload.end());
         testing::WriteFile(files.own, file);
-        Payload read = ReadPayload(files.own);
-        header = read.header;
-        items = read.items;
-        payloadStart = PayloadStart(read.header, read.fileSize);
+        state.data.payload = ReadPayload(files.own);
+        state.data.programFile = files.own;
+        state.data.title = "My Show";
+        state.shownItem = 0;
     }
 
-    void DrawDisplayText(int x, int y, std::string_view text) override {
+    void drawDisplayText(int x, int y, std::string_view text) override {
         notices.push_back(std::to_string(x) + "," + std::to_string(y) + " " + std::string(text));
     }
 
-    Wallpaper Make() {
-        return Wallpaper(
-            {header, items, ShownItem, files.own, payloadStart, host, files, loader, registry, desktop, shell, title},
-            *this);
-    }
+    Wallpaper Make() { return Wallpaper(state, {host, files, loader, registry, desktop, shell}, *this); }
 
     std::optional<std::string> Value(const std::string& name) {
         auto value = registry.get(kDesktop, name);
@@ -96,20 +92,19 @@ protected:
     FakeTempFolder host{temp};
     std::vector<uint8_t> jpegBytes = testing::PatternBytes(4000, 4);
     std::vector<uint8_t> bmpBytes = EncodeBmp(Picture(5, 3));
-    PayloadHeader header;
-    std::vector<ItemRecord> items;
-    int64_t payloadStart = 0;
-    int ShownItem = 0;
+    SlideShowState state;
+    PayloadHeader& header = state.data.payload.header;
+    std::vector<ItemRecord>& items = state.data.payload.items;
+    int& shownItem = state.shownItem;
     FakePictureLoader loader{Picture(12, 7)};
     MemoryRegistry registry;
     FakeDesktopWallpaper desktop;
     FakeShell shell;
-    std::string title = "My Show";
     std::vector<std::string> notices;
 };
 
 TEST_F(WallpaperTest, APictureBecomesABitmapOfItsSize) {
-    Make().SetCurrentImageAsWallpaper();
+    Make().useShownPictureAsWallpaper();
 
     EXPECT_EQ(notices, std::vector<std::string>{"100,200 Setting this picture as wallpaper"});
     ASSERT_EQ(loader.loads.size(), 1u);
@@ -126,9 +121,9 @@ TEST_F(WallpaperTest, APictureBecomesABitmapOfItsSize) {
 }
 
 TEST_F(WallpaperTest, ABitmapIsCopiedByteForByte) {
-    ShownItem = 1;
+    shownItem = 1;
     testing::WriteFile(wallpaper(), testing::PatternBytes(10));  // an older wallpaper is replaced
-    Make().SetCurrentImageAsWallpaper();
+    Make().useShownPictureAsWallpaper();
     EXPECT_TRUE(loader.loads.empty());
     EXPECT_EQ(testing::ReadFile(wallpaper()), bmpBytes);
     EXPECT_FALSE(fs::exists(temp / "SSWIMG.bmp"));
@@ -150,7 +145,7 @@ TEST_F(WallpaperTest, RegistryValuesThenTheSystemCall) {
             EXPECT_EQ(Value("Wallpaper"), wallpaper().string());
             EXPECT_EQ(Value("WallpaperStyle"), c.style);
         };
-        Make().SetCurrentImageAsWallpaper();
+        Make().useShownPictureAsWallpaper();
         EXPECT_EQ(Value("Wallpaper"), wallpaper().string());
         EXPECT_EQ(Value("TileWallpaper"), "0");
         EXPECT_EQ(Value("WallpaperStyle"), c.style);
@@ -224,8 +219,8 @@ TEST(SetWallpaper, ValuesByStyle) {
 }
 
 TEST_F(WallpaperTest, NothingWhileAFlashOrVideoItemIsOnScreen) {
-    ShownItem = -1;
-    Make().SetCurrentImageAsWallpaper();
+    shownItem = -1;
+    Make().useShownPictureAsWallpaper();
     EXPECT_TRUE(notices.empty());
     EXPECT_TRUE(loader.loads.empty());
     EXPECT_FALSE(fs::exists(wallpaper()));
@@ -256,8 +251,8 @@ TEST_F(WallpaperTest, FailuresShowOneMessageAndChangeNothingElse) {
         Payload read = ReadPayload(files.own);
         items = read.items;
         c.arrange();
-        ShownItem = c.item;
-        Make().SetCurrentImageAsWallpaper();
+        shownItem = c.item;
+        Make().useShownPictureAsWallpaper();
         ASSERT_EQ(shell.messages.size(), 1u);
         EXPECT_NE(shell.messages[0].text.find(c.textHas), std::string::npos) << shell.messages[0].text;
         EXPECT_EQ(shell.messages[0].caption, "My Show");
@@ -270,7 +265,7 @@ TEST_F(WallpaperTest, FailuresShowOneMessageAndChangeNothingElse) {
 
 TEST_F(WallpaperTest, ARegistryThatRefusesIsReported) {
     registry.refuseCreate = true;
-    Make().SetCurrentImageAsWallpaper();
+    Make().useShownPictureAsWallpaper();
     ASSERT_EQ(shell.messages.size(), 1u);
     EXPECT_NE(shell.messages[0].text.find("Control Panel\\Desktop"), std::string::npos);
     EXPECT_TRUE(desktop.applied.empty());

@@ -1,4 +1,4 @@
-// TSSWindow end to end on the fake platform: a show started, run in virtual
+// Show end to end on the fake platform: a show started, run in virtual
 // time with its transitions, and ended by the input it exits on, asserting
 // what the platform was asked to do on the way.
 
@@ -34,22 +34,22 @@ TEST(ShowWindow, StartAdvanceTwelveSecondsAndMoveTheMouseSixPixels) {
     std::string iexplore = programFiles + "\\Internet Explorer\\iexplore.exe";
     testing::WriteBrowser(iexplore);
 
-    TSSWindow& w = rig.StartShow();
+    Show& w = rig.StartShow();
     std::vector<SlideTick> ticks;
     p.slideTimer.setOnTimer([&] {
-        w.TimerTimer();
-        ticks.push_back({p.timers.now(), w.CurrentItem, p.slideTimer.interval()});
+        w.onSlideTimer();
+        ticks.push_back({p.timers.now(), w.state().currentItem, p.slideTimer.interval()});
     });
 
     // The first picture is on screen at once, without a transition.
-    EXPECT_EQ(w.CurrentItem, 0);
-    EXPECT_EQ(w.sequence().Counter, 1);
+    EXPECT_EQ(w.state().currentItem, 0);
+    EXPECT_EQ(w.state().sequence.Counter, 1);
     EXPECT_EQ(p.slideTimer.interval(), 5000);
     EXPECT_TRUE(p.slideTimer.enabled());
     EXPECT_EQ(p.image32.transitionsStarted(), 0);
     EXPECT_TRUE(p.window.hook);
     EXPECT_EQ(p.window.title, "Tulips");
-    EXPECT_EQ(w.SavedCursorPos(), (Point{32, 24}));
+    EXPECT_EQ(w.savedCursorPos(), (Point{32, 24}));
     ASSERT_EQ(p.pictures.loads.size(), 1u);
     EXPECT_EQ(p.pictures.loads[0].path, p.temp() / "SSIMG.BMP");
     EXPECT_EQ(p.pictures.loads[0].bytes, testing::PatternBytes(64, 10));
@@ -105,7 +105,7 @@ TEST(ShowWindow, TransitionsTakeTheirStepsFromTheWindowsDpi) {
     for (const auto& [dpi, steps] : {std::pair{96, 12}, std::pair{192, 4}}) {
         ShowRig rig;
         rig.p.window.windowDpi = dpi;
-        TSSWindow& w = rig.StartShow();
+        Show& w = rig.StartShow();
         rig.Advance(5000);
         ASSERT_EQ(rig.p.image32.transitionsStarted(), 1) << dpi << " DPI";
         EXPECT_EQ(w.engine().TransitionSteps, steps) << dpi << " DPI";
@@ -119,7 +119,7 @@ TEST(ShowWindow, APresentationIsSteeredByItsBar) {
     FakeShowPlatform& p = rig.p;
     p.screen.monitorList = {Rect::FromSize(640, 480)};
     rig.mode.PresentationMode = true;
-    TSSWindow& w = rig.StartShow();
+    Show& w = rig.StartShow();
     EXPECT_EQ(p.window.quitRequests, 0);
     EXPECT_FALSE(w.data().header().ExitMouseMove);
     EXPECT_EQ(p.presPanel.bounds(), (Rect{223, 419, 416, 460}));
@@ -129,11 +129,11 @@ TEST(ShowWindow, APresentationIsSteeredByItsBar) {
     EXPECT_TRUE(p.presPanel.visible());
     rig.Send(InputEvent::Clicked(MouseButton::Left));  // beside the bar: the next item at once
     rig.Advance(1);
-    EXPECT_EQ(w.CurrentItem, 1);
+    EXPECT_EQ(w.state().currentItem, 1);
 
     w.presentation().ActPauseExecute();
     rig.Advance(20000);
-    EXPECT_EQ(w.CurrentItem, 1);
+    EXPECT_EQ(w.state().currentItem, 1);
 
     rig.Press(Key::Escape);
     EXPECT_TRUE(w.closed());
@@ -145,31 +145,31 @@ TEST(ShowWindow, AVideoHoldsTheShowUntilItEnds) {
     content.items[1].record.Ext = ".AVI";
     ShowRig rig(content);
     FakeShowPlatform& p = rig.p;
-    TSSWindow& w = rig.StartShow();
+    Show& w = rig.StartShow();
 
     rig.Advance(5000);
-    EXPECT_EQ(w.CurrentItem, 1);
-    EXPECT_TRUE(w.VideoPlaying);
+    EXPECT_EQ(w.state().currentItem, 1);
+    EXPECT_TRUE(w.state().videoPlaying);
     EXPECT_FALSE(p.slideTimer.enabled());
     fs::path video = p.temp() / "SSIMG.AVI";
     EXPECT_TRUE(fs::exists(video));
     rig.Advance(60000);
-    EXPECT_EQ(w.CurrentItem, 1);
+    EXPECT_EQ(w.state().currentItem, 1);
 
     p.mplay.media.end();  // the video played to its end
     EXPECT_FALSE(fs::exists(video));
     rig.Advance(1);
-    EXPECT_EQ(w.CurrentItem, 2);
-    EXPECT_FALSE(w.VideoPlaying);
+    EXPECT_EQ(w.state().currentItem, 2);
+    EXPECT_FALSE(w.state().videoPlaying);
 }
 
 TEST(ShowWindow, EndingDuringAVideoClosesItAndDeletesItsFile) {
     PayloadContent content = testing::ShowContent();
     content.items[0].record.Ext = ".AVI";
     ShowRig rig(content);
-    TSSWindow& w = rig.StartShow();
+    Show& w = rig.StartShow();
     fs::path video = rig.p.temp() / "SSIMG.AVI";
-    ASSERT_TRUE(w.VideoPlaying);
+    ASSERT_TRUE(w.state().videoPlaying);
     ASSERT_TRUE(fs::exists(video));
     rig.Press(Key::Other);
     EXPECT_TRUE(w.closed());
@@ -184,12 +184,12 @@ TEST(ShowWindow, ASingleFlashMovieIsLoadedAgainEachPeriod) {
     content.items[0].member = StoreMember(testing::FlashMovie());
     ShowRig rig(content);
     FakeShowPlatform& p = rig.p;
-    TSSWindow& w = rig.StartShow();
-    EXPECT_TRUE(w.FlashShown);
+    Show& w = rig.StartShow();
+    EXPECT_TRUE(w.state().flashShown);
     EXPECT_TRUE(p.slideTimer.enabled());
     size_t controls = p.flash.controls.size();
     rig.Advance(5000);
-    EXPECT_TRUE(w.FlashShown);
+    EXPECT_TRUE(w.state().flashShown);
     EXPECT_EQ(p.flash.controls.size(), controls + 1);  // a fresh control for the movie
     // The tick stopped the old movie before the new one.
     EXPECT_FALSE(p.flash.controls[controls - 1]->running);

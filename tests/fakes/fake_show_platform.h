@@ -1,5 +1,5 @@
 #pragma once
-// Everything a TSSWindow needs from the platform, as fakes in one object:
+// Everything a Show needs from the platform, as fakes in one object:
 // virtual timers, recording players, an in-memory current-user and
 // local-machine store, a folder under a test directory as the temporary
 // folder, and a main window that records what the logic asked of it.
@@ -37,7 +37,7 @@
 #include "payload/writer.h"
 #include "platform/desktop_capture.h"
 #include "platform/system_colors.h"
-#include "show/ss_window.h"
+#include "show/show.h"
 #include "support/test_files.h"
 
 namespace kestrel::testing {
@@ -121,13 +121,13 @@ public:
 
 class FakeSecondForm : public SecondMonitorForm {
 public:
-    FakeSecondForm(Rect bounds, int& alive) : bounds(bounds), display(bounds.width(), bounds.height()), alive_(alive) {
+    FakeSecondForm(Rect bounds, int& alive) : bounds(bounds), surface(bounds.width(), bounds.height()), alive_(alive) {
         ++alive_;
     }
     ~FakeSecondForm() override { --alive_; }
-    DisplaySurface& image() override { return display; }
+    DisplaySurface& display() override { return surface; }
     Rect bounds;
-    FakeDisplaySurface display;
+    FakeDisplaySurface surface;
 
 private:
     int& alive_;
@@ -323,21 +323,27 @@ struct FakeShowPlatform {
     FakeMainWindow window;
     FakeExitBannerWindow exitBanner{window.log};
 
-    ShowPlatform platform{slideTimer,   gifTimer,
-                          flashTimer,   presPanelHideTimer,
-                          mplay,        sndPlay,
-                          enterSndPlay, image32,
-                          panelDisplay, {presPanel, actPlay, actPause, actBack, actNext, actClose},
-                          flash,        taskbar,
-                          wallpaper,    exitBanner,
-                          screen,       cursor,
-                          files,        shell,
-                          currentUser,  localMachine,
-                          tempFolder,   pictures,
-                          text,         desktop,
-                          systemColors, clock,
-                          random,       transitionRandom,
-                          invoker,      window};
+    ShowPlatform platform{
+        .window = window,
+        .timers = {.slide = slideTimer, .gif = gifTimer, .flash = flashTimer, .barHide = presPanelHideTimer},
+        .displays = {.primary = image32,
+                     .mediaPanel = panelDisplay,
+                     .bar = {presPanel, actPlay, actPause, actBack, actNext, actClose},
+                     .exitBanner = exitBanner},
+        .players = {.video = mplay, .music = sndPlay, .enterSound = enterSndPlay, .flash = flash},
+        .system = {.screen = screen,
+                   .cursor = cursor,
+                   .files = files,
+                   .shell = shell,
+                   .currentUser = currentUser,
+                   .localMachine = localMachine,
+                   .tempFolder = tempFolder,
+                   .taskbar = taskbar,
+                   .wallpaper = wallpaper,
+                   .desktop = desktop,
+                   .systemColors = systemColors},
+        .imaging = {.pictures = pictures, .text = text},
+        .runtime = {.clock = clock, .random = random, .transitionRandom = transitionRandom, .invoker = invoker}};
 };
 
 // A show ready to run: a payload of three still pictures (item 1 shown for
@@ -367,7 +373,7 @@ inline PayloadContent ShowContent() {
     return content;
 }
 
-// A TSSWindow on the fake platform, with the input the hook sees.
+// A Show on the fake platform, with the input the hook sees.
 class ShowRig {
 public:
     ShowRig() { WriteProgramFile(p.files.own, ShowContent()); }
@@ -383,14 +389,14 @@ public:
 
     // Creates the window in the mode the flags name and shows it, as the
     // entry point and the message loop do.
-    TSSWindow& Start() {
-        window = std::make_unique<TSSWindow>(p.platform, mode);
-        if (!mode.MainSaverActive && !mode.PreviewActive) window->ScreenSaverConfigBoxActive();
-        window->FormCreate();
-        window->FormShow();
+    Show& Start() {
+        window = std::make_unique<Show>(p.platform, mode);
+        if (!mode.MainSaverActive && !mode.PreviewActive) window->readForConfigBox();
+        window->start();
+        window->shown();
         return *window;
     }
-    TSSWindow& StartShow() {
+    Show& StartShow() {
         mode.MainSaverActive = true;
         return Start();
     }
@@ -407,7 +413,7 @@ public:
     }
 
     void Send(const InputEvent& input) {
-        window->DeactivateScrSaver(input);
+        window->onInput(input);
         p.settle();
     }
     void MoveMouseTo(int x, int y) {
@@ -419,7 +425,7 @@ public:
     TempDir dir;
     FakeShowPlatform p{dir.path()};
     ShowModeFlags mode;
-    std::unique_ptr<TSSWindow> window;
+    std::unique_ptr<Show> window;
 };
 
 }  // namespace kestrel::testing

@@ -386,7 +386,7 @@ TEST(ConfigurationMode, ClosingTheBoxSavesEverySettingOnce) {
 
     MainWindow main(
         MainWindowContext{nullptr, arguments, DecideRunMode(files.ownPath(), arguments), files, store, tempHost, loop});
-    main.FormCreate();
+    main.start();
     auto* controller = dynamic_cast<ConfigBoxController*>(main.ConfigBox());
     ASSERT_NE(controller, nullptr);
     ASSERT_NE(controller->box(), nullptr) << "the configuration start shows the box";
@@ -394,7 +394,7 @@ TEST(ConfigurationMode, ClosingTheBoxSavesEverySettingOnce) {
     EXPECT_EQ(SendMessageW(box.controls().speed.hwnd(), TBM_GETPOS, 0, 0), 9) << "the stored value is shown";
     SendMessageW(box.controls().mute.hwnd(), BM_CLICK, 0, 0);
     PostMessageW(box.hwnd(), WM_CLOSE, 0, 0);
-    main.Show();
+    main.showWindow();
     MSG quit;
     EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the program ends";
 

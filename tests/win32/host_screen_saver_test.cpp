@@ -233,7 +233,7 @@ struct PreviewFixture : ::testing::Test {
         arguments = std::move(args);
         auto main = std::make_unique<MainWindow>(MainWindowContext{
             nullptr, arguments, DecideRunMode(files.ownPath(), arguments), files, registry, tempHost, loop});
-        main->FormCreate();
+        main->start();
         return main;
     }
     std::string handleText() const {
@@ -265,7 +265,7 @@ TEST_F(PreviewFixture, EmbedsIntoTheGivenWindowAndStretchesThePicture) {
         // The extracted picture is gone once read.
         EXPECT_FALSE(std::filesystem::exists(GetTempFolder(tempHost) / kPreviewFileName));
 
-        main->Show();
+        main->showWindow();
         Pump();
         HDC dc = GetDC(preview);
         const COLORREF left = GetPixel(dc, 10, 56);
@@ -282,7 +282,7 @@ TEST_F(PreviewFixture, WithoutAPictureThePreviewIsBlack) {
     files.own = WriteShow(dir, {}, false);
     ShowWindow(host.window, SW_SHOW);
     auto main = start({"/p", handleText()});
-    main->Show();
+    main->showWindow();
     Pump();
     HDC dc = GetDC(main->window());
     EXPECT_EQ(GetPixel(dc, 76, 56) & 0xFFFFFF, 0u);

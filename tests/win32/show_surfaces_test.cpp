@@ -210,14 +210,14 @@ TEST(SecondMonitorWindowTest, CoversTheMonitorBorderlessWithADisplayOfItsSize) {
     EXPECT_EQ(rect.bottom, 130);
     EXPECT_EQ(GetWindowLongPtrW(form.window(), GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME), 0);
     EXPECT_TRUE(IsWindowVisible(form.window()));
-    EXPECT_EQ(form.image().bitmap().width(), 200);
-    EXPECT_EQ(form.image().bitmap().height(), 100);
+    EXPECT_EQ(form.display().bitmap().width(), 200);
+    EXPECT_EQ(form.display().bitmap().height(), 100);
     EXPECT_NE(GetForegroundWindow(), form.window()) << "the show's main window keeps the focus";
 
-    FillBitmap(form.image().bitmap(), MakePixel(0, 0, 255));
-    form.image().repaint();
+    FillBitmap(form.display().bitmap(), MakePixel(0, 0, 255));
+    form.display().repaint();
     Pump();
-    auto& display = static_cast<DisplaySurfaceWindow&>(form.image());
+    auto& display = static_cast<DisplaySurfaceWindow&>(form.display());
     EXPECT_EQ(PixelOf(display.window(), 100, 50), RGB(0, 0, 255));
 }
 

@@ -49,7 +49,7 @@ std::optional<Bitmap32> ComposeFirstFrame(const EarlyPictureFile& file, const Pi
         logo = LogoFromPicture(*logoPicture, header, systemColors);
     }
 
-    // The steps of the show's LoadImage for a still picture, without the
+    // The steps of the item loader's showItem for a still picture, without the
     // parts the conditions above rule out.
     Bitmap32 frame(width, height);
     NoChoices noChoices;

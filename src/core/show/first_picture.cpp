@@ -31,7 +31,7 @@ std::optional<EarlyMember> ReadLogo(const std::filesystem::path& programFile, co
     return EarlyMember{*name, std::move(*bytes)};
 }
 
-// The size the show will draw the first picture at, as LoadImage asks for
+// The size the show will draw the first picture at, as the item loader's showItem asks for
 // it; nothing (the whole picture) for a GIF, which is never read reduced, or
 // without a frame size.
 WantedPictureSize PlaceSize(const EarlyPictureFile& file, const FirstPicturePrefetch::FrameSize& frameSize) {

@@ -6,29 +6,28 @@
 
 namespace kestrel {
 
-FlashItem::FlashItem(const FlashItemContext& context, FlashItemWindow& window) : c_(context), window_(window) {
-    c_.flashTimer.setInterval(kFlashTimerInterval);
-    c_.flashTimer.setOnTimer([this] { FlashTimerTimer(); });
+FlashItem::FlashItem(SlideShowState& state, const FlashItemServices& services, FlashItemWindow& window)
+    : state_(state), services_(services), window_(window) {
+    services_.flashTimer.setInterval(kFlashTimerInterval);
+    services_.flashTimer.setOnTimer([this] { onCheckTimer(); });
 }
 
-FlashItem::~FlashItem() { c_.flashTimer.setOnTimer(nullptr); }
+FlashItem::~FlashItem() { services_.flashTimer.setOnTimer(nullptr); }
 
-void FlashItem::CreateStartupControl() {
-    FlashControl_.reset();
-    FlashControl_ = c_.factory.createFlashControl();
-    FlashControl_->setVisible(false);
-    FlashControl_->setMenu(false);
+void FlashItem::createStartupControl() {
+    control_.reset();
+    control_ = services_.factory.createFlashControl();
+    control_->setVisible(false);
+    control_->setMenu(false);
 }
 
-void FlashItem::ShowFlashItem(int index, const std::filesystem::path& memberFile, int sizeMode) {
-    window_.ShowMediaFrame();
-
-    if (FlashControl_) {
-        FlashControl_->Stop();
-        FlashControl_.reset();
+void FlashItem::showItem(int index, const std::filesystem::path& memberFile, int sizeMode) {
+    if (control_) {
+        control_->Stop();
+        control_.reset();
     }
-    FlashControl_ = c_.factory.createFlashControl();
-    FlashControl& flash = *FlashControl_;
+    control_ = services_.factory.createFlashControl();
+    FlashControl& flash = *control_;
     // No context menu: a right click on the movie does nothing.
     flash.setMenu(false);
     flash.setVisible(true);
@@ -36,35 +35,35 @@ void FlashItem::ShowFlashItem(int index, const std::filesystem::path& memberFile
 
     // With mouse movement ending the show, the movie must not swallow the
     // mouse: a disabled panel passes no input to it.
-    if (c_.header.ExitMouseMove) c_.panelDisplay.setEnabled(false);
+    if (state_.data.header().ExitMouseMove) services_.mediaPanel.setEnabled(false);
 
     MovieSize size = ReadMovieSize(flash.Movie());
-    PlaceMediaPanel(c_.panelDisplay, sizeMode, Rect::FromSize(size.width, size.height), c_.screen.primaryBounds(),
-                    c_.random);
+    PlaceMediaPanel(services_.mediaPanel, sizeMode, Rect::FromSize(size.width, size.height),
+                    services_.screen.primaryBounds(), services_.random);
 
-    flash.setBounds(PanelClientRect(c_.panelDisplay));
-    c_.panelDisplay.setVisible(true);
-    c_.FlashShown = true;
+    flash.setBounds(PanelClientRect(services_.mediaPanel));
+    services_.mediaPanel.setVisible(true);
+    state_.flashShown = true;
 
     FlashTiming timing{true, 0};
-    if (index >= 0 && static_cast<size_t>(index) < c_.items.size()) {
-        ItemRecord& item = c_.items[static_cast<size_t>(index)];
+    if (index >= 0 && static_cast<size_t>(index) < state_.data.payload.items.size()) {
+        ItemRecord& item = state_.data.payload.items[static_cast<size_t>(index)];
         timing = FlashItemTiming(item.Duration);
         item.Duration = timing.duration;
     }
-    if (timing.watchMovieEnd) c_.flashTimer.setEnabled(true);
+    if (timing.watchMovieEnd) services_.flashTimer.setEnabled(true);
 
-    c_.ShownItem = -1;
-    c_.CurrentItem = index;
-    c_.header.DesktopStart = false;
+    state_.shownItem = -1;
+    state_.currentItem = index;
+    state_.data.header().DesktopStart = false;
     flash.Play();
 }
 
-void FlashItem::FlashTimerTimer() {
-    if (!c_.FlashShown || !FlashControl_ || movieRuns(*FlashControl_)) return;
-    c_.timer.setInterval(kAdvanceAtOnce);
-    c_.timer.setEnabled(true);
-    window_.RepaintDisplays();
+void FlashItem::onCheckTimer() {
+    if (!state_.flashShown || !control_ || movieRuns(*control_)) return;
+    services_.slideTimer.setInterval(kAdvanceAtOnce);
+    services_.slideTimer.setEnabled(true);
+    window_.repaintDisplays();
 }
 
 bool FlashItem::movieRuns(FlashControl& flash) {
@@ -77,19 +76,19 @@ bool FlashItem::movieRuns(FlashControl& flash) {
     }
 }
 
-void FlashItem::CloseAndStopFlash() {
-    if (FlashControl_) {
-        FlashControl& flash = *FlashControl_;
+void FlashItem::closeMovie() {
+    if (control_) {
+        FlashControl& flash = *control_;
         flash.Stop();
         flash.setPlaying(false);
         flash.setVisible(false);
-        c_.panelDisplay.setVisible(false);
+        services_.mediaPanel.setVisible(false);
         flash.setMovie(std::filesystem::path(kNoMovie));
     } else {
-        c_.panelDisplay.setVisible(false);
+        services_.mediaPanel.setVisible(false);
     }
-    c_.FlashShown = false;
-    c_.flashTimer.setEnabled(false);
+    state_.flashShown = false;
+    services_.flashTimer.setEnabled(false);
 }
 
 }  // namespace kestrel

@@ -12,7 +12,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <vector>
 
 #include "payload/format.h"
 #include "platform/control.h"
@@ -20,43 +19,39 @@
 #include "platform/random_source.h"
 #include "platform/screen.h"
 #include "platform/timer.h"
+#include "show/item_loader.h"
+#include "show/slide_show_state.h"
 
 namespace kestrel {
 
 // The end-of-movie check's period.
 inline constexpr int kFlashTimerInterval = 100;
 
-// What the Flash item asks of the main window.
+// What the Flash item asks of the show.
 class FlashItemWindow {
 public:
     virtual ~FlashItemWindow() = default;
-    // Draws the logo (no caption) onto the frame being loaded and copies it
-    // onto the displays' bitmaps (the second monitor's too), without a
-    // repaint: what shows around the media panel.
-    virtual void ShowMediaFrame() = 0;
     // Repaints the primary display (and the second monitor's).
-    virtual void RepaintDisplays() = 0;
+    virtual void repaintDisplays() = 0;
 };
 
-// The show's state the Flash item works on; every member is owned elsewhere.
-struct FlashItemContext {
-    PayloadHeader& header;           // ExitMouseMove; DesktopStart is switched off
-    std::vector<ItemRecord>& items;  // a loaded item's Duration is rewritten
-    Control& panelDisplay;
+// The platform services the Flash item uses.
+struct FlashItemServices {
+    Control& mediaPanel;
     Screen& screen;
     RandomSource& random;
-    Timer& timer;       // the slide timer
+    Timer& slideTimer;
     Timer& flashTimer;  // the end-of-movie check; its handler is set here
     FlashControlFactory& factory;
-    bool& FlashShown;
-    int& ShownItem;
-    int& CurrentItem;
 };
 
-class FlashItem {
+// It reads ExitMouseMove, switches DesktopStart off, rewrites a loaded
+// item's Duration and keeps flashShown, shownItem and currentItem in the
+// show's state.
+class FlashItem final : public MediaItemPlayer {
 public:
-    // Sets the flash timer's period and makes FlashTimerTimer its handler.
-    FlashItem(const FlashItemContext& context, FlashItemWindow& window);
+    // Sets the flash timer's period and makes onCheckTimer its handler.
+    FlashItem(SlideShowState& state, const FlashItemServices& services, FlashItemWindow& window);
     ~FlashItem();
     FlashItem(const FlashItem&) = delete;
     FlashItem& operator=(const FlashItem&) = delete;
@@ -64,32 +59,34 @@ public:
     // The show start's control when the payload carries the control file:
     // hidden, without its menu. Throws FlashClassNotRegistered (and lets it
     // end the main window's creation).
-    void CreateStartupControl();
+    void createStartupControl();
 
     // Item `index`, extracted to `memberFile`, in sizing mode `sizeMode`:
     // replaces the control by a fresh one playing the movie in the placed
     // panel. Throws when the control or the movie fails; the item loader
     // then leaves the previous item on screen.
-    void ShowFlashItem(int index, const std::filesystem::path& memberFile, int sizeMode);
+    // (ShowFlashItem.)
+    void showItem(int index, const std::filesystem::path& memberFile, int sizeMode) override;
 
-    // The end-of-movie check: a movie that has stopped, or a control that
+    // The end-of-movie check (FlashTimerTimer): a movie that has stopped, or a control that
     // can no longer tell, brings the next item at once through the slide
     // timer. Never throws.
-    void FlashTimerTimer();
+    void onCheckTimer();
 
-    // Ends the Flash item: stops and hides the movie and the panel, releases
+    // Ends the Flash item (CloseAndStopFlash): stops and hides the movie and the panel, releases
     // the movie file and stops the end-of-movie check. The caller repaints.
-    void CloseAndStopFlash();
+    void closeMovie();
 
     // The current control, or none.
-    FlashControl* control() { return FlashControl_.get(); }
+    FlashControl* control() { return control_.get(); }
 
 private:
     static bool movieRuns(FlashControl& flash);
 
-    FlashItemContext c_;
+    SlideShowState& state_;
+    FlashItemServices services_;
     FlashItemWindow& window_;
-    std::unique_ptr<FlashControl> FlashControl_;
+    std::unique_ptr<FlashControl> control_;
 };
 
 }  // namespace kestrel

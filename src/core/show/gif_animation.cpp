@@ -45,50 +45,52 @@ Bitmap32 GifWindowFrameReference(const Bitmap32& gifBase, const Rect& itemRect, 
     return window;
 }
 
-Pixel32 GifAnimation::backColor1() const { return ColorToPixel(c_.header.BackColor1, c_.systemColors); }
-
-Bitmap32 GifAnimation::LoadGif(const std::filesystem::path& gifFile, const GifFrames& frames) {
-    StopGif();
-    if (frames.frameCount() == 0) throw PictureLoadError("the GIF " + gifFile.string() + " has no picture");
-    GifFile = gifFile;
-    GifFrame = 0;
-    GifAnimator = std::make_unique<GifCompositor>(frames);
-    return GifDisplayFrame(*GifAnimator, 0, backColor1());
+Pixel32 GifAnimation::backColor1() const {
+    return ColorToPixel(state_.data.header().BackColor1, services_.systemColors);
 }
 
-void GifAnimation::AnimateGif() {
-    if (!GifAnimator || GifAnimator->frames().frameCount() <= 1) return;
+Bitmap32 GifAnimation::loadGif(const std::filesystem::path& gifFile, const GifFrames& frames) {
+    stopGif();
+    if (frames.frameCount() == 0) throw PictureLoadError("the GIF " + gifFile.string() + " has no picture");
+    gifFile_ = gifFile;
+    frame_ = 0;
+    animator_ = std::make_unique<GifCompositor>(frames);
+    return GifDisplayFrame(*animator_, 0, backColor1());
+}
+
+void GifAnimation::animateGif() {
+    if (!animator_ || animator_->frames().frameCount() <= 1) return;
     scheduled_ = false;
     wholeWindowShown_ = false;
-    c_.GifTimer.setInterval(kFirstFrameAtOnce);
-    c_.GifTimer.setEnabled(true);
+    services_.timer.setInterval(kFirstFrameAtOnce);
+    services_.timer.setEnabled(true);
 }
 
-void GifAnimation::StopGif() {
-    c_.GifTimer.setEnabled(false);
-    GifAnimator.reset();
+void GifAnimation::stopGif() {
+    services_.timer.setEnabled(false);
+    animator_.reset();
     scheduled_ = false;
     wholeWindowShown_ = false;
     shownOn_ = nullptr;
-    frame_ = Bitmap32();
+    drawnFrame_ = Bitmap32();
     window_ = Bitmap32();
 }
 
 int GifAnimation::nextFrame(int frame) const {
-    const GifFrames& frames = GifAnimator->frames();
+    const GifFrames& frames = animator_->frames();
     const int next = frame + 1;
     return next == frames.frameCount() && frames.loops() ? 0 : next;
 }
 
-void GifAnimation::GifTimerTimer() {
-    c_.GifTimer.setEnabled(false);
-    if (!GifAnimator) return;
-    const GifFrames& frames = GifAnimator->frames();
+void GifAnimation::onTimer() {
+    services_.timer.setEnabled(false);
+    if (!animator_) return;
+    const GifFrames& frames = animator_->frames();
     const int count = frames.frameCount();
-    if (count == 0 || GifFrame < 0 || GifFrame >= count) return;
+    if (count == 0 || frame_ < 0 || frame_ >= count) return;
 
     // The animation's first tick starts the schedule.
-    const uint32_t now = c_.clock.tickCount();
+    const uint32_t now = services_.clock.tickCount();
     if (scheduled_) {
         skipFramesPast(now);
     } else {
@@ -97,27 +99,27 @@ void GifAnimation::GifTimerTimer() {
     }
 
     try {
-        drawFrame(GifFrame);
+        drawFrame(frame_);
     } catch (...) {
         // A frame that cannot be drawn is skipped; the animation goes on.
     }
 
-    // The next tick draws frame GifFrame, after that frame's own delay.
-    GifFrame = nextFrame(GifFrame);
-    if (GifFrame != count) armNextFrame(frames.delayMs(GifFrame));
+    // The next tick draws frame frame_, after that frame's own delay.
+    frame_ = nextFrame(frame_);
+    if (frame_ != count) armNextFrame(frames.delayMs(frame_));
 }
 
 void GifAnimation::skipFramesPast(uint32_t now) {
-    const GifFrames& frames = GifAnimator->frames();
+    const GifFrames& frames = animator_->frames();
     const int count = frames.frameCount();
     for (int passed = 0;; ++passed) {
-        const int next = nextFrame(GifFrame);
+        const int next = nextFrame(frame_);
         // The last frame of a non-looping GIF, and a frame after which the
         // animation stops, stay on screen: they are always drawn.
         if (next == count) return;
         const int delay = frames.delayMs(next);
         if (delay <= 0) return;
-        // GifFrame is drawn while its time lasts.
+        // frame_ is drawn while its time lasts.
         if (Elapsed(due_ + static_cast<uint32_t>(delay), now) < 0) return;
         // More than a whole round behind (the machine was asleep, say): no
         // catching up, the schedule starts again from now.
@@ -126,7 +128,7 @@ void GifAnimation::skipFramesPast(uint32_t now) {
             return;
         }
         due_ += static_cast<uint32_t>(delay);
-        GifFrame = next;
+        frame_ = next;
     }
 }
 
@@ -134,7 +136,7 @@ void GifAnimation::armNextFrame(int delay) {
     int interval = delay;  // 0 or less never ticks: the animation stops here
     if (delay > 0) {
         due_ += static_cast<uint32_t>(delay);
-        const uint32_t now = c_.clock.tickCount();
+        const uint32_t now = services_.clock.tickCount();
         interval = Elapsed(now, due_);
         if (interval > delay) {
             // A clock behind the schedule (it stood still, or was set back)
@@ -146,18 +148,18 @@ void GifAnimation::armNextFrame(int delay) {
         // passes over any frame whose time is over by then.
         interval = std::max(interval, 1);
     }
-    c_.GifTimer.setInterval(interval);
-    c_.GifTimer.setEnabled(true);
+    services_.timer.setInterval(interval);
+    services_.timer.setEnabled(true);
 }
 
 void GifAnimation::drawFrame(int frame) {
-    const bool transparent = GifAnimator->frames().isTransparent();
-    GifDisplayFrame(*GifAnimator, frame, backColor1(), frame_);
+    const bool transparent = animator_->frames().isTransparent();
+    GifDisplayFrame(*animator_, frame, backColor1(), drawnFrame_);
 
-    DisplaySurface* target = c_.TargetBitmap;
-    const Bitmap32& base = c_.GifBase;
+    DisplaySurface* target = state_.display.target;
+    const Bitmap32& base = state_.display.gifBase;
     if (target == nullptr || base.isEmpty()) return;
-    const Rect& rect = c_.ItemRect;
+    const Rect& rect = state_.display.itemRect;
     Bitmap32& shown = target->bitmap();
 
     if (shown.width() != base.width() || shown.height() != base.height()) {
@@ -166,25 +168,25 @@ void GifAnimation::drawFrame(int frame) {
         wholeWindowShown_ = false;
         window_.setSize(base.width(), base.height());
         window_.copyFrom(base, base.bounds(), 0, 0);
-        DrawBilinear(window_, rect, frame_, FrameDrawMode(transparent));
+        DrawBilinear(window_, rect, drawnFrame_, FrameDrawMode(transparent));
         StretchCopy(shown, window_);
         target->repaint();
         return;
     }
 
-    // Outside the item's rectangle the display already shows GifBase when an
+    // Outside the item's rectangle the display already shows gifBase when an
     // earlier frame of this animation put it there; inside, a transparent
-    // frame is drawn over GifBase and an opaque one replaces every pixel.
+    // frame is drawn over gifBase and an opaque one replaces every pixel.
     const bool onlyTheRectangle = wholeWindowShown_ && shownOn_ == target && shownRect_ == rect;
     wholeWindowShown_ = false;
     const Rect area = onlyTheRectangle ? Intersect(rect, shown.bounds()) : shown.bounds();
     if (!onlyTheRectangle) {
         shown.copyFrom(base, area, 0, 0);
-        DrawBilinear(shown, rect, frame_, FrameDrawMode(transparent));
+        DrawBilinear(shown, rect, drawnFrame_, FrameDrawMode(transparent));
     } else if (transparent) {
-        DrawBilinearOver(shown, base, rect, frame_);
+        DrawBilinearOver(shown, base, rect, drawnFrame_);
     } else {
-        DrawBilinear(shown, rect, frame_, DrawMode::kOpaque);
+        DrawBilinear(shown, rect, drawnFrame_, DrawMode::kOpaque);
     }
     wholeWindowShown_ = true;
     shownOn_ = target;

@@ -1,6 +1,6 @@
 #pragma once
 // The show's input hook: every message the main thread's loop takes from its
-// queue passes through DeactivateScrSaver first, as an InputEvent, which decides from the exit
+// queue passes through onInput first, as an InputEvent, which decides from the exit
 // settings whether that input ends the show. It also handles F1 (the address
 // opened at the end becomes the F1 address) and F2 (the picture on screen
 // becomes the wallpaper), and in a presentation shows the control bar when
@@ -14,13 +14,13 @@
 // them (the presentation's fixed exit rules, F1) counts from the next message.
 
 #include <array>
-#include <string>
 
 #include "gfx/rect.h"
 #include "payload/format.h"
 #include "platform/screen.h"
 #include "show/input_event.h"
 #include "show/mode_flags.h"
+#include "show/slide_show_state.h"
 
 namespace kestrel {
 
@@ -28,13 +28,13 @@ namespace kestrel {
 // last stored before the movement counts.
 inline constexpr int kMouseMoveTolerance = 5;
 
-// What the hook asks of the main window.
+// What the hook asks of the show.
 class InputHookWindow {
 public:
     virtual ~InputHookWindow() = default;
     // Ends the show (asking for the password where one is set).
-    virtual void FinishScreenSaver(bool exitRequested) = 0;
-    virtual void SetCurrentImageAsWallpaper() = 0;
+    virtual void finishShow(bool exitRequested) = 0;
+    virtual void useShownPictureAsWallpaper() = 0;
     // The presentation bar: show it and restart its hide timer; its rectangle
     // in screen pixels (whether shown or not); the bar's Next.
     virtual void ShowPresPanel() = 0;
@@ -42,34 +42,37 @@ public:
     virtual void ActNextExecute() = 0;
 };
 
-// What the hook reads and writes; every member is owned elsewhere.
-struct InputHookContext {
-    const PayloadHeader& header;  // ExitMouseMove, ExitMouseButton, ExitKeyboard, ExitESC, WallpaperKey
-    const std::string& F1Link;
-    std::string& ExitLink;  // opened when the main form closes
+// What the hook uses besides the show's state.
+struct InputHookServices {
     const ShowModeFlags& mode;
     Screen& screen;
     CursorVisibility& cursor;
 };
 
+// It reads the exit settings (ExitMouseMove, ExitMouseButton, ExitKeyboard,
+// ExitESC, WallpaperKey) and F1Link from the show's state, and writes
+// ExitLink, which is opened when the show closes.
 class InputHook {
 public:
-    InputHook(const InputHookContext& context, InputHookWindow& window) : c_(context), window_(window) {}
+    InputHook(SlideShowState& state, const InputHookServices& services, InputHookWindow& window)
+        : state_(state), services_(services), window_(window) {}
 
     // The main form has been shown: mouse movement is measured from here.
-    void SaveCursorPos() { SavedCursorPos_ = c_.screen.cursorPos(); }
-    Point SavedCursorPos() const { return SavedCursorPos_; }
+    void saveCursorPos() { savedCursorPos_ = services_.screen.cursorPos(); }
+    Point savedCursorPos() const { return savedCursorPos_; }
 
-    // The hook itself, for every message taken from the queue.
-    void DeactivateScrSaver(const InputEvent& input);
+    // The hook itself (DeactivateScrSaver), for every message taken from the
+    // queue.
+    void onInput(const InputEvent& input);
 
 private:
     bool mouseMoved();
     bool exitOnInput(const InputEvent& input);
 
-    InputHookContext c_;
+    SlideShowState& state_;
+    InputHookServices services_;
     InputHookWindow& window_;
-    Point SavedCursorPos_;
+    Point savedCursorPos_;
     bool wallpaperKeyDown_ = false;  // F2 has set the wallpaper and is not yet released
 };
 

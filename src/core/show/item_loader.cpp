@@ -82,14 +82,20 @@ void DrawItemOverlays(Bitmap32& frame, const ItemRecord& item, const Bitmap32* l
     DrawItemCaption(frame, item, text, systemColors);
 }
 
-void ItemLoader::LoadImage(int index, bool desktopStart) {
-    RepaintBackgroundForItem(c_.header, c_.random, c_.systemColors, c_.background);
+PixelSize ItemLoader::frameSize() const {
+    const Bitmap32& bitmap = services_.display.bitmap();
+    return {bitmap.width(), bitmap.height()};
+}
+
+void ItemLoader::showItem(int index, bool desktopStart) {
+    RepaintBackgroundForItem(state_.data.header(), services_.random, services_.systemColors, state_.data.background);
 
     // An index outside the table (a payload whose counts disagree) shows
     // nothing, as the empty table's -1 does.
-    const ItemRecord* item =
-        index >= 0 && static_cast<size_t>(index) < c_.items.size() ? &c_.items[static_cast<size_t>(index)] : nullptr;
-    s_.ItemIsGif = item != nullptr && IsGifExtension(item->Ext);
+    const ItemRecord* item = index >= 0 && static_cast<size_t>(index) < state_.data.payload.items.size()
+                                 ? &state_.data.payload.items[static_cast<size_t>(index)]
+                                 : nullptr;
+    state_.display.itemIsGif = item != nullptr && IsGifExtension(item->Ext);
 
     // A picture made ready ahead stands for the extraction and the load, and
     // its frame, when composed ahead, for the composition.
@@ -97,60 +103,63 @@ void ItemLoader::LoadImage(int index, bool desktopStart) {
     if (item != nullptr && !desktopStart) ready = takeReady(index, *item);
     std::optional<Bitmap32> readyFrame = ready ? std::exchange(ready->frame, std::nullopt) : std::nullopt;
 
-    const Bitmap32& background = c_.background.BackgroundBitmap;
-    Bitmap32 frame = readyFrame ? std::move(*readyFrame)
-                                : FrameOnBackground(background, window_.ClientWidth(), window_.ClientHeight());
+    const Bitmap32& background = state_.data.background.BackgroundBitmap;
+    Bitmap32 frame =
+        readyFrame ? std::move(*readyFrame) : FrameOnBackground(background, frameSize().width, frameSize().height);
     const bool composedAhead = readyFrame.has_value();
 
     // Every GIF frame is drawn over this, so the caption and logo stay on top
     // of the picture while it plays.
-    if (s_.ItemIsGif) {
-        s_.GifBase = background.clone();
-        DrawItemOverlays(s_.GifBase, *item, c_.logo ? &*c_.logo : nullptr, c_.header, c_.text, c_.systemColors);
+    if (state_.display.itemIsGif) {
+        state_.display.gifBase = background.clone();
+        DrawItemOverlays(state_.display.gifBase, *item, state_.data.logo ? &*state_.data.logo : nullptr,
+                         state_.data.header(), services_.text, services_.systemColors);
     }
 
     if (desktopStart) {
-        c_.desktop.CaptureDesktop(frame);
-        DisplayUpdate update(c_.Image32);
-        CopyFrameInto(c_.Image32, frame);
+        services_.desktop.CaptureDesktop(frame);
+        DisplayUpdate update(services_.display);
+        CopyFrameInto(services_.display, frame);
     }
 
     if (item == nullptr) return;
 
     try {
-        w_.FlashShown = false;
-        window_.StopGif();
+        state_.flashShown = false;
+        players_.gif.stopGif();
 
-        const int mode = ItemSizeMode(*item, c_.header.Stretch);
+        const int mode = ItemSizeMode(*item, state_.data.header().Stretch);
         // An extension that would make a path of its own is a damaged member.
         const std::optional<std::string> name = ItemFileName(item->Ext);
         if (!name) throw PictureLoadError("item " + std::to_string(index) + " has an unusable extension");
-        const std::filesystem::path memberFile = c_.files.tempFolder / *name;
+        const std::filesystem::path memberFile = state_.memberFiles.tempFolder / *name;
         // A ready picture was decoded from the member's bytes: the file is
         // not needed.
         if (!ready)
-            ExtractMember(c_.files.sourcePath, memberFile, item->compressed(),
-                          PayloadStart(c_.header, c_.files.fileSize) + item->Offset, item->PackedSize, item->Size);
+            ExtractMember(state_.memberFiles.sourcePath, memberFile, item->compressed(),
+                          PayloadStart(state_.data.header(), state_.memberFiles.fileSize) + item->Offset,
+                          item->PackedSize, item->Size);
 
         if (ItemKindOf(item->Ext) != ItemKind::Picture) {
             showMedia(index, *item, mode, memberFile, frame);
             return;
         }
 
-        TransitionTarget* transitionCanvas = &c_.Image32.canvas();
+        TransitionTarget* transitionCanvas = &services_.display.canvas();
         if (!desktopStart)
             showPicture(index, *item, mode, memberFile, frame, transitionCanvas, std::move(ready), composedAhead);
 
         // Still and GIF pictures only: movies have no enter sound. An index
         // past the table is a damaged record and plays nothing.
-        if (item->EnterSound >= 0 && static_cast<size_t>(item->EnterSound) < c_.enterSounds.size() && !c_.header.Mute)
-            window_.LoadEnterSound(item->EnterSound);
+        if (item->EnterSound >= 0 && static_cast<size_t>(item->EnterSound) < state_.data.payload.enterSounds.size() &&
+            !state_.data.header().Mute)
+            window_.playEnterSound(item->EnterSound);
 
         handOff(*item, frame, *transitionCanvas);
 
         std::error_code ignored;
         std::filesystem::remove(memberFile, ignored);
-        w_.FirstPicture = false;
+        state_.firstPicture = false;
     } catch (...) {
         // The item is skipped: the previous one stays on screen, its member
         // file stays in the temporary folder (the next extraction of that
@@ -159,25 +168,25 @@ void ItemLoader::LoadImage(int index, bool desktopStart) {
 }
 
 ReadyPictureKey ItemLoader::readyKey(int index, const ItemRecord& item) const {
-    return {index, item, c_.header, {window_.ClientWidth(), window_.ClientHeight()}};
+    return {index, item, state_.data.header(), frameSize()};
 }
 
-std::optional<ReadyPicturePlan> ItemLoader::PlanReadyPicture(int index) const {
-    if (index < 0 || static_cast<size_t>(index) >= c_.items.size()) return std::nullopt;
-    const ItemRecord& item = c_.items[static_cast<size_t>(index)];
+std::optional<ReadyPicturePlan> ItemLoader::planReadyPicture(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= state_.data.payload.items.size()) return std::nullopt;
+    const ItemRecord& item = state_.data.payload.items[static_cast<size_t>(index)];
     if (ItemKindOf(item.Ext) != ItemKind::Picture || IsGifExtension(item.Ext)) return std::nullopt;
     ReadyPicturePlan plan{readyKey(index, item), std::nullopt, std::nullopt};
-    if (FrameComposableAhead(c_.header, item, c_.masks.size())) {
-        plan.frame =
-            FrameOnBackground(c_.background.BackgroundBitmap, plan.key.frameSize.width, plan.key.frameSize.height);
-        if (c_.logo) plan.logo = c_.logo->clone();
+    if (FrameComposableAhead(state_.data.header(), item, state_.data.payload.masks.size())) {
+        plan.frame = FrameOnBackground(state_.data.background.BackgroundBitmap, plan.key.frameSize.width,
+                                       plan.key.frameSize.height);
+        if (state_.data.logo) plan.logo = state_.data.logo->clone();
     }
     return plan;
 }
 
 std::optional<ReadyPicture> ItemLoader::takeReady(int index, const ItemRecord& item) {
-    if (c_.ready == nullptr) return std::nullopt;
-    std::optional<ReadyPicture> ready = c_.ready->takeReady(index);
+    if (services_.ready == nullptr) return std::nullopt;
+    std::optional<ReadyPicture> ready = services_.ready->takeReady(index);
     if (!ready) return std::nullopt;
     const ReadyPictureKey now = readyKey(index, item);
     if (!PictureServes(ready->key, now)) return std::nullopt;
@@ -188,10 +197,10 @@ std::optional<ReadyPicture> ItemLoader::takeReady(int index, const ItemRecord& i
 void ItemLoader::showPicture(int index, const ItemRecord& item, int mode, const std::filesystem::path& memberFile,
                              Bitmap32& frame, TransitionTarget*& transitionCanvas, std::optional<ReadyPicture> ready,
                              bool composedAhead) {
-    if (s_.PictureHeld) {
-        s_.ItemBitmap = Bitmap32();
-        s_.ItemMask.reset();
-        s_.PictureHeld = false;
+    if (state_.display.pictureHeld) {
+        state_.display.itemBitmap = Bitmap32();
+        state_.display.itemMask.reset();
+        state_.display.pictureHeld = false;
     }
 
     // A still picture larger than its place on the frame is read only as
@@ -200,63 +209,69 @@ void ItemLoader::showPicture(int index, const ItemRecord& item, int mode, const 
     if (ready) {
         // Read for this place and given its flags already.
         pictureSize = ready->fullSize;
-        s_.ItemBitmap = std::move(ready->picture);
+        state_.display.itemBitmap = std::move(ready->picture);
     } else {
         const int frameWidth = frame.width(), frameHeight = frame.height();
         const WantedPictureSize placeSize = [mode, frameWidth, frameHeight](PixelSize fullSize) {
             return PictureRectSize(mode, frameWidth, frameHeight, fullSize.width, fullSize.height);
         };
-        Picture picture = s_.ItemIsGif ? c_.loader.load(memberFile) : c_.loader.loadScaled(memberFile, placeSize);
+        Picture picture = state_.display.itemIsGif ? services_.loader.load(memberFile)
+                                                   : services_.loader.loadScaled(memberFile, placeSize);
         pictureSize = FullSizeOf(picture);
-        if (s_.ItemIsGif) {
+        if (state_.display.itemIsGif) {
             if (!picture.gif) throw PictureLoadError("no frames in " + memberFile.string());
-            s_.ItemBitmap = window_.LoadGif(memberFile, *picture.gif);
-            pictureSize = {s_.ItemBitmap.width(), s_.ItemBitmap.height()};
+            state_.display.itemBitmap = players_.gif.loadGif(memberFile, *picture.gif);
+            pictureSize = {state_.display.itemBitmap.width(), state_.display.itemBitmap.height()};
         } else {
-            s_.ItemBitmap = StillItemBitmap(std::move(picture.bitmap));
+            state_.display.itemBitmap = StillItemBitmap(std::move(picture.bitmap));
         }
-        ApplyPictureFlags(s_.ItemBitmap, item.PictureFlags);
+        ApplyPictureFlags(state_.display.itemBitmap, item.PictureFlags);
     }
-    s_.PictureHeld = true;
+    state_.display.pictureHeld = true;
 
     if (composedAhead) {
         // The frame holds the picture and the logo; it has no mask (else it
         // would not have been composed ahead).
-        s_.ItemRect = ready->rect;
+        state_.display.itemRect = ready->rect;
     } else {
         // A mask index past the table is a damaged record: the picture shows
         // without a mask rather than not at all.
-        if (item.MaskIndex >= 0 && static_cast<size_t>(item.MaskIndex) < c_.masks.size()) {
-            s_.ItemMask.emplace();
-            LoadMask(c_.files, c_.header, c_.masks, item.MaskIndex, c_.loader, *s_.ItemMask);
+        if (item.MaskIndex >= 0 && static_cast<size_t>(item.MaskIndex) < state_.data.payload.masks.size()) {
+            state_.display.itemMask.emplace();
+            LoadMask(state_.memberFiles, state_.data.header(), state_.data.payload.masks, item.MaskIndex,
+                     services_.loader, *state_.display.itemMask);
         }
 
         const Rect rect =
-            PictureRect(mode, frame.width(), frame.height(), pictureSize.width, pictureSize.height, c_.random);
-        ComposeOnFrame(s_.ItemBitmap, frame, rect, !s_.ItemIsGif, s_.ItemMask ? &*s_.ItemMask : nullptr);
-        s_.ItemRect = rect;
+            PictureRect(mode, frame.width(), frame.height(), pictureSize.width, pictureSize.height, services_.random);
+        ComposeOnFrame(state_.display.itemBitmap, frame, rect, !state_.display.itemIsGif,
+                       state_.display.itemMask ? &*state_.display.itemMask : nullptr);
+        state_.display.itemRect = rect;
     }
-    s_.ReadSize = {s_.ItemBitmap.width(), s_.ItemBitmap.height()};
-    if (!s_.ItemIsGif) {
+    ItemDisplay& held = state_.display;
+    held.readSize = {held.itemBitmap.width(), held.itemBitmap.height()};
+    if (!held.itemIsGif) {
         // The frame carries a still picture from here on.
-        s_.ItemBitmap = Bitmap32();
-        s_.ItemMask.reset();
-        s_.PictureHeld = false;
+        held.itemBitmap = Bitmap32();
+        held.itemMask.reset();
+        held.pictureHeld = false;
     }
 
-    w_.ShownItem = index;
-    w_.CurrentItem = index;
+    state_.shownItem = index;
+    state_.currentItem = index;
 
     if (composedAhead)
-        DrawItemCaption(frame, item, c_.text, c_.systemColors);
+        DrawItemCaption(frame, item, services_.text, services_.systemColors);
     else
-        DrawItemOverlays(frame, item, c_.logo ? &*c_.logo : nullptr, c_.header, c_.text, c_.systemColors);
+        DrawItemOverlays(frame, item, state_.data.logo ? &*state_.data.logo : nullptr, state_.data.header(),
+                         services_.text, services_.systemColors);
 
     // With two monitors pictures alternate between them, the first going to
     // the primary one.
-    const bool dual = c_.DualMonitor && c_.SecondImage != nullptr;
-    s_.UsePrimary = dual ? !s_.UsePrimary : true;
-    DisplaySurface& display = s_.UsePrimary ? c_.Image32 : *c_.SecondImage;
+    DisplaySurface* second = state_.secondScreen();
+    const bool dual = second != nullptr;
+    state_.display.usePrimary = dual ? !state_.display.usePrimary : true;
+    DisplaySurface& display = state_.display.usePrimary ? services_.display : *second;
     {
         // The window must go on showing the previous picture until the
         // transition has taken its snapshot of it.
@@ -264,53 +279,54 @@ void ItemLoader::showPicture(int index, const ItemRecord& item, int mode, const 
         CopyFrameInto(display, frame);
     }
     transitionCanvas = &display.canvas();
-    s_.TargetBitmap = &display;
+    state_.display.target = &display;
 }
 
 void ItemLoader::showMedia(int index, const ItemRecord& item, int mode, const std::filesystem::path& memberFile,
                            Bitmap32& frame) {
     // Around the movie's panel the displays show the background with the
     // logo; movies get no caption.
-    DrawLogo(frame, c_.logo ? &*c_.logo : nullptr, c_.header);
-    if (c_.DualMonitor && c_.SecondImage != nullptr) {
-        CopyFrameInto(*c_.SecondImage, frame);
-        c_.SecondImage->repaint();
+    DrawLogo(frame, state_.data.logo ? &*state_.data.logo : nullptr, state_.data.header());
+    if (DisplaySurface* second = state_.secondScreen()) {
+        CopyFrameInto(*second, frame);
+        second->repaint();
     }
-    CopyFrameInto(c_.Image32, frame);
-    c_.Image32.repaint();
+    CopyFrameInto(services_.display, frame);
+    services_.display.repaint();
 
     if (ItemKindOf(item.Ext) == ItemKind::Flash) {
-        media_.ShowFlashItem(index, memberFile, mode);
-        w_.FlashShown = true;
+        players_.flash.showItem(index, memberFile, mode);
+        state_.flashShown = true;
     } else {
-        media_.ShowVideoItem(index, memberFile, mode);
+        players_.video.showItem(index, memberFile, mode);
     }
-    w_.ShownItem = -1;
-    w_.CurrentItem = index;
+    state_.shownItem = -1;
+    state_.currentItem = index;
     // A movie first ends a desktop start: the show goes on as without it.
-    c_.header.DesktopStart = false;
-    w_.FirstPicture = false;
+    state_.data.header().DesktopStart = false;
+    state_.firstPicture = false;
 }
 
 void ItemLoader::handOff(const ItemRecord& item, const Bitmap32& frame, TransitionTarget& transitionCanvas) {
-    if (w_.FirstPicture) {
-        CopyPicture(c_.Image32.canvas(), frame);
-        if (c_.DualMonitor && c_.SecondImage != nullptr) {
-            CopyPicture(c_.SecondImage->canvas(), frame);
-            CopyFrameInto(*c_.SecondImage, frame);
+    if (state_.firstPicture) {
+        CopyPicture(services_.display.canvas(), frame);
+        if (DisplaySurface* second = state_.secondScreen()) {
+            CopyPicture(second->canvas(), frame);
+            CopyFrameInto(*second, frame);
         }
-        window_.AnimateGif();
+        players_.gif.animateGif();
         return;
     }
 
-    const ItemEffects effects = EffectsOfItem(item, c_.effect, c_.header.EffectSpeed);
-    const int steps = StepCount(StepCountWidth(window_.ClientWidth(), window_.dpi()), effects.speed);
-    const int effectNo = RandomEffect(effects.selection, c_.random);
+    const ItemEffects effects =
+        EffectsOfItem(item, state_.data.payload.strings.Effect, state_.data.header().EffectSpeed);
+    const int steps = StepCount(StepCountWidth(frameSize().width, window_.dpi()), effects.speed);
+    const int effectNo = RandomEffect(effects.selection, services_.random);
     ItemLoaderWindow& window = window_;
-    window_.StartTransition(transitionCanvas, frame, effectNo, kShowFrameTime, steps,
-                            [&window] { window.RestartTimer(); });
+    window_.startTransition(transitionCanvas, frame, effectNo, kShowFrameTime, steps,
+                            [&window] { window.onTransitionEnded(); });
     // Without a worker no completion follows: the GIF starts here.
-    if (effectNo == 0) window_.AnimateGif();
+    if (effectNo == 0) players_.gif.animateGif();
 }
 
 }  // namespace kestrel

@@ -1,5 +1,5 @@
 #pragma once
-// LoadImage: puts one item of the show on screen. A picture item is
+// The item loader (LoadImage) puts one item of the show on screen. A picture item is
 // extracted, loaded, given its flags, sized and placed by its sizing mode,
 // composed through its mask onto the painted background with logo and
 // caption into one full-window frame, written into a display's bitmap
@@ -32,6 +32,7 @@
 #include "platform/text_renderer.h"
 #include "platform/transition_target.h"
 #include "show/ready_picture.h"
+#include "show/slide_show_state.h"
 
 namespace kestrel {
 
@@ -69,96 +70,57 @@ int StepCountWidth(int clientWidth, int dpi);
 void DrawItemOverlays(Bitmap32& frame, const ItemRecord& item, const Bitmap32* logo, const PayloadHeader& header,
                       TextRenderer& text, const SystemColorSource& systemColors);
 
-// The Flash and video players. Before either is called LoadImage has drawn
-// the logo onto the frame and put the frame on the displays; afterwards it
-// switches DesktopStart off, marks no picture as shown, clears FirstPicture
-// and returns. The member file stays: the player holds it. Throwing fails the
-// item like any other failure.
-class ItemMediaBranches {
+// A Flash or video player, as the item loader hands an item over. Before
+// it is called the item loader has drawn the logo onto the frame and put the frame
+// on the displays; afterwards it switches DesktopStart off, marks no picture
+// as shown, clears firstPicture and returns. The member file stays: the
+// player holds it. Throwing fails the item like any other failure.
+class MediaItemPlayer {
 public:
-    virtual ~ItemMediaBranches() = default;
-    virtual void ShowFlashItem(int index, const std::filesystem::path& memberFile, int sizeMode) = 0;
-    virtual void ShowVideoItem(int index, const std::filesystem::path& memberFile, int sizeMode) = 0;
+    virtual ~MediaItemPlayer() = default;
+    virtual void showItem(int index, const std::filesystem::path& memberFile, int sizeMode) = 0;
 };
 
-// What LoadImage asks of the main window.
+// The GIF animation, as the item loader starts and stops it.
+class GifItemPlayer {
+public:
+    virtual ~GifItemPlayer() = default;
+    virtual void stopGif() = 0;
+    // Takes the frames of the GIF just read from `gifFile` and returns its
+    // first frame, its transparent colour keyed out.
+    virtual Bitmap32 loadGif(const std::filesystem::path& gifFile, const GifFrames& frames) = 0;
+    // Plays the loaded GIF's other frames once its first is on screen.
+    virtual void animateGif() = 0;
+};
+
+// The units the item loader hands items to.
+struct ItemPlayers {
+    GifItemPlayer& gif;
+    MediaItemPlayer& flash;
+    MediaItemPlayer& video;
+};
+
+// What the item loader asks of the show.
 class ItemLoaderWindow {
 public:
     virtual ~ItemLoaderWindow() = default;
-    // The main window's client area; frames have this size.
-    virtual int ClientWidth() const = 0;
-    virtual int ClientHeight() const = 0;
     // The window's DPI: 96 on a screen at 100 %, 192 at 200 %.
     virtual int dpi() const = 0;
-    // The GIF animation (GifAnimation).
-    virtual void StopGif() = 0;
-    // Takes the frames of the GIF just read from `gifFile` and returns its
-    // first frame, its transparent colour keyed out.
-    virtual Bitmap32 LoadGif(const std::filesystem::path& gifFile, const GifFrames& frames) = 0;
-    virtual void AnimateGif() = 0;
-    // Plays entry `index` of the enter-sound table once (Music).
-    virtual void LoadEnterSound(int index) = 0;
+    // Plays entry `index` of the enter-sound table once (the music).
+    virtual void playEnterSound(int index) = 0;
     // The transition engine's StartTransition: returns at once; `onComplete`
     // runs on the main thread when a worker has ended. Effect 0 starts no
     // worker and runs no handler.
-    virtual void StartTransition(TransitionTarget& target, const Bitmap32& frame, int effectNo, int frameTime,
+    virtual void startTransition(TransitionTarget& target, const Bitmap32& frame, int effectNo, int frameTime,
                                  int steps, std::function<void()> onComplete) = 0;
-    // The slide timer's completion handler.
-    virtual void RestartTimer() = 0;
+    // The transition to the item has ended (the slide timer's restart).
+    virtual void onTransitionEnded() = 0;
 };
 
-// The main window's fields that LoadImage writes; the main window owns them.
-struct ItemWindowState {
-    // Show the next frame at once, without a transition (the show's first).
-    bool FirstPicture = false;
-    // The picture item composed last; -1 while a Flash or video item is shown.
-    int ShownItem = -1;
-    // The item on screen, of any kind.
-    int CurrentItem = -1;
-    bool FlashShown = false;
-};
-
-// The item display, kept from one item to the next.
-struct ItemDisplayState {
-    // The current GIF's first frame, and its mask (none without one). A still
-    // picture is held only until it is composed on the frame: the frame then
-    // carries it, and the next picture may be read meanwhile.
-    Bitmap32 ItemBitmap;
-    std::optional<Bitmap32> ItemMask;
-    // ItemBitmap and ItemMask hold a loaded picture.
-    bool PictureHeld = false;
-    // The size the current picture was read at: a still picture larger than
-    // its place is read only as large as its place needs (ItemRect is where
-    // it goes all the same); a GIF at its own size.
-    PixelSize ReadSize;
-    // Where the picture lies in the frame; GIF frames are drawn there.
-    Rect ItemRect;
-    bool ItemIsGif = false;
-    // GIF items: the background with logo and caption, without the picture.
-    Bitmap32 GifBase;
-    // The display that received the current frame, and which display gets
-    // the next picture when there are two.
-    DisplaySurface* TargetBitmap = nullptr;
-    bool UsePrimary = false;
-};
-
-// The show's state LoadImage works on; every member is owned elsewhere.
-struct ItemLoaderContext {
-    // Effective settings; LoadImage writes DesktopStart, the per-item
-    // repaint the background colours and style.
-    PayloadHeader& header;
-    const std::vector<ItemRecord>& items;
-    const std::vector<MaskRecord>& masks;
-    const std::vector<EnterSoundRecord>& enterSounds;
-    const std::string& effect;  // the global effect selection
-    const MemberFiles& files;
-    BackgroundImages& background;
-    const std::optional<Bitmap32>& logo;
-    DisplaySurface& Image32;
-    // Set when the show runs on two monitors; SecondImage is then the
-    // second screen's display.
-    const bool& DualMonitor;
-    DisplaySurface* const& SecondImage;
+// The platform services the item loader uses.
+struct ItemLoaderServices {
+    // The primary display; frames have its size.
+    DisplaySurface& display;
     PictureLoader& loader;
     TextRenderer& text;
     const SystemColorSource& systemColors;
@@ -168,30 +130,31 @@ struct ItemLoaderContext {
     ReadyPictureSource* ready = nullptr;
 };
 
+// It reads the payload and settings from the show's state and writes the
+// item display, currentItem, shownItem, firstPicture and flashShown there;
+// a per-item repaint changes the background colours and style, and a media
+// item switches DesktopStart off.
 class ItemLoader {
 public:
-    ItemLoader(const ItemLoaderContext& context, ItemWindowState& windowState, ItemLoaderWindow& window,
-               ItemMediaBranches& media)
-        : c_(context), w_(windowState), window_(window), media_(media) {}
+    ItemLoader(SlideShowState& state, const ItemLoaderServices& services, ItemLoaderWindow& window,
+               const ItemPlayers& players)
+        : state_(state), services_(services), window_(window), players_(players) {}
 
-    // Shows item `index` (-1, or any index outside the table: none) and
+    // (LoadImage.) Shows item `index` (-1, or any index outside the table: none) and
     // starts its transition without waiting. `desktopStart` (the first item
     // of a show that starts from the desktop): the member is extracted but
     // not loaded, the frame is a capture of the desktop, and the item's enter
     // sound starts; the next tick loads the item itself.
-    void LoadImage(int index, bool desktopStart);
+    void showItem(int index, bool desktopStart);
 
     // What a worker needs to make item `index` ready ahead of its tick, as
-    // LoadImage would show it now; nothing for an item that is not a still
+    // showItem would show it now; nothing for an item that is not a still
     // picture. The frame is composed ahead only where FrameComposableAhead
     // says it can be.
-    std::optional<ReadyPicturePlan> PlanReadyPicture(int index) const;
-
-    ItemDisplayState& state() { return s_; }
-    const ItemDisplayState& state() const { return s_; }
+    std::optional<ReadyPicturePlan> planReadyPicture(int index) const;
 
 private:
-    // What LoadImage would make item `index` ready for now.
+    // What showItem would make item `index` ready for now.
     ReadyPictureKey readyKey(int index, const ItemRecord& item) const;
     // The picture made ready for item `index` when it still serves; its frame
     // only when that is still the one the load would compose.
@@ -203,11 +166,13 @@ private:
                    Bitmap32& frame);
     void handOff(const ItemRecord& item, const Bitmap32& frame, TransitionTarget& transitionCanvas);
 
-    ItemLoaderContext c_;
-    ItemWindowState& w_;
+    // The frame size: the primary display's.
+    PixelSize frameSize() const;
+
+    SlideShowState& state_;
+    ItemLoaderServices services_;
     ItemLoaderWindow& window_;
-    ItemMediaBranches& media_;
-    ItemDisplayState s_;
+    ItemPlayers players_;
 };
 
 }  // namespace kestrel

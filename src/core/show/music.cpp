@@ -44,7 +44,7 @@ MusicSources MusicSources::From(const Payload& payload, const std::filesystem::p
     sources.melodySectionStart = SectionStart(payload.header, payload.fileSize, kMelodySection);
     sources.melodies = payload.melodies;
     sources.enterSounds = payload.enterSounds;
-    sources.OwnPlaylist = std::move(ownPlaylist);
+    sources.ownPlaylist = std::move(ownPlaylist);
     return sources;
 }
 
@@ -56,34 +56,34 @@ Music::Music(MusicSources sources, MusicSettings settings, RandomSource& random,
       tempFolder_(tempFolder),
       sndPlay_(sndPlay),
       enterSndPlay_(enterSndPlay) {
-    state_.MelodyCount = static_cast<int>(usesOwnPlaylist() ? sources_.OwnPlaylist->size() : sources_.melodies.size());
+    state_.melodyCount = static_cast<int>(usesOwnPlaylist() ? sources_.ownPlaylist->size() : sources_.melodies.size());
     sndPlay_.setOnNotify([this](NotifyResult result) { SndPlayNotify(result); });
 }
 
 Music::~Music() { sndPlay_.setOnNotify(nullptr); }
 
 void Music::PrepareMelodies() {
-    state_.MelodyCount = static_cast<int>(usesOwnPlaylist() ? sources_.OwnPlaylist->size() : sources_.melodies.size());
-    if (settings_.PlayOneRandom && state_.MelodyCount > 1) {
-        int chosen = random_.Random(state_.MelodyCount);
+    state_.melodyCount = static_cast<int>(usesOwnPlaylist() ? sources_.ownPlaylist->size() : sources_.melodies.size());
+    if (settings_.playOneRandom && state_.melodyCount > 1) {
+        int chosen = random_.Random(state_.melodyCount);
         if (usesOwnPlaylist()) {
-            (*sources_.OwnPlaylist)[0] = (*sources_.OwnPlaylist)[chosen];
+            (*sources_.ownPlaylist)[0] = (*sources_.ownPlaylist)[chosen];
         } else {
             sources_.melodies[0] = sources_.melodies[chosen];
         }
-        state_.MelodyCount = 1;
+        state_.melodyCount = 1;
     }
-    state_.CurrentMelody = 0;
+    state_.currentMelody = 0;
 }
 
 void Music::StartMusic() {
-    if (settings_.Mute) return;
+    if (settings_.mute) return;
     try {
         // The shuffled playlist's first draw is the one an ended melody makes.
-        if (settings_.ShuffleMelody) {
+        if (settings_.shuffleMelody) {
             SndPlayNotify(NotifyResult::Successful);
         } else {
-            LoadMelody(state_.CurrentMelody);
+            LoadMelody(state_.currentMelody);
         }
     } catch (const std::exception&) {
         // A file of the own playlist that the device refuses: there is
@@ -94,7 +94,7 @@ void Music::StartMusic() {
 void Music::LoadMelody(int index) {
     if (index < 0) return;
     if (usesOwnPlaylist()) {
-        const auto& playlist = *sources_.OwnPlaylist;
+        const auto& playlist = *sources_.ownPlaylist;
         if (static_cast<size_t>(index) >= playlist.size() || !FileExists(playlist[index])) return;
         sndPlay_.close();
         sndPlay_.setFileName(playlist[index]);
@@ -103,7 +103,7 @@ void Music::LoadMelody(int index) {
         return;
     }
 
-    if (index >= state_.MelodyCount || static_cast<size_t>(index) >= sources_.melodies.size()) return;
+    if (index >= state_.melodyCount || static_cast<size_t>(index) >= sources_.melodies.size()) return;
     const MelodyRecord& melody = sources_.melodies[index];
     // An extension that cannot be part of a file name is a damaged member: nothing plays.
     auto file = melodyFile(index);
@@ -126,42 +126,42 @@ void Music::SndPlayNotify(NotifyResult result) {
     if (result != NotifyResult::Successful || stopped_) return;
     try {
         sndPlay_.close();
-        if (!usesOwnPlaylist() && state_.CurrentMelody >= 0 &&
-            static_cast<size_t>(state_.CurrentMelody) < sources_.melodies.size()) {
-            if (auto file = melodyFile(state_.CurrentMelody)) DeleteFileQuietly(*file);
+        if (!usesOwnPlaylist() && state_.currentMelody >= 0 &&
+            static_cast<size_t>(state_.currentMelody) < sources_.melodies.size()) {
+            if (auto file = melodyFile(state_.currentMelody)) DeleteFileQuietly(*file);
         }
         chooseNextMelody();
-        if (state_.CurrentMelody >= 0 && state_.CurrentMelody < state_.MelodyCount) LoadMelody(state_.CurrentMelody);
+        if (state_.currentMelody >= 0 && state_.currentMelody < state_.melodyCount) LoadMelody(state_.currentMelody);
     } catch (const std::exception&) {
         // The music stops; the show goes on.
     }
 }
 
 void Music::chooseNextMelody() {
-    const int n = state_.MelodyCount;
-    if (!settings_.ShuffleMelody) {
-        ++state_.CurrentMelody;
-        if (state_.CurrentMelody == n && settings_.Loop) state_.CurrentMelody = 0;
+    const int n = state_.melodyCount;
+    if (!settings_.shuffleMelody) {
+        ++state_.currentMelody;
+        if (state_.currentMelody == n && settings_.loop) state_.currentMelody = 0;
         return;
     }
 
-    auto& bag = state_.MelodyBag;
-    if (bag.empty() && !state_.BagSpent) {
+    auto& bag = state_.melodyBag;
+    if (bag.empty() && !state_.bagSpent) {
         bag.resize(n);
         for (int i = 0; i < n; ++i) bag[i] = i;
         for (int j = 0; j < n; ++j) std::swap(bag[j], bag[random_.Random(n)]);
     }
     if (bag.empty()) {
-        state_.CurrentMelody = -1;
+        state_.currentMelody = -1;
         return;
     }
-    state_.CurrentMelody = bag.back();
+    state_.currentMelody = bag.back();
     bag.pop_back();
-    if (bag.empty() && !settings_.Loop) state_.BagSpent = true;
+    if (bag.empty() && !settings_.loop) state_.bagSpent = true;
 }
 
-void Music::LoadEnterSound(int index) {
-    if (settings_.Mute || index < 0 || static_cast<size_t>(index) >= sources_.enterSounds.size()) return;
+void Music::playEnterSound(int index) {
+    if (settings_.mute || index < 0 || static_cast<size_t>(index) >= sources_.enterSounds.size()) return;
     const EnterSoundRecord& sound = sources_.enterSounds[index];
     try {
         enterSndPlay_.close();
@@ -188,11 +188,11 @@ void Music::StopMusic() {
 }
 
 void Music::DeleteCurrentMelodyFile() {
-    if (usesOwnPlaylist() || state_.CurrentMelody < 0 ||
-        static_cast<size_t>(state_.CurrentMelody) >= sources_.melodies.size()) {
+    if (usesOwnPlaylist() || state_.currentMelody < 0 ||
+        static_cast<size_t>(state_.currentMelody) >= sources_.melodies.size()) {
         return;
     }
-    if (auto file = melodyFile(state_.CurrentMelody)) DeleteFileQuietly(*file);
+    if (auto file = melodyFile(state_.currentMelody)) DeleteFileQuietly(*file);
 }
 
 std::optional<std::filesystem::path> Music::melodyFile(int index) {
@@ -205,7 +205,7 @@ std::optional<std::filesystem::path> Music::enterSoundFile(const EnterSoundRecor
     auto name = EnterSoundFileName(record.Ext);
     if (!name) return std::nullopt;
     if (!usesOwnPlaylist()) {
-        const int playing = std::min(state_.MelodyCount, static_cast<int>(sources_.melodies.size()));
+        const int playing = std::min(state_.melodyCount, static_cast<int>(sources_.melodies.size()));
         for (int i = 0; i < playing; ++i) {
             auto melodyName = MelodyFileName(sources_.melodies[i].Ext);
             if (melodyName && EqualsIgnoringAsciiCase(*melodyName, *name)) {

@@ -24,10 +24,10 @@ namespace kestrel {
 
 // The effective music settings, from the header once the stored ones are merged.
 struct MusicSettings {
-    bool Mute = false;           // no music and no enter sounds
-    bool Loop = true;            // repeat the playlist
-    bool ShuffleMelody = false;  // random order, each melody once per pass
-    bool PlayOneRandom = false;  // one randomly chosen melody only
+    bool mute = false;           // no music and no enter sounds
+    bool loop = true;            // repeat the playlist
+    bool shuffleMelody = false;  // random order, each melody once per pass
+    bool playOneRandom = false;  // one randomly chosen melody only
 
     static MusicSettings From(const PayloadHeader& header) {
         return {header.Mute, header.Loop, header.ShuffleMelody, header.PlayOneRandom};
@@ -43,7 +43,7 @@ struct MusicSources {
     std::vector<EnterSoundRecord> enterSounds;
     // Set when the user's own playlist plays instead of the melody table.
     // Entries keep the stored indices; an empty one names no file.
-    std::optional<std::vector<std::filesystem::path>> OwnPlaylist;
+    std::optional<std::vector<std::filesystem::path>> ownPlaylist;
 
     static MusicSources From(const Payload& payload, const std::filesystem::path& programFile,
                              std::optional<std::vector<std::filesystem::path>> ownPlaylist = std::nullopt);
@@ -52,14 +52,14 @@ struct MusicSources {
 struct MusicState {
     // The playlist's length once prepared: the melody table's, the own
     // playlist's, or 1 for one random melody.
-    int MelodyCount = 0;
+    int melodyCount = 0;
     // The melody playing or last played; past the end when a sequential
     // playlist has fallen silent, -1 when a shuffled one has.
-    int CurrentMelody = 0;
+    int currentMelody = 0;
     // Shuffled indices not yet played in this pass, drawn from the back.
-    std::vector<int> MelodyBag;
+    std::vector<int> melodyBag;
     // The last pass of a shuffled playlist without repeat has been drawn out.
-    bool BagSpent = false;
+    bool bagSpent = false;
 };
 
 class Music {
@@ -78,7 +78,7 @@ public:
 
     // The show starts its music, unless it is muted: a shuffled playlist
     // draws its first melody as though one had just ended, any other starts
-    // with CurrentMelody. Never throws: a show without its music goes on.
+    // with currentMelody. Never throws: a show without its music goes on.
     void StartMusic();
 
     // Starts melody `index` of the playlist. A file of the own playlist that
@@ -94,11 +94,11 @@ public:
     // Never throws.
     void SndPlayNotify(NotifyResult result);
 
-    // Plays entry `index` of the enter-sound table once, beside the music,
+    // Plays entry `index` of the enter-sound table once (LoadEnterSound), beside the music,
     // replacing the one before. Nothing when muted or when the index lies
     // outside the table. The caller decides which items have one (still and
     // GIF pictures, not in the preview). Never throws.
-    void LoadEnterSound(int index);
+    void playEnterSound(int index);
 
     // The show's stop routine: closes the music player and deletes its file
     // (a file of the own playlist stays), then closes the enter-sound player
@@ -111,7 +111,7 @@ public:
     void DeleteCurrentMelodyFile();
 
     const MusicState& state() const { return state_; }
-    bool usesOwnPlaylist() const { return sources_.OwnPlaylist.has_value(); }
+    bool usesOwnPlaylist() const { return sources_.ownPlaylist.has_value(); }
 
 private:
     std::optional<std::filesystem::path> melodyFile(int index);

@@ -83,10 +83,10 @@ void PlaylistEditor::btnPlayClick() {
         return;
     }
     try {
-        c_.MPlay.close();
-        c_.MPlay.setFileName(file);
-        c_.MPlay.open();
-        c_.MPlay.play(false);
+        c_.player.close();
+        c_.player.setFileName(file);
+        c_.player.open();
+        c_.player.play(false);
     } catch (const std::exception& error) {
         // A file the device cannot play (not a sound, no device for its
         // extension) is the user's to know about; the list stays as it is.
@@ -96,7 +96,7 @@ void PlaylistEditor::btnPlayClick() {
 
 void PlaylistEditor::btnStopClick() {
     try {
-        c_.MPlay.close();
+        c_.player.close();
     } catch (const std::exception&) {
         // Closing is a clean-up step; a player that cannot close has nothing
         // more to stop.

@@ -67,7 +67,7 @@ public:
 
 // The services the preview needs; every member is owned elsewhere.
 struct PlaylistEditorContext {
-    MediaPlayer& MPlay;  // the preview player, plays without end reports
+    MediaPlayer& player;  // the preview player (MPlay), plays without end reports
     Files& files;
     Shell& shell;
     std::string applicationTitle;  // the message box's caption

@@ -38,12 +38,12 @@ void ReadShowSections(PayloadFile& file, ShowData& data, ReadDataServices& servi
     data.logo = LoadLogo(members, payload.header, services.pictures, services.systemColors);
 
     payload.melodies = file.readMelodies();
-    data.OwnPlaylist.reset();
+    data.ownPlaylist.reset();
     if (data.extras.UseCustomPlaylist) {
         std::vector<std::filesystem::path> own;
         for (const std::string& entry : LoadCustomPlayListNoWindow(services.store, payload.strings.SaverName))
             own.emplace_back(entry);
-        data.OwnPlaylist = std::move(own);
+        data.ownPlaylist = std::move(own);
     }
     window.PrepareMelodies(data);
 }

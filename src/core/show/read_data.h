@@ -42,7 +42,7 @@ struct ShowData {
     Payload payload;
     SettingsExtras extras;
     // The user's own playlist, when "UseCustomPlaylist" is set (show modes).
-    std::optional<std::vector<std::filesystem::path>> OwnPlaylist;
+    std::optional<std::vector<std::filesystem::path>> ownPlaylist;
     std::filesystem::path programFile;
     std::filesystem::path tempFolder;  // as determined by the read, ending with a separator
     Color windowColor;                 // the main window's colour: the final BackColor1
@@ -54,7 +54,7 @@ struct ShowData {
     const PayloadHeader& header() const { return payload.header; }
 };
 
-// What the read asks of the main window.
+// What the read asks of the show.
 class ReadDataWindow {
 public:
     virtual ~ReadDataWindow() = default;

@@ -19,8 +19,8 @@ DisplayOrderKind EffectiveDisplayOrder(int32_t displayOrder) {
 }
 
 std::optional<int> FirstItemWithoutChoice(const SequenceSettings& settings) {
-    if (settings.ItemCount <= 0) return std::nullopt;
-    if (settings.FirstItemOnce || EffectiveDisplayOrder(settings.DisplayOrder) == DisplayOrderKind::Sequential)
+    if (settings.itemCount <= 0) return std::nullopt;
+    if (settings.firstItemOnce || EffectiveDisplayOrder(settings.displayOrder) == DisplayOrderKind::Sequential)
         return 0;
     return std::nullopt;
 }
@@ -72,17 +72,17 @@ void ChooseOnce(SequenceState& state, int n, DisplayOrderKind order, int old, Ra
 
 void ChooseNextCounter(SequenceState& state, const SequenceSettings& settings, RandomSource& random,
                        std::string& effect) {
-    const int n = settings.ItemCount;
+    const int n = settings.itemCount;
     const int old = state.Counter;
     state.PreviousCounter = state.Counter;
     if (n > 0) {
-        const DisplayOrderKind order = EffectiveDisplayOrder(settings.DisplayOrder);
+        const DisplayOrderKind order = EffectiveDisplayOrder(settings.displayOrder);
         // Item 0 is shown once, at the start: step past it, in either direction.
         do {
             ChooseOnce(state, n, order, old, random);
-        } while (n > 1 && settings.FirstItemOnce && state.Counter <= 0);
+        } while (n > 1 && settings.firstItemOnce && state.Counter <= 0);
     }
-    if (n <= 1 || (settings.FirstItemOnce && n <= 2 && old != 0)) effect.clear();
+    if (n <= 1 || (settings.firstItemOnce && n <= 2 && old != 0)) effect.clear();
     state.GoBackwards = false;
 }
 

@@ -20,9 +20,9 @@ DisplayOrderKind EffectiveDisplayOrder(int32_t displayOrder);
 
 // The inputs of a choice, from the effective settings in the header.
 struct SequenceSettings {
-    int32_t ItemCount = 0;
-    int32_t DisplayOrder = 0;
-    bool FirstItemOnce = false;
+    int32_t itemCount = 0;
+    int32_t displayOrder = 0;
+    bool firstItemOnce = false;
 
     static SequenceSettings From(const PayloadHeader& header) {
         return {header.ItemCount, header.DisplayOrder, header.FirstItemOnce};

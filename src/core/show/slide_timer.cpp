@@ -34,40 +34,41 @@ FlashTiming FlashItemTiming(int32_t duration) {
 }
 
 void SlideTimer::ChooseNextCounter() {
-    kestrel::ChooseNextCounter(c_.sequence, SequenceSettings::From(c_.header), c_.random, c_.effect);
+    kestrel::ChooseNextCounter(state_.sequence, SequenceSettings::From(state_.data.header()), services_.random,
+                               state_.data.payload.strings.Effect);
 }
 
 void SlideTimer::ChoosePreviousCounter() {
-    c_.sequence.Counter = c_.sequence.PreviousCounter;
-    c_.sequence.GoBackwards = true;
+    state_.sequence.Counter = state_.sequence.PreviousCounter;
+    state_.sequence.GoBackwards = true;
     ChooseNextCounter();
 }
 
-void SlideTimer::StartShow() {
-    PayloadHeader& header = c_.header;
-    c_.sequence.Counter = -1;
+void SlideTimer::start() {
+    PayloadHeader& header = state_.data.header();
+    state_.sequence.Counter = -1;
     if (header.FirstItemOnce && header.ItemCount > 0) {
-        c_.sequence.Counter = 0;
+        state_.sequence.Counter = 0;
     } else {
         ChooseNextCounter();
     }
-    window_.LoadImage(c_.sequence.Counter, header.DesktopStart);
+    window_.showItem(state_.sequence.Counter, header.DesktopStart);
     // A Flash or video first item switches DesktopStart off while loading.
     // With it still on, the desktop is what shows and Counter keeps naming
     // the first item, which the first tick (1 ms away) then shows.
     if (!header.DesktopStart) ChooseNextCounter();
 
-    Timer& timer = c_.timer;
-    if (header.ItemCount <= 0 || window_.VideoPlaying()) {
+    Timer& timer = services_.timer;
+    if (header.ItemCount <= 0 || state_.videoPlaying) {
         timer.setEnabled(false);
     } else if (header.DesktopStart) {
         timer.setInterval(kAdvanceAtOnce);
         timer.setEnabled(true);
     } else {
-        timer.setInterval(ItemInterval(header.Seconds, c_.items, window_.CurrentItem()));
+        timer.setInterval(ItemInterval(header.Seconds, state_.data.payload.items, state_.currentItem));
         bool run = true;
-        if (header.ItemCount == 1 && !IsSingleFlashShow(header.ItemCount, c_.items)) run = false;
-        if (c_.mode.presentationPaused()) run = false;
+        if (header.ItemCount == 1 && !IsSingleFlashShow(header.ItemCount, state_.data.payload.items)) run = false;
+        if (services_.mode.presentationPaused()) run = false;
         timer.setEnabled(run);
         prefetchNext();
     }
@@ -75,29 +76,29 @@ void SlideTimer::StartShow() {
 }
 
 void SlideTimer::prefetchNext() {
-    if (!c_.timer.enabled() || c_.mode.PreviewActive) return;
-    if (EffectiveDisplayOrder(c_.header.DisplayOrder) != DisplayOrderKind::Sequential) return;
-    window_.PrefetchItem(c_.sequence.Counter);
+    if (!services_.timer.enabled() || services_.mode.PreviewActive) return;
+    if (EffectiveDisplayOrder(state_.data.header().DisplayOrder) != DisplayOrderKind::Sequential) return;
+    window_.prefetchItem(state_.sequence.Counter);
 }
 
 bool SlideTimer::mayRunAfterTick() const {
-    if (c_.header.ItemCount <= 1) return false;
-    if (c_.mode.PreviewActive) return false;
-    if (window_.VideoPlaying()) return false;
+    if (state_.data.header().ItemCount <= 1) return false;
+    if (services_.mode.PreviewActive) return false;
+    if (state_.videoPlaying) return false;
     // The transition's end re-arms the timer, so no tick starts a second
     // transition while one runs.
-    if (c_.TransitionRunning.load()) return false;
-    if (c_.mode.presentationPaused()) return false;
+    if (services_.engine.TransitionRunning.load()) return false;
+    if (services_.mode.presentationPaused()) return false;
     return true;
 }
 
-void SlideTimer::TimerTimer() {
-    if (c_.TransitionStop.load()) {
-        window_.FinishScreenSaver(true);
+void SlideTimer::onTick() {
+    if (services_.engine.TransitionStop.load()) {
+        window_.finishShow(true);
         return;
     }
-    Timer& timer = c_.timer;
-    if (!c_.mode.PreviewActive && window_.DecodingAhead(c_.sequence.Counter)) {
+    Timer& timer = services_.timer;
+    if (!services_.mode.PreviewActive && window_.decodingAhead(state_.sequence.Counter)) {
         // The main thread does not wait for the decoder: messages (an Escape
         // among them) go on being handled, and the tick comes again shortly.
         timer.setInterval(kDecodeAheadRetry);
@@ -105,30 +106,30 @@ void SlideTimer::TimerTimer() {
         return;
     }
     timer.setEnabled(false);
-    window_.StopItem();
-    if (c_.mode.PreviewActive) {
-        window_.LoadPreviewImage();
+    window_.stopItem();
+    if (services_.mode.PreviewActive) {
+        window_.showPreviewPicture();
     } else {
-        window_.LoadImage(c_.sequence.Counter, false);
+        window_.showItem(state_.sequence.Counter, false);
     }
     ChooseNextCounter();
-    // Read after the load: it sets CurrentItem, and a Flash item its Duration.
-    timer.setInterval(ItemInterval(c_.header.Seconds, c_.items, window_.CurrentItem()));
+    // Read after the load: it sets currentItem, and a Flash item its Duration.
+    timer.setInterval(ItemInterval(state_.data.header().Seconds, state_.data.payload.items, state_.currentItem));
     bool run = mayRunAfterTick();
     // A single Flash movie is loaded again every period.
-    if (IsSingleFlashShow(c_.header.ItemCount, c_.items)) run = true;
+    if (IsSingleFlashShow(state_.data.header().ItemCount, state_.data.payload.items)) run = true;
     timer.setEnabled(run);
     prefetchNext();
 }
 
-void SlideTimer::RestartTimer() {
-    if (!c_.mode.presentationPaused()) c_.timer.setEnabled(true);
-    if (c_.TransitionStop.load()) {
+void SlideTimer::onTransitionEnded() {
+    if (!services_.mode.presentationPaused()) services_.timer.setEnabled(true);
+    if (services_.engine.TransitionStop.load()) {
         // The show was asked to end during the transition.
-        window_.FinishScreenSaver(true);
-        window_.DisplayExitBanner();
+        window_.finishShow(true);
+        window_.showExitBanner();
     } else {
-        window_.AnimateGif();
+        window_.animateGif();
         prefetchNext();
     }
 }

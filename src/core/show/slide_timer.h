@@ -1,13 +1,12 @@
 #pragma once
 // The slide timer: its period for an item, its start values, and its two
-// handlers, TimerTimer (a tick: show the item that Counter names, choose the
-// one after) and RestartTimer (the transition to that item has ended).
+// handlers, onTick (a tick: show the item that Counter names, choose the one
+// after) and onTransitionEnded (the transition to that item has ended).
 //
-// The handlers read the main window's state live through SlideShowWindow and
-// the context's references, because loading an item changes what they read
-// next (CurrentItem, VideoPlaying, a Flash item's Duration, DesktopStart).
+// The handlers read the show's state live, because loading an item changes
+// what they read next (currentItem, videoPlaying, a Flash item's Duration,
+// DesktopStart).
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,6 +17,8 @@
 #include "platform/timer.h"
 #include "show/mode_flags.h"
 #include "show/sequencing.h"
+#include "show/slide_show_state.h"
+#include "trans/engine.h"
 
 namespace kestrel {
 
@@ -52,64 +53,59 @@ struct FlashTiming {
 };
 FlashTiming FlashItemTiming(int32_t duration);
 
-// What the slide timer asks of the main window.
+// What the slide timer asks of the show.
 class SlideShowWindow {
 public:
     virtual ~SlideShowWindow() = default;
-    virtual void FinishScreenSaver(bool exitRequested) = 0;
-    // StopGif, and with a Flash item shown CloseAndStopFlash and a repaint of
+    virtual void finishShow(bool exitRequested) = 0;
+    // Stops the GIF, and with a Flash item shown closes the movie and repaints
     // the display (and of the second monitor's).
-    virtual void StopItem() = 0;
+    virtual void stopItem() = 0;
     // Shows item `index` (-1: none) and starts its transition without waiting.
-    virtual void LoadImage(int index, bool desktopStart) = 0;
-    virtual void LoadPreviewImage() = 0;
-    virtual void AnimateGif() = 0;
+    virtual void showItem(int index, bool desktopStart) = 0;
+    // The preview's picture again (the preview's tick).
+    virtual void showPreviewPicture() = 0;
+    virtual void animateGif() = 0;
     // Shows nothing when the payload has no exit banner or it was shown already.
-    virtual void DisplayExitBanner() = 0;
-    virtual bool VideoPlaying() const = 0;
-    // The item on screen, -1 when none.
-    virtual int CurrentItem() const = 0;
+    virtual void showExitBanner() = 0;
     // Whether the picture of item `index` is still being decoded ahead; a
     // picture decoded ahead for any other item is dropped. A window that
     // decodes nothing ahead has none.
-    virtual bool DecodingAhead(int index) {
+    virtual bool decodingAhead(int index) {
         (void)index;
         return false;
     }
     // Starts decoding item `index` ahead of its tick when it is a still
     // picture, dropping what was decoded before.
-    virtual void PrefetchItem(int index) { (void)index; }
+    virtual void prefetchItem(int index) { (void)index; }
 };
 
-// The show's state the slide timer works on; every member is owned elsewhere.
-struct SlideShowContext {
-    PayloadHeader& header;
-    std::vector<ItemRecord>& items;
-    std::string& effect;  // the global effect selection
+// What the slide timer uses besides the show's state.
+struct SlideTimerServices {
     const ShowModeFlags& mode;
-    const std::atomic<bool>& TransitionRunning;
-    const std::atomic<bool>& TransitionStop;
-    SequenceState& sequence;
+    // Whether a transition runs, or was asked to stop (the show is ending).
+    const TransitionEngine& engine;
     RandomSource& random;
     Timer& timer;
 };
 
 class SlideTimer {
 public:
-    SlideTimer(const SlideShowContext& context, SlideShowWindow& window) : c_(context), window_(window) {}
+    SlideTimer(SlideShowState& state, const SlideTimerServices& services, SlideShowWindow& window)
+        : state_(state), services_(services), window_(window) {}
 
     // The first item and the timer's start values: item 0 first with
     // FirstItemOnce, else the order's first choice; with DesktopStart the
     // desktop stays and the first item follows after 1 ms. DesktopStart is
     // cleared afterwards: it applies to the first item only.
-    void StartShow();
+    void start();
 
-    // The timer's tick.
-    void TimerTimer();
+    // The timer's tick (TimerTimer).
+    void onTick();
 
-    // The transition worker has ended (on the main thread). The item's period
-    // counts from here.
-    void RestartTimer();
+    // The transition worker has ended (on the main thread; RestartTimer).
+    // The item's period counts from here.
+    void onTransitionEnded();
 
     void ChooseNextCounter();
 
@@ -124,7 +120,8 @@ private:
     // is decoded ahead when the order names it without a random draw.
     void prefetchNext();
 
-    SlideShowContext c_;
+    SlideShowState& state_;
+    SlideTimerServices services_;
     SlideShowWindow& window_;
 };
 

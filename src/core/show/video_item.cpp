@@ -5,16 +5,14 @@
 
 namespace kestrel {
 
-VideoItem::VideoItem(const VideoItemContext& context, VideoItemWindow& window) : c_(context), window_(window) {
-    c_.MPlay.setOnNotify([this](NotifyResult result) { MPlayNotify(result); });
+VideoItem::VideoItem(SlideShowState& state, const VideoItemServices& services) : state_(state), services_(services) {
+    services_.player.setOnNotify([this](NotifyResult result) { playerNotified(result); });
 }
 
-VideoItem::~VideoItem() { c_.MPlay.setOnNotify(nullptr); }
+VideoItem::~VideoItem() { services_.player.setOnNotify(nullptr); }
 
-void VideoItem::ShowVideoItem(int index, const std::filesystem::path& memberFile, int sizeMode) {
-    window_.ShowMediaFrame();
-
-    VideoPlayer& player = c_.MPlay;
+void VideoItem::showItem(int index, const std::filesystem::path& memberFile, int sizeMode) {
+    VideoPlayer& player = services_.player;
     player.setDisplayOnPanel(false);
     player.close();
     player.setFileName(memberFile);
@@ -22,34 +20,35 @@ void VideoItem::ShowVideoItem(int index, const std::filesystem::path& memberFile
 
     // The video's window takes no mouse input, so moving the mouse over it
     // still reaches the show's exit rules.
-    c_.panelDisplay.setEnabled(false);
-    PlaceMediaPanel(c_.panelDisplay, sizeMode, player.naturalRect(), c_.screen.primaryBounds(), c_.random);
+    services_.mediaPanel.setEnabled(false);
+    PlaceMediaPanel(services_.mediaPanel, sizeMode, player.naturalRect(), services_.screen.primaryBounds(),
+                    services_.random);
     player.setDisplayOnPanel(true);
-    player.setDisplayRect(PanelClientRect(c_.panelDisplay));
+    player.setDisplayRect(PanelClientRect(services_.mediaPanel));
 
     // A refused mute leaves the sound on; the video still plays.
-    if (c_.header.MuteVideo) player.muteAudio();
+    if (state_.data.header().MuteVideo) player.muteAudio();
 
     player.play(true);
-    c_.panelDisplay.setVisible(true);
+    services_.mediaPanel.setVisible(true);
 
-    c_.timer.setEnabled(false);
-    c_.VideoPlaying = true;
-    c_.ShownItem = -1;
-    c_.CurrentItem = index;
-    c_.header.DesktopStart = false;
+    services_.slideTimer.setEnabled(false);
+    state_.videoPlaying = true;
+    state_.shownItem = -1;
+    state_.currentItem = index;
+    state_.data.header().DesktopStart = false;
 }
 
-void VideoItem::MPlayNotify(NotifyResult result) {
+void VideoItem::playerNotified(NotifyResult result) {
     if (result != NotifyResult::Successful) return;
     try {
-        VideoPlayer& player = c_.MPlay;
+        VideoPlayer& player = services_.player;
         // A report that arrives after the video was left behind.
-        if (!c_.VideoPlaying) {
+        if (!state_.videoPlaying) {
             player.close();
             return;
         }
-        if (c_.header.ItemCount == 1) {
+        if (state_.data.header().ItemCount == 1) {
             player.rewind();
             player.play(true);
             return;
@@ -59,28 +58,28 @@ void VideoItem::MPlayNotify(NotifyResult result) {
             // Closing the video's window can bring the taskbar up over the
             // show; it is hidden around the close, and shown again whatever
             // the close does.
-            c_.taskbar.hide();
+            services_.taskbar.hide();
             struct ShowAgain {
                 Taskbar& taskbar;
                 ~ShowAgain() { taskbar.showWithoutActivating(); }
-            } showAgain{c_.taskbar};
+            } showAgain{services_.taskbar};
             player.close();
         }
-        c_.panelDisplay.setVisible(false);
-        c_.files.remove(file);
-        c_.timer.setInterval(kAdvanceAtOnce);
-        c_.timer.setEnabled(true);
-        c_.VideoPlaying = false;
+        services_.mediaPanel.setVisible(false);
+        services_.files.remove(file);
+        services_.slideTimer.setInterval(kAdvanceAtOnce);
+        services_.slideTimer.setEnabled(true);
+        state_.videoPlaying = false;
     } catch (...) {
         // The show goes on; with the slide timer off it waits for the user.
     }
 }
 
-void VideoItem::StopVideo() {
-    VideoPlayer& player = c_.MPlay;
+void VideoItem::stop() {
+    VideoPlayer& player = services_.player;
     player.close();
     std::filesystem::path file = player.fileName();
-    if (!file.empty()) c_.files.remove(file);
+    if (!file.empty()) services_.files.remove(file);
 }
 
 }  // namespace kestrel

@@ -16,38 +16,28 @@
 #include "platform/taskbar.h"
 #include "platform/timer.h"
 #include "platform/video_player.h"
+#include "show/item_loader.h"
+#include "show/slide_show_state.h"
 
 namespace kestrel {
 
-// What the video item asks of the main window.
-class VideoItemWindow {
-public:
-    virtual ~VideoItemWindow() = default;
-    // Draws the logo (no caption) onto the frame being loaded and copies it
-    // onto the displays' bitmaps (the second monitor's too), without a
-    // repaint: what shows around the media panel.
-    virtual void ShowMediaFrame() = 0;
-};
-
-// The show's state the video item works on; every member is owned elsewhere.
-struct VideoItemContext {
-    PayloadHeader& header;  // MuteVideo, ItemCount; DesktopStart is switched off
-    VideoPlayer& MPlay;     // its end reports are handled here
-    Control& panelDisplay;
+// The platform services the video item uses.
+struct VideoItemServices {
+    VideoPlayer& player;  // its end reports are handled here
+    Control& mediaPanel;
     Screen& screen;
     RandomSource& random;
-    Timer& timer;  // the slide timer
+    Timer& slideTimer;
     Taskbar& taskbar;
     Files& files;
-    bool& VideoPlaying;
-    int& ShownItem;
-    int& CurrentItem;
 };
 
-class VideoItem {
+// It reads MuteVideo and ItemCount, switches DesktopStart off and keeps
+// videoPlaying, shownItem and currentItem in the show's state.
+class VideoItem final : public MediaItemPlayer {
 public:
-    // Makes MPlayNotify the player's end-report handler.
-    VideoItem(const VideoItemContext& context, VideoItemWindow& window);
+    // Makes playerNotified the player's end-report handler.
+    VideoItem(SlideShowState& state, const VideoItemServices& services);
     ~VideoItem();
     VideoItem(const VideoItem&) = delete;
     VideoItem& operator=(const VideoItem&) = delete;
@@ -56,18 +46,19 @@ public:
     // closes any video before, opens and plays this one filling the placed
     // panel, and stops the slide timer. Throws what the player throws; the
     // item loader then leaves the previous item on screen.
-    void ShowVideoItem(int index, const std::filesystem::path& memberFile, int sizeMode);
+    // (ShowVideoItem.)
+    void showItem(int index, const std::filesystem::path& memberFile, int sizeMode) override;
 
-    // The player's end report. Never throws.
-    void MPlayNotify(NotifyResult result);
+    // The player's end report (MPlayNotify). Never throws.
+    void playerNotified(NotifyResult result);
 
-    // The show's stop routine: closes the player and deletes its file.
+    // The show's stop routine (StopVideo): closes the player and deletes its file.
     // Throws what the player throws; the caller's guard decides.
-    void StopVideo();
+    void stop();
 
 private:
-    VideoItemContext c_;
-    VideoItemWindow& window_;
+    SlideShowState& state_;
+    VideoItemServices services_;
 };
 
 }  // namespace kestrel

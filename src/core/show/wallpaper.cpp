@@ -74,35 +74,38 @@ void SetWallpaper(KeyValueStore& store, DesktopWallpaper& desktop, const std::fi
     desktop.setDeskWallpaper(path);
 }
 
-std::filesystem::path Wallpaper::wallpaperFile() { return c_.files.windowsFolder() / std::string(kWallpaperFileName); }
+std::filesystem::path Wallpaper::wallpaperFile() {
+    return services_.files.windowsFolder() / std::string(kWallpaperFileName);
+}
 
-void Wallpaper::SetCurrentImageAsWallpaper() {
-    if (c_.ShownItem < 0) return;
+void Wallpaper::useShownPictureAsWallpaper() {
+    if (state_.shownItem < 0) return;
     try {
         setWallpaperFromShownItem();
     } catch (const std::exception& error) {
-        c_.shell.messageBox(error.what(), c_.title, MessageIcon::Error);
+        services_.shell.messageBox(error.what(), state_.data.title, MessageIcon::Error);
     }
 }
 
 void Wallpaper::setWallpaperFromShownItem() {
-    if (static_cast<size_t>(c_.ShownItem) >= c_.items.size()) return;
-    window_.DrawDisplayText(kWallpaperNoticeX, kWallpaperNoticeY, kWallpaperNotice);
+    if (static_cast<size_t>(state_.shownItem) >= state_.data.payload.items.size()) return;
+    window_.drawDisplayText(kWallpaperNoticeX, kWallpaperNoticeY, kWallpaperNotice);
 
-    const ItemRecord& item = c_.items[static_cast<size_t>(c_.ShownItem)];
+    const ItemRecord& item = state_.data.payload.items[static_cast<size_t>(state_.shownItem)];
     std::optional<std::string> name = WallpaperItemFileName(item.Ext);
     if (!name) throw std::runtime_error("The picture cannot be made the wallpaper: its file type is not valid");
-    std::filesystem::path extracted = GetTempFolder(c_.tempFolder) / *name;
+    std::filesystem::path extracted = GetTempFolder(services_.tempFolder) / *name;
     // A file left from an earlier attempt must not stand in for a member
     // that fails to extract now.
-    c_.files.remove(extracted);
-    ExtractMember(c_.programFile, extracted, item.compressed(), c_.payloadStart + item.Offset, item.PackedSize,
+    services_.files.remove(extracted);
+    ExtractMember(state_.data.programFile, extracted, item.compressed(),
+                  PayloadStart(state_.data.header(), state_.data.payload.fileSize) + item.Offset, item.PackedSize,
                   item.Size);
     struct RemoveExtracted {
         Files& files;
         const std::filesystem::path& file;
         ~RemoveExtracted() { files.remove(file); }
-    } removeExtracted{c_.files, extracted};
+    } removeExtracted{services_.files, extracted};
 
     // Extraction reports nothing; a member that did not come out whole would
     // replace the user's wallpaper with a broken file.
@@ -114,7 +117,7 @@ void Wallpaper::setWallpaperFromShownItem() {
 
     std::filesystem::path target = wallpaperFile();
     if (!EqualsIgnoringAsciiCase(item.Ext, ".bmp")) {
-        Picture picture = c_.loader.load(extracted);
+        Picture picture = services_.loader.load(extracted);
         WriteBmpFile(target, Flattened(picture.bitmap));
     } else {
         // Copied through streams: the library's copy_file does not replace an
@@ -126,8 +129,8 @@ void Wallpaper::setWallpaperFromShownItem() {
         if (!in || !out) throw std::runtime_error("Cannot copy the picture to \"" + target.string() + "\"");
     }
 
-    int style = c_.header.Stretch == 1 ? kWallpaperStretch : kWallpaperCentre;
-    SetWallpaper(c_.store, c_.desktop, target, style, 0, 0);
+    int style = state_.data.header().Stretch == 1 ? kWallpaperStretch : kWallpaperCentre;
+    SetWallpaper(services_.store, services_.desktop, target, style, 0, 0);
 }
 
 }  // namespace kestrel

@@ -20,6 +20,7 @@
 #include "platform/shell.h"
 #include "platform/text_renderer.h"
 #include "platform/wallpaper.h"
+#include "show/slide_show_state.h"
 
 namespace kestrel {
 
@@ -56,41 +57,39 @@ enum WallpaperStyle : int {
 void SetWallpaper(KeyValueStore& store, DesktopWallpaper& desktop, const std::filesystem::path& path, int style, int x,
                   int y);
 
-// What setting the wallpaper asks of the main window.
+// What setting the wallpaper asks of the show.
 class WallpaperWindow {
 public:
     virtual ~WallpaperWindow() = default;
     // Writes `text` at (x, y) onto the primary display's bitmap with its
     // canvas's current font and brush (DrawCanvasText), and repaints the
     // display. It stays until the next item replaces the picture.
-    virtual void DrawDisplayText(int x, int y, std::string_view text) = 0;
+    virtual void drawDisplayText(int x, int y, std::string_view text) = 0;
 };
 
-struct WallpaperContext {
-    const PayloadHeader& header;  // Stretch: the global sizing mode
-    const std::vector<ItemRecord>& items;
-    const int& ShownItem;  // the picture item composed last, -1 while a Flash or video item shows
-    std::filesystem::path programFile;
-    int64_t payloadStart = 0;  // item offsets count from here
+// The platform services setting the wallpaper uses.
+struct WallpaperServices {
     TempFolderHost& tempFolder;
     Files& files;  // the Windows folder; deleting the extracted member
     PictureLoader& loader;
-    KeyValueStore& store;
+    KeyValueStore& store;  // the current user's
     DesktopWallpaper& desktop;
     Shell& shell;
-    const std::string& title;  // the application's title, the message's caption
 };
 
+// It reads the picture item on screen (shownItem), its record, Stretch (the
+// global sizing mode), the program file and the title from the show's state.
 class Wallpaper {
 public:
-    Wallpaper(const WallpaperContext& context, WallpaperWindow& window) : c_(context), window_(window) {}
+    Wallpaper(const SlideShowState& state, const WallpaperServices& services, WallpaperWindow& window)
+        : state_(state), services_(services), window_(window) {}
 
-    // Makes the picture item on screen the wallpaper; nothing while no
+    // Makes the picture item on screen the wallpaper (SetCurrentImageAsWallpaper); nothing while no
     // picture item is on screen. Never throws: a failure (the member cannot
     // be extracted or read, the file or the registry cannot be written) is
     // shown in a message box with its text, and the show goes on. The
     // registry is written only once the file is.
-    void SetCurrentImageAsWallpaper();
+    void useShownPictureAsWallpaper();
 
     // The wallpaper file: in the Windows folder.
     std::filesystem::path wallpaperFile();
@@ -99,7 +98,8 @@ private:
     // The same, throwing what fails.
     void setWallpaperFromShownItem();
 
-    WallpaperContext c_;
+    const SlideShowState& state_;
+    WallpaperServices services_;
     WallpaperWindow& window_;
 };
 

@@ -193,7 +193,7 @@ int RunApplication() {
         main.reset();
         main = std::make_unique<MainWindow>(MainWindowContext{application.get(), arguments, mode, files, userStore,
                                                               tempHost, loop, firstPicture.get()});
-        main->FormCreate();
+        main->start();
     };
     auto install = [&] {
         // The installer's questions come before any picture.
@@ -220,7 +220,7 @@ int RunApplication() {
         // the show's own painting of it is on screen (it goes with the show's
         // window at the latest, as an owned window).
         if (firstFrame) firstFrame->stayAbove(main->window());
-        main->Show();
+        main->showWindow();
         if (firstFrame) firstFrame->closeWhenCovered();
     }
     return loop.run();

@@ -73,13 +73,13 @@ MainWindow::MainWindow(MainWindowContext context) : context_(context), title_(kD
     // The host component's configuration panel: the configuration box itself
     // is a window of its own (ConfigBox), so the panel stays empty.
     try {
-        CfgBox = CreateWindowExW(0, kPanelClass, L"", WS_CHILD | WS_CLIPCHILDREN, 0, 0, kConfigPanelWidth,
-                                 kConfigPanelHeight, window_, nullptr, instance, nullptr);
-        if (!CfgBox) throw std::runtime_error("the main window cannot be created");
+        configPanel_ = CreateWindowExW(0, kPanelClass, L"", WS_CHILD | WS_CLIPCHILDREN, 0, 0, kConfigPanelWidth,
+                                       kConfigPanelHeight, window_, nullptr, instance, nullptr);
+        if (!configPanel_) throw std::runtime_error("the main window cannot be created");
         services_ = std::make_unique<Win32ShowPlatform>(
             ShowPlatformSources{window_, context_.files, context_.userStore, context_.tempHost, *this,
-                                [this](PresAction action) { OnBarAction(action); }, context_.firstPicture});
-        core_ = std::make_unique<TSSWindow>(services_->platform(), flags_);
+                                [this](PresAction action) { onBarAction(action); }, context_.firstPicture});
+        show_ = std::make_unique<kestrel::Show>(services_->platform(), flags_);
     } catch (...) {
         // No destructor runs for a window that was never made whole.
         services_.reset();
@@ -93,59 +93,59 @@ MainWindow::~MainWindow() {
     // A transition worker waiting for the main thread is let go before the
     // show waits for it to end.
     if (services_) services_->invoker().shutdown();
-    if (core_ && !destroyed_) core_->FormDestroy();
+    if (show_ && !destroyed_) show_->destroyed();
     destroyed_ = true;
-    core_.reset();
+    show_.reset();
     configBox_.reset();
-    ScreenSaver.reset();
+    screenSaver_.reset();
     services_.reset();
     if (window_) DestroyWindow(window_);
 }
 
-void MainWindow::CreateScreenSaver() {
-    ScreenSaver = std::make_unique<TScreenSaver>(ScreenSaverContext{window_, context_.application, windowState_, CfgBox,
+void MainWindow::createScreenSaver() {
+    screenSaver_ = std::make_unique<TScreenSaver>(ScreenSaverContext{window_, context_.application, windowState_, configPanel_,
                                                                     context_.args, context_.userStore, context_.files});
-    ScreenSaver->onMainSaverActive = [this] { flags_.MainSaverActive = true; };
-    ScreenSaver->onPreviewActive = [this] {
+    screenSaver_->onMainSaverActive = [this] { flags_.MainSaverActive = true; };
+    screenSaver_->onPreviewActive = [this] {
         flags_.PreviewActive = true;
         flags_.MainSaverActive = true;
     };
-    ScreenSaver->onConfigBoxActive = [this] {
+    screenSaver_->onConfigBoxActive = [this] {
         // The box is there before the payload's read hands it the settings.
         if (!configBox_)
-            configBox_ = std::make_unique<ConfigBoxController>(services_->platform().screen, configBoxButtons());
-        core_->ScreenSaverConfigBoxActive();
+            configBox_ = std::make_unique<ConfigBoxController>(services_->platform().system.screen, configBoxButtons());
+        show_->readForConfigBox();
     };
 }
 
-void MainWindow::FormCreate() {
-    CreateScreenSaver();
+void MainWindow::start() {
+    createScreenSaver();
     if (context_.mode == RunMode::Presentation) {
-        ScreenSaver->ActivateMainSaver();
+        screenSaver_->ActivateMainSaver();
         flags_.PresentationMode = true;
         services_->cursor().SetCursorShown(false);
     } else {
-        ScreenSaver->DispatchCommandLine();
+        screenSaver_->DispatchCommandLine();
         flags_.PresentationMode = false;
     }
     // No task-bar button in any mode: the application window is a tool window.
     if (context_.application) SetWindowLongPtrW(context_.application, GWL_EXSTYLE, WS_EX_TOOLWINDOW);
     // The show's picture covers the primary screen.
-    services_->image32().resizeBitmap(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    services_->display().resizeBitmap(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     if (flags_.MainSaverActive && !flags_.PreviewActive) {
         RECT client{};
         GetClientRect(window_, &client);
         services_->fitToForm(client.right, client.bottom);
-        ShowWindow(services_->image32().window(), SW_SHOWNA);
+        ShowWindow(services_->display().window(), SW_SHOWNA);
     }
-    core_->FormCreate();
+    show_->start();
 }
 
-void MainWindow::Show() {
+void MainWindow::showWindow() {
     // The configuration box is a window of its own; the main window stays
     // hidden and closes when the box has.
     if (!flags_.MainSaverActive) {
-        RunConfigurationBox();
+        runConfigurationBox();
         return;
     }
     int command = SW_SHOWNORMAL;
@@ -164,27 +164,27 @@ void MainWindow::Show() {
     ShowWindow(window_, command);
     if (command != SW_SHOWNA && command != SW_SHOWMINNOACTIVE) SetForegroundWindow(window_);
     UpdateWindow(window_);
-    core_->FormShow();
+    show_->shown();
 }
 
 ConfigBoxView* MainWindow::ConfigBox() { return configBox_.get(); }
 
 ConfigBoxButtons MainWindow::configBoxButtons() {
-    return {[this](HWND owner) { ShowAboutWindow(owner, core_->data().payload.strings, core_->textTable()); },
+    return {[this](HWND owner) { ShowAboutWindow(owner, show_->data().payload.strings, show_->textTable()); },
             [this](HWND owner) {
-                ShowPlaylistEditor(owner, context_.userStore, core_->data().payload.strings.SaverName,
-                                   core_->textTable(), title_);
+                ShowPlaylistEditor(owner, context_.userStore, show_->data().payload.strings.SaverName,
+                                   show_->textTable(), title_);
             }};
 }
 
-void MainWindow::RunConfigurationBox() {
+void MainWindow::runConfigurationBox() {
     // The configuration start made and showed the box.
     if (configBox_) configBox_->run();
-    core_->Close();
+    show_->closeWindow();
 }
 
-void MainWindow::OnBarAction(PresAction action) {
-    Presentation& bar = core_->presentation();
+void MainWindow::onBarAction(PresAction action) {
+    Presentation& bar = show_->presentation();
     switch (action) {
         case PresAction::Play:
             bar.ActPlayExecute();
@@ -239,7 +239,7 @@ void MainWindow::RequestQuit() {
 
 void MainWindow::InstallInputHook() {
     context_.loop.setHook([this](const MSG& message) {
-        core_->DeactivateScrSaver(InputEventFromMessage(message));
+        show_->onInput(InputEventFromMessage(message));
         // Every message is dispatched after the hook.
         return false;
     });
@@ -269,13 +269,13 @@ void MainWindow::ShowPreviewPicture(const Bitmap32* picture) {
     InvalidateRect(window_, nullptr, FALSE);
 }
 
-bool MainWindow::VerifyPassword() { return !ScreenSaver || ScreenSaver->VerifyPassword(); }
+bool MainWindow::VerifyPassword() { return !screenSaver_ || screenSaver_->VerifyPassword(); }
 
 std::unique_ptr<SecondMonitorForm> MainWindow::CreateSecondForm(const Rect& monitor) {
     return std::make_unique<SecondMonitorWindow>(context_.application, monitor, AnsiToWide(title_));
 }
 
-void MainWindow::Paint() {
+void MainWindow::paint() {
     PAINTSTRUCT paint{};
     HDC dc = BeginPaint(window_, &paint);
     RECT client{};
@@ -305,7 +305,7 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ERASEBKGND:
             return 1;
         case WM_PAINT:
-            Paint();
+            paint();
             return 0;
         case WM_SIZE:
             if (wParam == SIZE_MINIMIZED) {
@@ -315,20 +315,20 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             break;
         case kMsgMinimized:
-            if (core_) core_->ApplicationEventsMinimize();
+            if (show_) show_->onMinimized();
             return 0;
         case WM_CLOSE:
-            if (core_) core_->Close();
+            if (show_) show_->closeWindow();
             return 0;
         case WM_DESTROY:
-            if (core_ && !destroyed_) core_->FormDestroy();
+            if (show_ && !destroyed_) show_->destroyed();
             destroyed_ = true;
-            ScreenSaver.reset();
+            screenSaver_.reset();
             // Destroyed from outside (the preview's host window went away):
             // nothing is left to show, so the program ends.
-            if (core_ && !core_->closed()) {
+            if (show_ && !show_->closed()) {
                 try {
-                    core_->FormClose();
+                    show_->close();
                 } catch (const std::exception&) {
                 }
                 win32::RequestQuit(kExitOk);

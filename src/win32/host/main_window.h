@@ -1,7 +1,7 @@
 #pragma once
-// The main window (TSSWindow on the Windows side). Its creation decides the
-// run mode through TScreenSaver and hands the mode to core's TSSWindow, which
-// runs the show, the preview or the configuration start. This class is the
+// The main window on the Windows side. Its creation decides the run mode
+// through TScreenSaver and hands the mode to core's Show, which runs the
+// show, the preview or the configuration start. This class is the
 // real window core drives (kestrel::MainWindow): the title, hiding and
 // closing, the quit request, the input hook in the message loop, the hot
 // keys, the preview picture, the host component and the second monitor's
@@ -20,7 +20,7 @@
 #include "platform/key_value_store.h"
 #include "show/command_line.h"
 #include "show/mode_flags.h"
-#include "show/ss_window.h"
+#include "show/show.h"
 #include "win32/host/message_loop.h"
 #include "win32/host/screen_saver.h"
 #include "win32/host/show_platform_win32.h"
@@ -61,17 +61,18 @@ public:
     // The application title: "Screen Saver", then the saver's name once the
     // payload's strings are read.
     const std::string& title() const { return title_; }
-    TSSWindow& show() { return *core_; }
+    kestrel::Show& show() { return *show_; }
 
-    // The creation handler: the mode decision, then core's start of the mode
-    // and the hot keys. FlashClassNotRegistered escapes (the entry point
-    // installs the control and makes a new window); other errors of core's
-    // start are shown by core.
-    void FormCreate();
+    // The creation handler (FormCreate): the mode decision, then core's
+    // start of the mode and the hot keys. FlashClassNotRegistered escapes
+    // (the entry point installs the control and makes a new window); other
+    // errors of core's start are shown by core.
+    void start();
     // Makes the window visible as the mode wants it (the message loop does
-    // this first) and runs FormShow; in the configuration mode it shows the
-    // configuration box instead and returns when the box has closed.
-    void Show();
+    // this first) and tells core it is shown; in the configuration mode it
+    // shows the configuration box instead and returns when the box has
+    // closed.
+    void showWindow();
 
     // kestrel::MainWindow
     void SetColor(Color color) override;
@@ -85,9 +86,9 @@ public:
     void RegisterHotKeys() override;
     void UnregisterHotKeys() override;
     void ShowPreviewPicture(const Bitmap32* picture) override;
-    bool HasScreenSaverComponent() const override { return static_cast<bool>(ScreenSaver); }
+    bool HasScreenSaverComponent() const override { return static_cast<bool>(screenSaver_); }
     bool VerifyPassword() override;
-    void DestroyScreenSaverComponent() override { ScreenSaver.reset(); }
+    void DestroyScreenSaverComponent() override { screenSaver_.reset(); }
     std::unique_ptr<SecondMonitorForm> CreateSecondForm(const Rect& monitor) override;
     // The configuration box, in the configuration mode only.
     ConfigBoxView* ConfigBox() override;
@@ -96,26 +97,26 @@ private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
 
-    void CreateScreenSaver();
+    void createScreenSaver();
     // The configuration box's About and playlist editor buttons.
     ConfigBoxButtons configBoxButtons();
     // Serves the configuration box until it closes, then closes the main
     // window, which saves the box's settings.
-    void RunConfigurationBox();
-    void OnBarAction(PresAction action);
-    void Paint();
+    void runConfigurationBox();
+    void onBarAction(PresAction action);
+    void paint();
 
     MainWindowContext context_;
     HWND window_ = nullptr;
-    std::unique_ptr<TScreenSaver> ScreenSaver;
+    std::unique_ptr<TScreenSaver> screenSaver_;
     ShowModeFlags flags_;
     FormWindowState windowState_ = FormWindowState::Normal;
     std::string title_;
     COLORREF color_ = RGB(0, 0, 0);
     std::optional<Bitmap32> previewPicture_;
-    HWND CfgBox = nullptr;  // the configuration panel
+    HWND configPanel_ = nullptr;  // the host component's configuration panel (CfgBox)
     std::unique_ptr<Win32ShowPlatform> services_;
-    std::unique_ptr<TSSWindow> core_;
+    std::unique_ptr<kestrel::Show> show_;
     std::unique_ptr<ConfigBoxController> configBox_;
     bool hotKeysRegistered_ = false;
     bool destroyed_ = false;

@@ -62,59 +62,47 @@ ExitBannerClose Win32ShowPlatform::BannerWindow::showModal(const Bitmap32& pictu
 }
 
 Win32ShowPlatform::Win32ShowPlatform(const ShowPlatformSources& sources)
-    : image32_(sources.form, FormClient(sources.form)),
-      panelDisplay_(CreateMediaPanel(sources.form)),
-      panelControl_(panelDisplay_),
+    : display_(sources.form, FormClient(sources.form)),
+      mediaPanel_(CreateMediaPanel(sources.form)),
+      mediaPanelControl_(mediaPanel_),
       bar_(sources.form, PrimaryDisplayDpi(), sources.onBarAction),
-      mPlay_(panelDisplay_),
-      flash_(panelDisplay_),
+      videoPlayer_(mediaPanel_),
+      flash_(mediaPanel_),
       shell_(sources.form),
       firstPictureFirst_(pictures_, sources.firstPicture),
       systemColors_(ReadSystemColors()) {
-    platform_ = std::unique_ptr<ShowPlatform>(new ShowPlatform{timer_,
-                                                               gifTimer_,
-                                                               flashTimer_,
-                                                               presPanelHideTimer_,
-                                                               mPlay_,
-                                                               sndPlay_,
-                                                               enterSndPlay_,
-                                                               image32_,
-                                                               panelControl_,
-                                                               bar_.controls(),
-                                                               flash_,
-                                                               taskbar_,
-                                                               wallpaper_,
-                                                               exitBanner_,
-                                                               screen_,
-                                                               cursor_,
-                                                               sources.files,
-                                                               shell_,
-                                                               sources.currentUser,
-                                                               localMachine_,
-                                                               sources.tempFolder,
-                                                               firstPictureFirst_,
-                                                               text_,
-                                                               desktop_,
-                                                               systemColors_,
-                                                               clock_,
-                                                               random_,
-                                                               transitionRandom_,
-                                                               invoker_,
-                                                               sources.window,
-                                                               DecodeOnWorkerThread});
+    platform_ = std::unique_ptr<ShowPlatform>(new ShowPlatform{
+        .window = sources.window,
+        .timers = {.slide = slideTimer_, .gif = gifTimer_, .flash = flashTimer_, .barHide = barHideTimer_},
+        .displays =
+            {.primary = display_, .mediaPanel = mediaPanelControl_, .bar = bar_.controls(), .exitBanner = exitBanner_},
+        .players = {.video = videoPlayer_, .music = musicPlayer_, .enterSound = enterSoundPlayer_, .flash = flash_},
+        .system = {.screen = screen_,
+                   .cursor = cursor_,
+                   .files = sources.files,
+                   .shell = shell_,
+                   .currentUser = sources.currentUser,
+                   .localMachine = localMachine_,
+                   .tempFolder = sources.tempFolder,
+                   .taskbar = taskbar_,
+                   .wallpaper = wallpaper_,
+                   .desktop = desktop_,
+                   .systemColors = systemColors_},
+        .imaging = {.pictures = firstPictureFirst_, .text = text_, .workerDecoder = DecodeOnWorkerThread},
+        .runtime = {.clock = clock_, .random = random_, .transitionRandom = transitionRandom_, .invoker = invoker_}});
     // The display lies under every panel: a transition painting straight
     // onto it is clipped by the media panel and the bar.
-    SetWindowPos(image32_.window(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(display_.window(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 Win32ShowPlatform::~Win32ShowPlatform() {
     // No worker may wait on the main thread once the windows go.
     invoker_.shutdown();
-    mPlay_.close();
-    sndPlay_.close();
-    enterSndPlay_.close();
+    videoPlayer_.close();
+    musicPlayer_.close();
+    enterSoundPlayer_.close();
 }
 
-void Win32ShowPlatform::fitToForm(int width, int height) { MoveWindow(image32_.window(), 0, 0, width, height, FALSE); }
+void Win32ShowPlatform::fitToForm(int width, int height) { MoveWindow(display_.window(), 0, 0, width, height, FALSE); }
 
 }  // namespace kestrel::win32

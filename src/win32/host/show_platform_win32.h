@@ -6,7 +6,7 @@
 // registry roots, the temporary folder, pictures, text, desktop capture,
 // system colours, clock, random numbers, the main-thread invoker, the Flash
 // control, taskbar, wallpaper and exit banner). platform() gathers them as
-// core's TSSWindow takes them.
+// core's Show takes them.
 
 #include <windows.h>
 
@@ -19,7 +19,7 @@
 #include "platform/files.h"
 #include "platform/key_value_store.h"
 #include "show/first_picture.h"
-#include "show/ss_window.h"
+#include "show/show.h"
 #include "win32/imaging/wic_picture_loader.h"
 #include "win32/media/flash_host.h"
 #include "win32/media/mci_media_player.h"
@@ -92,9 +92,9 @@ public:
     Win32ShowPlatform& operator=(const Win32ShowPlatform&) = delete;
 
     ShowPlatform& platform() { return *platform_; }
-    DisplaySurfaceWindow& image32() { return image32_; }
+    DisplaySurfaceWindow& display() { return display_; }
     PresentationBarWindow& bar() { return bar_; }
-    HWND panelDisplay() const { return panelDisplay_; }
+    HWND mediaPanel() const { return mediaPanel_; }
     WinMainThreadInvoker& invoker() { return invoker_; }
     ShowShell& shell() { return shell_; }
     CursorVisibility& cursor() { return cursor_; }
@@ -108,17 +108,17 @@ private:
     };
 
     WinMainThreadInvoker invoker_;
-    WindowTimer timer_{5000};
+    WindowTimer slideTimer_{5000};
     WindowTimer gifTimer_{100};
     WindowTimer flashTimer_{100};
-    WindowTimer presPanelHideTimer_{5000};
-    DisplaySurfaceWindow image32_;
-    HWND panelDisplay_;
-    ChildControl panelControl_;
+    WindowTimer barHideTimer_{5000};
+    DisplaySurfaceWindow display_;
+    HWND mediaPanel_;
+    ChildControl mediaPanelControl_;
     PresentationBarWindow bar_;
-    MciVideoPlayer mPlay_;
-    MciMediaPlayer sndPlay_;
-    MciMediaPlayer enterSndPlay_;
+    MciVideoPlayer videoPlayer_;
+    MciMediaPlayer musicPlayer_;
+    MciMediaPlayer enterSoundPlayer_;
     FlashHostFactory flash_;
     WinTaskbar taskbar_;
     WinDesktopWallpaper wallpaper_;
@@ -128,6 +128,8 @@ private:
     ShowShell shell_;
     RegistryStore localMachine_{HKEY_LOCAL_MACHINE};
     WicPictureLoader pictures_;
+    // The WIC loader, handing the show its first picture when a thread has
+    // decoded it ahead.
     PrefetchingPictureLoader firstPictureFirst_;
     GdiTextRenderer text_;
     WinDesktopCapture desktop_;

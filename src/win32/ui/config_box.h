@@ -24,7 +24,7 @@
 #include "gfx/bitmap32.h"
 #include "platform/screen.h"
 #include "show/config_box.h"
-#include "show/ss_window.h"
+#include "show/show.h"
 #include "show/text_table.h"
 #include "win32/gdi/gdi_handles.h"
 #include "win32/ui/native_controls.h"

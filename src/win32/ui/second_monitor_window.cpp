@@ -26,19 +26,19 @@ SecondMonitorWindow::SecondMonitorWindow(HWND owner, const Rect& monitor, const 
                               owner, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!window_) throw std::runtime_error("the second monitor's window cannot be created");
     try {
-        image_ = std::make_unique<DisplaySurfaceWindow>(window_, RECT{0, 0, monitor.width(), monitor.height()});
-        image_->resizeBitmap(monitor.width(), monitor.height());
+        display_ = std::make_unique<DisplaySurfaceWindow>(window_, RECT{0, 0, monitor.width(), monitor.height()});
+        display_->resizeBitmap(monitor.width(), monitor.height());
     } catch (...) {
         DestroyWindow(window_);
         throw;
     }
-    ShowWindow(image_->window(), SW_SHOWNA);
+    ShowWindow(display_->window(), SW_SHOWNA);
     ShowWindow(window_, SW_SHOWNOACTIVATE);
     UpdateWindow(window_);
 }
 
 SecondMonitorWindow::~SecondMonitorWindow() {
-    image_.reset();
+    display_.reset();
     if (window_) DestroyWindow(window_);
 }
 

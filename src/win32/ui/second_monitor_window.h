@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "gfx/rect.h"
-#include "show/ss_window.h"
+#include "show/show.h"
 #include "win32/platform/display_surface_window.h"
 
 namespace kestrel::win32 {
@@ -22,12 +22,12 @@ public:
     SecondMonitorWindow(const SecondMonitorWindow&) = delete;
     SecondMonitorWindow& operator=(const SecondMonitorWindow&) = delete;
 
-    DisplaySurface& image() override { return *image_; }
+    DisplaySurface& display() override { return *display_; }
     HWND window() const { return window_; }
 
 private:
     HWND window_ = nullptr;
-    std::unique_ptr<DisplaySurfaceWindow> image_;
+    std::unique_ptr<DisplaySurfaceWindow> display_;
 };
 
 }  // namespace kestrel::win32

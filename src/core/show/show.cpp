@@ -1,0 +1,274 @@
+#include "show/show.h"
+
+#include <exception>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "show/preview_image.h"
+
+namespace kestrel {
+
+Show::Show(ShowPlatform& platform, ShowModeFlags& mode)
+    : platform_(platform),
+      mode_(mode),
+      engine_(platform.runtime.invoker, platform.runtime.clock, platform.runtime.transitionRandom),
+      slideTimer_(state_, SlideTimerServices{mode_, engine_, platform.runtime.random, platform.timers.slide}, *this),
+      inputHook_(state_, InputHookServices{mode_, platform.system.screen, platform.system.cursor}, *this),
+      presentation_(PresentationContext{platform.displays.bar,
+                                        platform.timers.slide,
+                                        platform.timers.barHide,
+                                        mode_,
+                                        state_.sequence,
+                                        engine_.TransitionRunning,
+                                        engine_.TransitionStop,
+                                        engine_.TransitionSkip,
+                                        platform.system.screen,
+                                        platform.system.cursor,
+                                        platform.runtime.clock,
+                                        platform.system.shell,
+                                        platform.system.files},
+                    *this),
+      gifAnimation_(state_,
+                    GifAnimationServices{platform.timers.gif, platform.system.systemColors, platform.runtime.clock}),
+      flashItem_(state_,
+                 FlashItemServices{platform.displays.mediaPanel, platform.system.screen, platform.runtime.random,
+                                   platform.timers.slide, platform.timers.flash, platform.players.flash},
+                 *this),
+      videoItem_(state_, VideoItemServices{platform.players.video, platform.displays.mediaPanel, platform.system.screen,
+                                           platform.runtime.random, platform.timers.slide, platform.system.taskbar,
+                                           platform.system.files}),
+      itemLoader_(state_,
+                  ItemLoaderServices{platform.displays.primary, platform.imaging.pictures, platform.imaging.text,
+                                     platform.system.systemColors, platform.runtime.random, platform.system.desktop,
+                                     &nextPicture_},
+                  *this, ItemPlayers{gifAnimation_, flashItem_, videoItem_}),
+      exitBanner_(ExitBannerContext{state_.data.header(), state_.data.payload.strings, platform.system.files,
+                                    platform.system.tempFolder, platform.imaging.pictures, platform.system.screen,
+                                    platform.system.shell},
+                  platform.displays.exitBanner),
+      wallpaper_(state_,
+                 WallpaperServices{platform.system.tempFolder, platform.system.files, platform.imaging.pictures,
+                                   platform.system.currentUser, platform.system.wallpaper, platform.system.shell},
+                 *this) {
+    platform_.timers.slide.setOnTimer([this] { onSlideTimer(); });
+    platform_.timers.gif.setOnTimer([this] { gifAnimation_.onTimer(); });
+    platform_.timers.barHide.setOnTimer([this] { presentation_.PresPanelHideTimerTimer(); });
+}
+
+Show::~Show() {
+    // The worker must not outlive what it paints: stop it, and let the
+    // engine wait for it before the state goes.
+    engine_.TransitionStop = true;
+    engine_.TransitionClosing = true;
+    platform_.timers.slide.setOnTimer(nullptr);
+    platform_.timers.gif.setOnTimer(nullptr);
+    platform_.timers.barHide.setOnTimer(nullptr);
+}
+
+bool Show::readData(bool fromConfigBox) {
+    ShowSystem& system = platform_.system;
+    ReadDataServices services{system.files,
+                              system.currentUser,
+                              system.tempFolder,
+                              platform_.imaging.pictures,
+                              platform_.runtime.random,
+                              system.desktop,
+                              system.systemColors,
+                              system.screen,
+                              system.shell,
+                              system.cursor,
+                              mode_,
+                              textTable_};
+    ShowData& data = state_.data;
+    bool read = ReadData(fromConfigBox, data, services, *this);
+    state_.memberFiles = MemberFiles{data.programFile, data.payload.fileSize, data.tempFolder};
+    return read;
+}
+
+bool Show::readForConfigBox() {
+    configurationRead_ = readData(true);
+    return configurationRead_;
+}
+
+bool Show::playsOwnPlaylist() {
+    if (ConfigBoxView* box = platform_.window.ConfigBox()) return box->PlayMyOwnChecked();
+    return state_.data.extras.UseCustomPlaylist;
+}
+
+void Show::start() {
+    try {
+        if (mode_.PreviewActive) {
+            previewStart();
+        } else if (mode_.MainSaverActive) {
+            showStart();
+        } else {
+            configurationStart();
+        }
+    } catch (const FlashClassNotRegistered&) {
+        // The window is not made: the entry point installs the control.
+        throw;
+    } catch (const std::exception& error) {
+        platform_.system.shell.messageBox(error.what(), state_.data.title, MessageIcon::Error);
+    }
+    platform_.window.RegisterHotKeys();
+}
+
+void Show::showStart() {
+    state_.firstPicture = true;
+    // The platform seeds the random source when it makes it.
+    if (!readData(false)) return;
+    MainWindow& window = platform_.window;
+    const PayloadHeader& header = state_.data.header();
+    window.SetColor(state_.data.windowColor);
+    if (mode_.PresentationMode) {
+        // The quit takes effect in the message loop; the show still starts.
+        if (!header.PresentationAllowed) window.RequestQuit();
+        presentation_.PreparePresPanel();
+    }
+    if (header.FlashControlSize > 0) flashItem_.createStartupControl();
+    window.InstallInputHook();
+
+    std::vector<Rect> monitors = platform_.system.screen.monitors();
+    state_.dualMonitor = monitors.size() > 1 && !header.DisableTwoMonitors;
+    if (state_.dualMonitor) {
+        secondForm_ = window.CreateSecondForm(monitors[1]);
+        state_.secondDisplay = &secondForm_->display();
+    }
+
+    if (music_) music_->StartMusic();
+    slideTimer_.start();
+}
+
+void Show::previewStart() {
+    state_.firstPicture = true;
+    platform_.window.SetColor(kColorBlack);
+    showPreviewPicture();
+}
+
+void Show::configurationStart() {
+    // The payload and the settings were read when the box was activated.
+    if (ConfigBoxView* box = platform_.window.ConfigBox())
+        box->StartConfiguration(ConfigurationStartAdjustments(state_.data.header()));
+}
+
+void Show::showPreviewPicture() {
+    ShowSystem& system = platform_.system;
+    std::optional<Bitmap32> picture = kestrel::LoadPreviewImage(
+        system.files.ownPath(), GetTempFolder(system.tempFolder), platform_.imaging.pictures, system.files);
+    platform_.window.ShowPreviewPicture(picture ? &*picture : nullptr);
+}
+
+void Show::shown() { inputHook_.saveCursorPos(); }
+
+void Show::hidden() { platform_.window.RemoveInputHook(); }
+
+void Show::destroyed() {
+    platform_.window.UnregisterHotKeys();
+    textTable_.FreeTextTable();
+}
+
+void Show::suspend() {
+    mode_.ShowSuspended = true;
+    platform_.timers.slide.setEnabled(false);
+}
+
+void Show::resume() {
+    platform_.timers.slide.setEnabled(true);
+    mode_.ShowSuspended = false;
+}
+
+void Show::onInput(const InputEvent& input) {
+    // The hook is in only while a show runs; input that arrives after the
+    // window has closed finds nothing to end.
+    if (closed_ || !mode_.MainSaverActive) return;
+    inputHook_.onInput(input);
+}
+
+void Show::onTransitionEnded() {
+    slideTimer_.onTransitionEnded();
+    presentation_.TransitionEnded();
+}
+
+void Show::stopItem() {
+    gifAnimation_.stopGif();
+    if (state_.flashShown) {
+        flashItem_.closeMovie();
+        repaintDisplays();
+    }
+}
+
+void Show::showItem(int index, bool desktopStart) {
+    itemLoader_.showItem(index, desktopStart);
+    // What was decoded ahead was for this load or is stale now.
+    nextPicture_.drop();
+}
+
+bool Show::decodingAhead(int index) {
+    // A guess that turned out wrong is dropped: the tick loads as usual.
+    if (nextPicture_.item() != index) nextPicture_.drop();
+    return nextPicture_.decoding(index);
+}
+
+void Show::prefetchItem(int index) {
+    nextPicture_.drop();
+    if (!platform_.imaging.workerDecoder) return;
+    // Still pictures only: a GIF is read whole with its frames, and movies
+    // go to their players.
+    std::optional<ReadyPicturePlan> plan = itemLoader_.planReadyPicture(index);
+    if (plan) nextPicture_.start(state_.memberFiles, std::move(*plan), platform_.imaging.workerDecoder);
+}
+
+void Show::useShownPictureAsWallpaper() { wallpaper_.useShownPictureAsWallpaper(); }
+
+void Show::HideMainForm() {
+    platform_.window.HideWindow();
+    hidden();
+}
+
+void Show::LoadBanner(const ShowData& data) {
+    if (ConfigBoxView* box = platform_.window.ConfigBox()) box->LoadBanner(data);
+}
+
+void Show::RenameControls() {
+    if (ConfigBoxView* box = platform_.window.ConfigBox()) box->RenameControls(textTable_);
+}
+
+void Show::ApplySettingsToControls(const ShowData& data) {
+    if (ConfigBoxView* box = platform_.window.ConfigBox()) box->ShowSettings(data);
+}
+
+void Show::PrepareMelodies(ShowData& data) {
+    // A second read replaces the music of the first; the old object takes
+    // its report handler off the player as it goes.
+    music_.reset();
+    ShowPlayers& players = platform_.players;
+    music_ = std::make_unique<Music>(MusicSources::From(data.payload, data.programFile, data.ownPlaylist),
+                                     MusicSettings::From(data.header()), platform_.runtime.random,
+                                     platform_.system.tempFolder, players.music, players.enterSound);
+    music_->PrepareMelodies();
+}
+
+void Show::playEnterSound(int index) {
+    if (music_ && !mode_.PreviewActive) music_->playEnterSound(index);
+}
+
+void Show::startTransition(TransitionTarget& target, const Bitmap32& frame, int effectNo, int frameTime, int steps,
+                           std::function<void()> onComplete) {
+    engine_.StartTransition(target, frame, effectNo, frameTime, steps, std::move(onComplete));
+}
+
+void Show::repaintDisplays() {
+    platform_.displays.primary.repaint();
+    if (DisplaySurface* second = state_.secondScreen()) second->repaint();
+}
+
+void Show::drawDisplayText(int x, int y, std::string_view text) {
+    DisplaySurface& display = platform_.displays.primary;
+    DrawCanvasText(display.bitmap(), platform_.imaging.text, x, y, text);
+    display.repaint();
+    // A GIF's next frame covers the text again, as it covers the rest.
+    gifAnimation_.displayWritten();
+}
+
+}  // namespace kestrel

@@ -1,0 +1,132 @@
+// The end of the show: finish() and the window's clean-up, close().
+
+#include <exception>
+#include <functional>
+
+#include "platform/windows_version.h"
+#include "show/show.h"
+
+namespace kestrel {
+
+namespace {
+
+// A clean-up step that fails must not stop the window from closing.
+void Guarded(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const std::exception&) {
+    }
+}
+
+}  // namespace
+
+void Show::finish(bool exitRequested) {
+    // While a transition runs the password waits: the worker is stopped
+    // first and its end calls this again.
+    if (exitRequested && !engine_.TransitionRunning.load()) {
+        suspend();
+        MainWindow& window = platform_.window;
+        if (window.HasScreenSaverComponent() && !window.VerifyPassword()) exitRequested = false;
+        resume();
+    }
+    if (!exitRequested) return;
+    try {
+        stopPlayers();
+    } catch (const std::exception&) {
+        // The show is not closed by this call.
+        return;
+    }
+    if (engine_.TransitionRunning.load()) {
+        engine_.TransitionStop = true;
+        engine_.TransitionClosing = true;
+        return;
+    }
+    closeWindow();
+}
+
+void Show::stopPlayers() {
+    gifAnimation_.stopGif();
+    videoItem_.stop();
+    // The music player's file stays when it is one of the user's own.
+    if (music_) music_->StopMusic();
+}
+
+void Show::closeWindow() {
+    close();
+    platform_.window.CloseWindow();
+}
+
+void Show::close() {
+    if (closed_) return;
+    closed_ = true;
+    MainWindow& window = platform_.window;
+    ShowSystem& system = platform_.system;
+
+    engine_.TransitionStop = true;
+    platform_.timers.slide.setEnabled(false);
+    Guarded([&] { window.HideWindow(); });
+    Guarded([&] { hidden(); });
+    system.cursor.SetCursorShown(true);
+
+    Guarded([&] { system.files.remove(GetTempFolder(system.tempFolder) / std::string(kReservedDataFileName)); });
+    Guarded([&] { window.DestroyScreenSaverComponent(); });
+
+    if (!mode_.PreviewActive) {
+        Guarded([&] {
+            if (music_ && !playsOwnPlaylist()) music_->DeleteCurrentMelodyFile();
+        });
+        if (mode_.MainSaverActive) {
+            // After the window has gone: the browser may stay open for long.
+            ExitLinkServices services{system.shell, system.localMachine, system.files,
+                                      system.tempFolder.windowsGeneration()};
+            Guarded([&] { OpenExitLink(state_.data.payload.strings.ExitLink, services); });
+        } else {
+            Guarded([&] { saveSettings(); });
+        }
+    }
+
+    if (mode_.MainSaverActive) {
+        Guarded([&] { freeShowObjects(); });
+        // With a transition still running its end shows the banner.
+        if (!mode_.PreviewActive && !engine_.TransitionRunning.load()) showExitBanner();
+    }
+}
+
+void Show::saveSettings() {
+    if (!configurationRead_) return;
+    ShowData& data = state_.data;
+    if (ConfigBoxView* box = platform_.window.ConfigBox()) box->CollectSettings(data);
+    WriteSettings(platform_.system.currentUser, data.header(), data.payload.strings, data.extras);
+}
+
+void Show::freeShowObjects() {
+    // Not the transition worker's pictures: it draws from its own copies.
+    ShowData& data = state_.data;
+    data.background.BackgroundBitmap = Bitmap32();
+    data.background.BackgroundPicture.reset();
+    data.logo.reset();
+    ItemDisplay& display = state_.display;
+    display.gifBase = Bitmap32();
+    if (display.pictureHeld) {
+        display.itemBitmap = Bitmap32();
+        display.itemMask.reset();
+        display.pictureHeld = false;
+    }
+    if (state_.dualMonitor) {
+        // Nothing may draw on the second monitor's display once it is gone.
+        if (display.target == state_.secondDisplay) display.target = nullptr;
+        state_.secondDisplay = nullptr;
+        secondForm_.reset();
+    }
+    data.payload.items.clear();
+}
+
+void Show::showExitBanner() {
+    // Also called by the transition's end after a deferred finish, which a
+    // refused password may have kept from closing the window: only a closed
+    // window shows it. The banner itself shows at most once.
+    if (!closed_) return;
+    Guarded([&] { exitBanner_.DisplayExitBanner(mode_.PreviewActive); });
+}
+
+}  // namespace kestrel
