@@ -222,16 +222,16 @@ class StartWindow : public ReadDataWindow, public ItemLoaderWindow, public GifIt
 public:
     StartWindow(RandomSource& random, TempFolderHost& temp) : random_(random), temp_(temp) {}
 
-    void SetTitle(std::string_view) override {}
-    void LoadBanner(const ShowData&) override {}
-    void RenameControls() override {}
-    void ApplySettingsToControls(const ShowData&) override {}
-    void PrepareMelodies(ShowData& data) override {
+    void setTitle(std::string_view) override {}
+    void loadBanner(const ShowData&) override {}
+    void renameControls() override {}
+    void applySettingsToControls(const ShowData&) override {}
+    void prepareMelodies(ShowData& data) override {
         music = std::make_unique<Music>(MusicSources::From(data.payload, data.programFile, data.ownPlaylist),
                                         MusicSettings::From(data.header()), random_, temp_, sndPlay, enterSndPlay);
         music->PrepareMelodies();
     }
-    void RequestQuit() override { ++quits; }
+    void requestQuit() override { ++quits; }
 
     int dpi() const override { return 96; }
     void stopGif() override {}

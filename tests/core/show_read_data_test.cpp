@@ -25,14 +25,14 @@ constexpr const char* kKey = "\\Software\\Glowmere\\Tulips";
 // Records what the read asked of the window.
 class RecordingWindow : public ReadDataWindow {
 public:
-    void SetTitle(std::string_view t) override { calls.push_back("title " + std::string(t)); }
-    void LoadBanner(const ShowData&) override { calls.push_back("banner"); }
-    void RenameControls() override { calls.push_back("rename"); }
-    void ApplySettingsToControls(const ShowData&) override { calls.push_back("controls"); }
-    void PrepareMelodies(ShowData& data) override {
+    void setTitle(std::string_view t) override { calls.push_back("title " + std::string(t)); }
+    void loadBanner(const ShowData&) override { calls.push_back("banner"); }
+    void renameControls() override { calls.push_back("rename"); }
+    void applySettingsToControls(const ShowData&) override { calls.push_back("controls"); }
+    void prepareMelodies(ShowData& data) override {
         calls.push_back("melodies " + std::to_string(data.payload.melodies.size()));
     }
-    void RequestQuit() override { calls.push_back("quit"); }
+    void requestQuit() override { calls.push_back("quit"); }
     std::vector<std::string> calls;
 };
 

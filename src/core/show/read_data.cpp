@@ -45,7 +45,7 @@ void ReadShowSections(PayloadFile& file, ShowData& data, ReadDataServices& servi
             own.emplace_back(entry);
         data.ownPlaylist = std::move(own);
     }
-    window.PrepareMelodies(data);
+    window.prepareMelodies(data);
 }
 
 }  // namespace
@@ -58,17 +58,17 @@ bool ReadData(bool fromConfigBox, ShowData& data, ReadDataServices& services, Re
         PayloadFile file(data.programFile);
         data.payload.header = file.header();
         data.payload.fileSize = file.fileSize();
-        if (fromConfigBox) window.LoadBanner(data);
+        if (fromConfigBox) window.loadBanner(data);
 
         data.payload.strings = file.readStrings();
         stringsRead = true;
         data.title = data.payload.strings.SaverName;
         services.textTable.LoadTextTable(data.payload.strings.TextTable, kTextTableSection);
-        window.RenameControls();
+        window.renameControls();
 
         data.extras = ReadSettings(services.store, data.payload.header, data.payload.strings);
-        window.ApplySettingsToControls(data);
-        window.SetTitle(data.title);
+        window.applySettingsToControls(data);
+        window.setTitle(data.title);
 
         if (!fromConfigBox) ReadShowSections(file, data, services, window);
     } catch (const std::exception&) {
@@ -76,7 +76,7 @@ bool ReadData(bool fromConfigBox, ShowData& data, ReadDataServices& services, Re
         services.cursor.SetCursorShown(true);
         std::string_view caption = stringsRead ? std::string_view(data.payload.strings.SaverName) : kDefaultTitle;
         services.shell.messageBox(kPayloadFailureMessage, caption, MessageIcon::Error);
-        window.RequestQuit();
+        window.requestQuit();
         return false;
     }
     if (services.mode.PresentationMode) FixPresentationExits(data.payload.header);

@@ -59,19 +59,19 @@ class ReadDataWindow {
 public:
     virtual ~ReadDataWindow() = default;
     // The application title and the window caption.
-    virtual void SetTitle(std::string_view title) = 0;
+    virtual void setTitle(std::string_view title) = 0;
     // From the configuration box only: the banner picture of section 3.
     // Swallows its own errors.
-    virtual void LoadBanner(const ShowData& data) = 0;
+    virtual void loadBanner(const ShowData& data) = 0;
     // The interface texts are loaded: controls take their translated captions.
-    virtual void RenameControls() = 0;
+    virtual void renameControls() = 0;
     // The effective settings go to the configuration box's controls (the
     // "Website..." button, the hidden pages, each setting's control).
-    virtual void ApplySettingsToControls(const ShowData& data) = 0;
+    virtual void applySettingsToControls(const ShowData& data) = 0;
     // Show modes: the melody table and the own playlist are read; the music
     // fixes its playlist (own playlist, one random melody, index 0).
-    virtual void PrepareMelodies(ShowData& data) = 0;
-    virtual void RequestQuit() = 0;
+    virtual void prepareMelodies(ShowData& data) = 0;
+    virtual void requestQuit() = 0;
 };
 
 struct ReadDataServices {

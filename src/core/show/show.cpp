@@ -226,19 +226,19 @@ void Show::HideMainForm() {
     hidden();
 }
 
-void Show::LoadBanner(const ShowData& data) {
+void Show::loadBanner(const ShowData& data) {
     if (ConfigBoxView* box = platform_.window.ConfigBox()) box->LoadBanner(data);
 }
 
-void Show::RenameControls() {
+void Show::renameControls() {
     if (ConfigBoxView* box = platform_.window.ConfigBox()) box->RenameControls(textTable_);
 }
 
-void Show::ApplySettingsToControls(const ShowData& data) {
+void Show::applySettingsToControls(const ShowData& data) {
     if (ConfigBoxView* box = platform_.window.ConfigBox()) box->ShowSettings(data);
 }
 
-void Show::PrepareMelodies(ShowData& data) {
+void Show::prepareMelodies(ShowData& data) {
     // A second read replaces the music of the first; the old object takes
     // its report handler off the player as it goes.
     music_.reset();

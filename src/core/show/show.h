@@ -299,12 +299,12 @@ private:
     void CloseMainForm() override { closeWindow(); }
 
     // The payload read.
-    void SetTitle(std::string_view title) override { platform_.window.SetTitle(title); }
-    void LoadBanner(const ShowData& data) override;
-    void RenameControls() override;
-    void ApplySettingsToControls(const ShowData& data) override;
-    void PrepareMelodies(ShowData& data) override;
-    void RequestQuit() override { platform_.window.RequestQuit(); }
+    void setTitle(std::string_view title) override { platform_.window.SetTitle(title); }
+    void loadBanner(const ShowData& data) override;
+    void renameControls() override;
+    void applySettingsToControls(const ShowData& data) override;
+    void prepareMelodies(ShowData& data) override;
+    void requestQuit() override { platform_.window.RequestQuit(); }
 
     // The item loader.
     int dpi() const override { return platform_.window.dpi(); }
