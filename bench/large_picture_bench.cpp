@@ -252,9 +252,9 @@ std::unique_ptr<PictureLoader> LoaderFor(Reading reading) {
 // The show's item display around a PhotoShow: everything the slides need is
 // made (and touched) here, so that what a slide adds can be measured.
 struct Slides {
-    Slides(PhotoShow& show, Reading reading, PixelSize screen = kScreen)
-        : show(show), loader(LoaderFor(reading)), surface(screen) {
-        state.data.payload = show.payload();
+    Slides(PhotoShow& photoShow, Reading reading, PixelSize screen = kScreen)
+        : show(photoShow), loader(LoaderFor(reading)), surface(screen) {
+        state.data.payload = photoShow.payload();
         state.data.payload.strings.Effect = "\x01";
         state.memberFiles = show.files;
         BackgroundImages& background = state.data.background;

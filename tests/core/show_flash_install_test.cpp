@@ -29,10 +29,10 @@ class FlashInstallTest : public ::testing::Test {
 protected:
     FlashInstallTest() { fs::create_directories(files.system); }
 
-    // The program file: runtime bytes, then a payload carrying `control`.
-    void WriteProgram(const std::vector<uint8_t>& control) {
+    // The program file: runtime bytes, then a payload carrying `controlBytes`.
+    void WriteProgram(const std::vector<uint8_t>& controlBytes) {
         PayloadContent content;
-        content.flashControl = control;
+        content.flashControl = controlBytes;
         content.previewPicture = testing::PatternBytes(200, 5);
         std::vector<uint8_t> file = testing::PatternBytes(700, 2);
         std::vector<uint8_t> payload = BuildPayload(content);

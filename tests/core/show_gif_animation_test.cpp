@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlayCase{"NonLoopingStopsOnItsLastFrame", {10, 20, 30}, std::nullopt, 5000, {1, 201, 501}, {0, 1, 2}, false},
         PlayCase{"LoopingWrapsToFrameZero", {10, 20}, 0, 700, {1, 201, 301, 501, 601}, {0, 1, 0, 1, 0}, true},
         PlayCase{"ZeroDelayStopsThere", {10, 0, 30}, 0, 5000, {1}, {0}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 struct PaceCase {
     const char* name;
@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {1, 5000, 5100, 5200},
                  {0, 1, 0, 1},
                  true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(GifAnimation, LaterFramesRepaintOnlyTheItemRectangle) {
     struct Case {
@@ -377,7 +377,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GifFrameOnDisplay,
                                            ReferenceCase{"Opaque", false, {6, 3, 40, 28}, 48, 32},
                                            ReferenceCase{"ReachingOutOfTheWindow", true, {-5, 10, 30, 40}, 48, 32},
                                            ReferenceCase{"OnADisplayOfAnotherSize", true, {6, 3, 40, 28}, 30, 20}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(GifAnimation, TransparentPixelsShowTheBaseInEveryFrame) {
     Animation a;

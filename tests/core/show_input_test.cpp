@@ -209,11 +209,11 @@ TEST_F(InputHookTest, TheReleaseOfTheWallpaperKeyKeepsTheShowRunning) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        InputHook hook = freshHook();
+        InputHook fresh = freshHook();
         window.calls.clear();
         exitSettings(true, true, true, true);
         header.WallpaperKey = true;
-        for (const InputEvent& input : c.inputs) hook.onInput(input);
+        for (const InputEvent& input : c.inputs) fresh.onInput(input);
         EXPECT_EQ(window.calls, c.calls);
     }
 }

@@ -56,10 +56,10 @@ public:
     std::shared_ptr<GifFrames> gif;
     std::optional<Bitmap32> picture;  // instead of the one given at construction
     Picture load(const std::filesystem::path& path) override {
-        Picture picture = FakePictureLoader::load(path);
-        if (this->picture) picture.bitmap = this->picture->clone();
-        if (picture.format == PictureFormat::Gif) picture.gif = gif;
-        return picture;
+        Picture loaded = FakePictureLoader::load(path);
+        if (picture) loaded.bitmap = picture->clone();
+        if (loaded.format == PictureFormat::Gif) loaded.gif = gif;
+        return loaded;
     }
 };
 
@@ -396,7 +396,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EffectCase{"GlobalSelection", -1, "\x0B", "\x05\x07", 3, 1, 7, 12},
                       EffectCase{"ItemsOwnSelectionAndSpeed", 5, "\x0B\x0C", "\x05\x07", 3, 0, 11, 8},
                       EffectCase{"ItemsOwnEmptySelectionMeansNoTransition", 3, "", "\x05", 5, 0, 0, 12}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 // The step count is taken from the window's width at a scale of 100 %: a
 // window of 40 pixels at 192 DPI paces its transitions as one of 20 at 96.
@@ -508,7 +508,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoadImageFailure,
                          ::testing::Values(FailureCase{"DamagedMember", true, false, false, false},
                                            FailureCase{"RefusedPicture", false, true, false, true},
                                            FailureCase{"EmptyPictureInFitMode", false, false, true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(showItem, TwoMonitorsTakePicturesInTurnStartingWithThePrimary) {
     Show show({Item(".jpg", 2)});
@@ -676,7 +676,7 @@ TEST_P(LoadImageMedia, APlayerThatFailsChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(Cases, LoadImageMedia,
                          ::testing::Values(MediaCase{".swf", "Flash"}, MediaCase{".FLA", "Flash"},
                                            MediaCase{".Mpg", "Video"}, MediaCase{".avi", "Video"}),
-                         [](const auto& info) { return std::string(info.param.ext + 1); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.ext + 1); });
 
 }  // namespace
 }  // namespace kestrel

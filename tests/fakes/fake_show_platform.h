@@ -121,7 +121,8 @@ public:
 
 class FakeSecondForm : public SecondMonitorForm {
 public:
-    FakeSecondForm(Rect bounds, int& alive) : bounds(bounds), surface(bounds.width(), bounds.height()), alive_(alive) {
+    FakeSecondForm(Rect monitor, int& alive)
+        : bounds(monitor), surface(monitor.width(), monitor.height()), alive_(alive) {
         ++alive_;
     }
     ~FakeSecondForm() override { --alive_; }
