@@ -160,7 +160,7 @@ void BM_Effect(benchmark::State& state, int effectNo) {
     FrameClock clock;
     FixedRandom random;
     TransitionEngine engine(invoker, clock, random);
-    engine.TransitionSteps = StepCount(width, 4);
+    engine.stepCount = StepCount(width, 4);
     FrameTimes all;
     double starts = 0;
     for (auto _ : state) {

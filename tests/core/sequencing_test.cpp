@@ -366,8 +366,8 @@ protected:
     VirtualTimers::VirtualTimer& timer = clock.create("Timer");
     InlineInvoker invoker;
     TransitionEngine engine{invoker, clock, random};
-    std::atomic<bool>& running = engine.TransitionRunning;
-    std::atomic<bool>& stop = engine.TransitionStop;
+    std::atomic<bool>& running = engine.running;
+    std::atomic<bool>& stop = engine.stopRequested;
     FakeWindow window{state};
     SlideTimer slides{state, {mode, engine, random, timer}, window};
     std::vector<bool> loadedWithTransition;

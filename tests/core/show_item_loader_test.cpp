@@ -94,7 +94,7 @@ public:
                          std::function<void()> onComplete) override {
         calls.push_back("StartTransition");
         transitions.push_back({&target, frame.clone(), effectNo, frameTime, steps, onComplete});
-        if (engine != nullptr) engine->StartTransition(target, frame, effectNo, frameTime, steps, onComplete);
+        if (engine != nullptr) engine->start(target, frame, effectNo, frameTime, steps, onComplete);
     }
     void onTransitionEnded() override {
         calls.push_back("RestartTimer");

@@ -104,11 +104,11 @@ TEST(Lifecycle, AnExitDuringATransitionAsksForThePasswordOnlyAfterIt) {
     ShowRig rig;
     Show& w = rig.StartShow();
     rig.p.timers.advance(5000);  // the second item's transition starts
-    ASSERT_TRUE(w.engine().TransitionRunning);
+    ASSERT_TRUE(w.engine().running);
 
     w.onInput(InputEvent::Pressed(Key::Other));
     EXPECT_EQ(rig.p.window.passwordQuestions, 0);
-    EXPECT_TRUE(w.engine().TransitionStop);
+    EXPECT_TRUE(w.engine().stopRequested);
     EXPECT_FALSE(w.closed());
 
     rig.p.settle();  // the worker stops; its end finishes the show
@@ -370,7 +370,7 @@ TEST(Lifecycle, ClosingRunsOnceAndEndsInOrder) {
     EXPECT_FALSE(fs::exists(rig.p.temp() / "SSDATA.DAT"));
     EXPECT_TRUE(rig.p.screen.cursorVisible());
     EXPECT_FALSE(rig.p.slideTimer.enabled());
-    EXPECT_TRUE(w.engine().TransitionStop);
+    EXPECT_TRUE(w.engine().stopRequested);
     EXPECT_TRUE(w.data().payload.items.empty());
 
     w.destroyed();

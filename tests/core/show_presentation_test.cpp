@@ -171,9 +171,9 @@ protected:
     FakeFiles files{"/shows"};
     InlineInvoker invoker;
     TransitionEngine engine{invoker, clock, random};
-    std::atomic<bool>& running = engine.TransitionRunning;
-    std::atomic<bool>& stop = engine.TransitionStop;
-    std::atomic<bool>& skip = engine.TransitionSkip;
+    std::atomic<bool>& running = engine.running;
+    std::atomic<bool>& stop = engine.stopRequested;
+    std::atomic<bool>& skip = engine.skipRequested;
     ShowWindow window{running, shell};
     SlideTimer slides{state, {mode, engine, random, timer}, window};
     Presentation presentation{{{panel, play, pause, back, next, close},

@@ -93,7 +93,7 @@ TEST(ShowSoak, TenThousandRandomStepsKeepTheShowWhole) {
             rig.Send(InputEvent::Clicked(MouseButton::Left));
         }
 
-        ASSERT_FALSE(w->engine().TransitionRunning) << "step " << step;
+        ASSERT_FALSE(w->engine().running) << "step " << step;
         ASSERT_GE(w->state().currentItem, -1);
         ASSERT_LT(w->state().currentItem, items);
         ASSERT_FALSE(rig.mode.ShowSuspended);

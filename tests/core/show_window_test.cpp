@@ -108,7 +108,7 @@ TEST(ShowWindow, TransitionsTakeTheirStepsFromTheWindowsDpi) {
         Show& w = rig.StartShow();
         rig.Advance(5000);
         ASSERT_EQ(rig.p.image32.transitionsStarted(), 1) << dpi << " DPI";
-        EXPECT_EQ(w.engine().TransitionSteps, steps) << dpi << " DPI";
+        EXPECT_EQ(w.engine().stepCount, steps) << dpi << " DPI";
     }
 }
 

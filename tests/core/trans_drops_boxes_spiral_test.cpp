@@ -64,8 +64,8 @@ EffectRun RunEffect(int effect, int w, int h, int steps, bool closing, int inter
     VirtualClock clock;
     ScriptedRandom random;
     TransitionEngine engine(invoker, clock, random);
-    engine.TransitionSteps = steps;
-    engine.TransitionClosing = closing;
+    engine.stepCount = steps;
+    engine.closing = closing;
 
     EffectRun run;
     run.oldPicture = Tagged(w, h, kOldTag);
@@ -402,12 +402,12 @@ TEST(DropsBoxesSpiral, StopAndSkipEndTheFamilyBeforeAnotherFramePaints) {
     // Set during the wait of the third frame (9 sleeps a frame).
     const int kSleep = 2 * kFrameTime + 3;
     for (int effect : kFamily) {
-        EffectRun skipped = RunEffect(effect, 119, 95, 32, false, kSleep, &TransitionEngine::TransitionSkip);
+        EffectRun skipped = RunEffect(effect, 119, 95, 32, false, kSleep, &TransitionEngine::skipRequested);
         EXPECT_EQ(skipped.frames.size(), 3u) << effect;
         EXPECT_EQ(skipped.paintsAfterInterrupt, 1u) << effect;  // only the final paint
         EXPECT_EQ(Difference(skipped.screen, skipped.newPicture), "") << effect;
 
-        EffectRun stopped = RunEffect(effect, 119, 95, 32, true, kSleep, &TransitionEngine::TransitionStop);
+        EffectRun stopped = RunEffect(effect, 119, 95, 32, true, kSleep, &TransitionEngine::stopRequested);
         EXPECT_EQ(stopped.frames.size(), 3u) << effect;
         EXPECT_EQ(stopped.paintsAfterInterrupt, 0u) << effect;
     }

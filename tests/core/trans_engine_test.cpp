@@ -95,9 +95,9 @@ protected:
 
 TEST_F(EngineTest, EffectZeroCopiesAtOnceWithoutAWorker) {
     bool completed = false;
-    engine.StartTransition(target, picture, 0, 9, 32, [&] { completed = true; });
-    EXPECT_FALSE(engine.TransitionRunning);
-    EXPECT_EQ(engine.CurrentTransition, nullptr);
+    engine.start(target, picture, 0, 9, 32, [&] { completed = true; });
+    EXPECT_FALSE(engine.running);
+    EXPECT_EQ(engine.currentRun, nullptr);
     EXPECT_TRUE(SamePixels(target.screen, picture));
     EXPECT_TRUE(invoker.posted.empty());
     EXPECT_FALSE(completed);
@@ -116,13 +116,13 @@ TEST_F(EngineTest, TheRunSnapshotsTheTargetAndEndsWithTheWholeNewPicture) {
 TEST_F(EngineTest, ClosingSuppressesTheFinalPaint) {
     // Skipped at once: the family draws one frame, and only the final paint
     // can complete the picture.
-    engine.TransitionSkip = true;
+    engine.skipRequested = true;
     TransitionRun open(engine, 5, target, picture, 9);
     open.run();
     EXPECT_TRUE(SamePixels(target.screen, picture));
 
     PaintRecorder closingTarget{Filled(64, 48, kOld)};
-    engine.TransitionClosing = true;
+    engine.closing = true;
     TransitionRun closing(engine, 5, closingTarget, picture, 9);
     closing.run();
     EXPECT_EQ(closingTarget.paints.size() + 1, target.paints.size());
@@ -155,7 +155,7 @@ TEST_F(EngineTest, FramesLastTheFrameTimeAndStopWithinOne) {
     EXPECT_EQ(clock.sleeps, sleeps);
 
     // A skip or stop ends the family at the end of the frame, before any wait.
-    for (auto* flag : {&engine.TransitionSkip, &engine.TransitionStop}) {
+    for (auto* flag : {&engine.skipRequested, &engine.stopRequested}) {
         *flag = true;
         transition.beginFrame();
         sleeps = clock.sleeps;
@@ -165,7 +165,7 @@ TEST_F(EngineTest, FramesLastTheFrameTimeAndStopWithinOne) {
     }
 
     // A request that arrives during the wait cuts the wait short.
-    clock.onSleep = [&] { engine.TransitionStop = true; };
+    clock.onSleep = [&] { engine.stopRequested = true; };
     transition.beginFrame();
     const int64_t start = clock.time;
     EXPECT_TRUE(transition.endFrame());
@@ -190,7 +190,7 @@ TEST_F(EngineTest, FramesArePacedByThePreciseClockNotTheTick) {
     EXPECT_EQ(clock.time - start, kFrames * 9000);
 
     // A whole transition: every frame of a crossfade lasts the frame time.
-    engine.TransitionSteps = 51;
+    engine.stepCount = 51;
     TransitionRun fade(engine, 115, target, picture, 9);
     const int64_t fadeStart = clock.time;
     const size_t paintsBefore = target.paints.size();
@@ -345,21 +345,21 @@ TEST_F(ThreadedEngineTest, CompletionRunsOnceOnTheMainThreadAfterTheWorkerEnded)
     int completions = 0;
     bool runningAtCompletion = true;
     std::thread::id completionThread;
-    engine.StartTransition(target, picture, 23, 9, 16, [&] {
+    engine.start(target, picture, 23, 9, 16, [&] {
         ++completions;
         completionThread = std::this_thread::get_id();
-        runningAtCompletion = engine.TransitionRunning;
+        runningAtCompletion = engine.running;
     });
-    EXPECT_TRUE(engine.TransitionRunning || completions == 0);
+    EXPECT_TRUE(engine.running || completions == 0);
     ASSERT_TRUE(invoker.pump([&] { return completions > 0; }));
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(completionThread, mainThread);
     EXPECT_FALSE(runningAtCompletion);
-    EXPECT_EQ(engine.CurrentTransition, nullptr);
+    EXPECT_EQ(engine.currentRun, nullptr);
     EXPECT_TRUE(SamePixels(target.screen, picture));
 
     // The next transition can start right away.
-    engine.StartTransition(target, Filled(32, 24, kOld), 24, 9, 16, [&] { ++completions; });
+    engine.start(target, Filled(32, 24, kOld), 24, 9, 16, [&] { ++completions; });
     ASSERT_TRUE(invoker.pump([&] { return completions > 1; }));
     EXPECT_TRUE(SamePixels(target.screen, Filled(32, 24, kOld)));
 }
@@ -368,11 +368,11 @@ TEST_F(ThreadedEngineTest, AFailingWorkerStillCleansUpAndCompletes) {
     TransitionEngine engine(invoker, clock, random);
     ThrowingTarget failing(Filled(32, 24, kOld));
     int completions = 0;
-    engine.StartTransition(failing, picture, 1, 9, 16, [&] { ++completions; });
+    engine.start(failing, picture, 1, 9, 16, [&] { ++completions; });
     ASSERT_TRUE(invoker.pump([&] { return completions > 0; }));
     EXPECT_EQ(completions, 1);
-    EXPECT_FALSE(engine.TransitionRunning);
-    EXPECT_EQ(engine.CurrentTransition, nullptr);
+    EXPECT_FALSE(engine.running);
+    EXPECT_EQ(engine.currentRun, nullptr);
 }
 
 }  // namespace

@@ -92,8 +92,8 @@ struct EffectRun {
           target(oldPicture.clone()),
           old(std::move(oldPicture)),
           fresh(std::move(newPicture)) {
-        engine.TransitionSteps = steps;
-        engine.TransitionClosing = closing;
+        engine.stepCount = steps;
+        engine.closing = closing;
         transition = std::make_unique<TransitionRun>(engine, effect, target, fresh, kFrameTime);
     }
     EffectRun(int effectNumber, int w, int h, int steps, bool closing = false)
@@ -101,7 +101,7 @@ struct EffectRun {
     void execute() { transition->run(); }
 
     // The family's own paints: all but the final paint, if there was one.
-    size_t familyPaints() const { return target.paints.size() - (engine.TransitionClosing ? 0 : 1); }
+    size_t familyPaints() const { return target.paints.size() - (engine.closing ? 0 : 1); }
     int frames() const { return static_cast<int>(familyPaints()) / PaintsPerFrame(effect); }
     const PaintRecorder::Paint& paint(int frame, int which = 0) const {
         return target.paints.at(static_cast<size_t>(frame * PaintsPerFrame(effect) + which));
@@ -457,7 +457,7 @@ TEST(FadeFamily, StopAndSkipEndWithinAFrame) {
     for (int effect = kCrossfade; effect <= kFadeUnfoldFromBottom; ++effect) {
         for (bool skip : {false, true}) {
             EffectRun run(effect, 64, 48, 16, !skip);
-            std::atomic<bool>& flag = skip ? run.engine.TransitionSkip : run.engine.TransitionStop;
+            std::atomic<bool>& flag = skip ? run.engine.skipRequested : run.engine.stopRequested;
             run.clock.onSleep = [&] {
                 if (run.clock.sleeps == 3 * kSleepsPerFrame + 1) flag = true;
             };

@@ -119,8 +119,8 @@ EffectResult RunEffect(const EffectRun& run) {
     VirtualClock clock;
     ListRandom random(run.script);
     TransitionEngine engine(invoker, clock, random);
-    engine.TransitionSteps = run.steps;
-    engine.TransitionClosing = run.closing;
+    engine.stepCount = run.steps;
+    engine.closing = run.closing;
     if (run.onSleep) clock.onSleep = [&] { run.onSleep(engine, clock.sleeps); };
 
     EffectResult result;
@@ -415,8 +415,8 @@ TEST(RegionEffects, StopAndSkipEndEveryEffectWithoutAnotherFrame) {
                                               .keepFrames = false,
                                               .onSleep = [&](TransitionEngine& engine, int sleeps) {
                                                   if (sleeps != atSleep) return;
-                                                  (std::string_view(c.flag) == "skip" ? engine.TransitionSkip
-                                                                                      : engine.TransitionStop) = true;
+                                                  (std::string_view(c.flag) == "skip" ? engine.skipRequested
+                                                                                      : engine.stopRequested) = true;
                                               }});
             EXPECT_EQ(r.frameCount, c.duringFrame + 1) << effect << " " << c.flag << " in frame " << c.duringFrame;
             EXPECT_EQ(r.lastPaintFromNew, !c.closing) << effect;

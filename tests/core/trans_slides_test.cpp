@@ -103,13 +103,13 @@ protected:
     // suppresses the final paint; `interruptAtSleep` (> 0) sets `flag` at
     // that sleep of the frame waits.
     Run run(int effect, int w, int h, int steps, bool closing = true, int interruptAtSleep = 0,
-            std::atomic<bool> TransitionEngine::*flag = &TransitionEngine::TransitionSkip) {
+            std::atomic<bool> TransitionEngine::*flag = &TransitionEngine::skipRequested) {
         InlineInvoker invoker;
         VirtualClock clock;
         ScriptedRandom random;
         TransitionEngine engine(invoker, clock, random);
-        engine.TransitionSteps = steps;
-        engine.TransitionClosing = closing;
+        engine.stepCount = steps;
+        engine.closing = closing;
         PaintRecorder target(Tagged(w, h, kOldTag));
         const Bitmap32 picture = Tagged(w, h, kNewTag);
         TransitionRun transition(engine, effect, target, picture, kFrameTime);
@@ -357,7 +357,7 @@ TEST_F(SlidesTest, EveryEffectStaysInsideAndShowsTheOldPictureWhereItHasNotArriv
     const Rect bounds = Rect::FromSize(w, h);
     for (const Probe& probe : kProbes) {
         // Halfway: stopped (and closing) at the end of frame 4's wait, so frame 5 is the last.
-        Run r = run(probe.effect, w, h, steps, true, kFrameTime * 4, &TransitionEngine::TransitionStop);
+        Run r = run(probe.effect, w, h, steps, true, kFrameTime * 4, &TransitionEngine::stopRequested);
         EXPECT_EQ(r.frames, 5) << probe.effect;
         ASSERT_FALSE(r.paints.empty()) << probe.effect;
         for (const auto& p : r.paints) {
@@ -405,8 +405,8 @@ TEST_F(SlidesTest, StopAndSkipEndTheFamilyWithinOneFrame) {
             VirtualClock clock;
             ScriptedRandom random;
             TransitionEngine engine(invoker, clock, random);
-            engine.TransitionSteps = steps;
-            engine.TransitionClosing = true;
+            engine.stepCount = steps;
+            engine.closing = true;
             PaintRecorder target(Tagged(w, h, kOldTag));
             TransitionRun transition(engine, probe.effect, target, Tagged(w, h, kNewTag), kFrameTime);
             clock.onSleep = [&] {
@@ -417,11 +417,11 @@ TEST_F(SlidesTest, StopAndSkipEndTheFamilyWithinOneFrame) {
         ASSERT_GE(paintsAfterFrame.size(), 4u) << probe.effect;
 
         // A request in the middle of frame 3's wait: frame 4 is drawn, then the family ends.
-        Run skipped = run(probe.effect, w, h, steps, false, 2 * kFrameTime + 3, &TransitionEngine::TransitionSkip);
+        Run skipped = run(probe.effect, w, h, steps, false, 2 * kFrameTime + 3, &TransitionEngine::skipRequested);
         EXPECT_EQ(skipped.paints.size(), paintsAfterFrame[3] + 1) << probe.effect;
         EXPECT_TRUE(SamePixels(skipped.screen, Tagged(w, h, kNewTag))) << probe.effect;
 
-        Run stopped = run(probe.effect, w, h, steps, true, 2 * kFrameTime + 3, &TransitionEngine::TransitionStop);
+        Run stopped = run(probe.effect, w, h, steps, true, 2 * kFrameTime + 3, &TransitionEngine::stopRequested);
         EXPECT_EQ(stopped.paints.size(), paintsAfterFrame[3]) << probe.effect;
     }
 }

@@ -58,14 +58,14 @@ int WindowCount(int variant) { return kWindowCounts.at(static_cast<size_t>(varia
 struct EffectRun {
     EffectRun(int effect, int w, int h, int steps, bool closing = false)
         : engine(invoker, clock, random), target(OldPattern(w, h)), old(OldPattern(w, h)), fresh(NewPattern(w, h)) {
-        engine.TransitionSteps = steps;
-        engine.TransitionClosing = closing;
+        engine.stepCount = steps;
+        engine.closing = closing;
         transition = std::make_unique<TransitionRun>(engine, effect, target, fresh, kFrameTime);
     }
     void execute() { transition->run(); }
 
     // The family's own paints: all but the final paint, if there was one.
-    size_t familyPaints() const { return target.paints.size() - (engine.TransitionClosing ? 0 : 1); }
+    size_t familyPaints() const { return target.paints.size() - (engine.closing ? 0 : 1); }
     int frames(int variant) const { return static_cast<int>(familyPaints()) / WindowCount(variant); }
     const PaintRecorder::Paint& paint(int variant, int frame, int window) const {
         return target.paints.at(static_cast<size_t>(frame * WindowCount(variant) + window));
@@ -318,7 +318,7 @@ TEST(RunUnfolds, StopAndSkipEndEveryEffectWithinOneFrame) {
         const int variant = effect - kFirstUnfold + 1;
         for (bool skip : {false, true}) {
             EffectRun run(effect, 64, 48, 16, !skip);
-            std::atomic<bool>& flag = skip ? run.engine.TransitionSkip : run.engine.TransitionStop;
+            std::atomic<bool>& flag = skip ? run.engine.skipRequested : run.engine.stopRequested;
             run.clock.onSleep = [&] {
                 if (run.clock.sleeps == 3 * kSleepsPerFrame + 1) flag = true;
             };

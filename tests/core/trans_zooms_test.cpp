@@ -111,13 +111,13 @@ protected:
     // the final paint; `interruptAtSleep` (> 0) sets `flag` at that sleep of
     // the frame waits; `keepFrame` (> 0) keeps the screen at the end of that frame.
     Run run(int effect, int w, int h, int steps, bool closing = true, int interruptAtSleep = 0,
-            std::atomic<bool> TransitionEngine::*flag = &TransitionEngine::TransitionSkip, int keepFrame = 0) {
+            std::atomic<bool> TransitionEngine::*flag = &TransitionEngine::skipRequested, int keepFrame = 0) {
         InlineInvoker invoker;
         VirtualClock clock;
         ScriptedRandom random;
         TransitionEngine engine(invoker, clock, random);
-        engine.TransitionSteps = steps;
-        engine.TransitionClosing = closing;
+        engine.stepCount = steps;
+        engine.closing = closing;
         PaintRecorder target(Tagged(w, h, kOldTag));
         TransitionRun transition(engine, effect, target, Tagged(w, h, kNewTag), kFrameTime);
         Run result;
@@ -225,7 +225,7 @@ TEST_F(ZoomsTest, EachZoomShowsItsSourceScaledIntoItsRectangle) {
     // Zoom In, first frame on 120 x 80: the whole picture at a quarter of its
     // size in (45, 30, 75, 50); each shown pixel is the one under its centre.
     {
-        Run r = run(103, 120, 80, 4, true, 0, &TransitionEngine::TransitionSkip, 1);
+        Run r = run(103, 120, 80, 4, true, 0, &TransitionEngine::skipRequested, 1);
         const Bitmap32& s = r.frameScreen;
         EXPECT_EQ(s.at(45, 30), NewAt(2, 2));
         EXPECT_EQ(s.at(74, 49), NewAt(118, 78));
@@ -236,7 +236,7 @@ TEST_F(ZoomsTest, EachZoomShowsItsSourceScaledIntoItsRectangle) {
     // The doors: halfway, each half shows only its own half of the picture,
     // squeezed to half its width, and the middle still shows the old one.
     {
-        Run r = run(112, 120, 80, 4, true, 0, &TransitionEngine::TransitionSkip, 2);
+        Run r = run(112, 120, 80, 4, true, 0, &TransitionEngine::skipRequested, 2);
         const Bitmap32& s = r.frameScreen;
         for (int x = 0; x < 30; ++x) {
             EXPECT_EQ(s.at(x, 10), NewAt(2 * x + 1, 10)) << x;
@@ -248,7 +248,7 @@ TEST_F(ZoomsTest, EachZoomShowsItsSourceScaledIntoItsRectangle) {
     // The quarters, halfway on 120 x 80: the top right quarter shows the
     // picture's top right quarter at half size around its quadrant's centre.
     {
-        Run r = run(114, 120, 80, 4, true, 0, &TransitionEngine::TransitionSkip, 2);
+        Run r = run(114, 120, 80, 4, true, 0, &TransitionEngine::skipRequested, 2);
         const Bitmap32& s = r.frameScreen;
         EXPECT_EQ(s.at(75, 10), NewAt(61, 1));
         EXPECT_EQ(s.at(104, 29), NewAt(119, 39));
@@ -280,7 +280,7 @@ TEST_F(ZoomsTest, EveryEffectStaysInsideAndShowsTheOldPictureWhereItHasNotArrive
                 EXPECT_TRUE(Inside(p.destRect, bounds)) << probe.effect << " at " << w << "x" << h;
             }
             // Halfway: stopped (and closing) at the end of frame 4's wait, so frame 5 is the last.
-            Run r = run(probe.effect, w, h, steps, true, kFrameTime * 4, &TransitionEngine::TransitionStop);
+            Run r = run(probe.effect, w, h, steps, true, kFrameTime * 4, &TransitionEngine::stopRequested);
             EXPECT_EQ(r.frames, 5) << probe.effect;
             const int x = static_cast<int>(probe.fx * w), y = static_cast<int>(probe.fy * h);
             EXPECT_EQ(r.screen.at(x, y), OldAt(x, y)) << probe.effect << " at " << w << "x" << h;
@@ -315,11 +315,11 @@ TEST_F(ZoomsTest, StopAndSkipEndTheFamilyWithinOneFrame) {
     for (const Probe& probe : kProbes) {
         const size_t perFrame = static_cast<size_t>(ZoomCount(probe.effect));
         // A request in the middle of frame 3's wait: frame 4 is drawn, then the family ends.
-        Run skipped = run(probe.effect, w, h, steps, false, 2 * kFrameTime + 3, &TransitionEngine::TransitionSkip);
+        Run skipped = run(probe.effect, w, h, steps, false, 2 * kFrameTime + 3, &TransitionEngine::skipRequested);
         EXPECT_EQ(skipped.paints.size(), 4 * perFrame + 1) << probe.effect;
         EXPECT_TRUE(SamePixels(skipped.screen, Tagged(w, h, kNewTag))) << probe.effect;
 
-        Run stopped = run(probe.effect, w, h, steps, true, 2 * kFrameTime + 3, &TransitionEngine::TransitionStop);
+        Run stopped = run(probe.effect, w, h, steps, true, 2 * kFrameTime + 3, &TransitionEngine::stopRequested);
         EXPECT_EQ(stopped.paints.size(), 4 * perFrame) << probe.effect;
     }
 }

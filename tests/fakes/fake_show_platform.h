@@ -383,7 +383,7 @@ public:
         // A worker still waiting for the main thread would keep the engine
         // from ending.
         if (window) {
-            window->engine().TransitionStop = true;
+            window->engine().stopRequested = true;
             p.settle();
         }
     }

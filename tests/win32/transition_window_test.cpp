@@ -169,15 +169,15 @@ protected:
         completions = 0;
         completedOffMainThread = false;
         const DWORD mainThread = GetCurrentThreadId();
-        engine.StartTransition(counting, newPicture, effectNo, kShowFrameTime, steps, [&, mainThread] {
+        engine.start(counting, newPicture, effectNo, kShowFrameTime, steps, [&, mainThread] {
             ++completions;
             if (GetCurrentThreadId() != mainThread) completedOffMainThread = true;
         });
         ASSERT_TRUE(PumpUntil([&] { return completions > 0; })) << "effect " << effectNo << " never completed";
         EXPECT_EQ(completions, 1);
         EXPECT_FALSE(completedOffMainThread);
-        EXPECT_FALSE(engine.TransitionRunning);
-        EXPECT_EQ(engine.CurrentTransition, nullptr);
+        EXPECT_FALSE(engine.running);
+        EXPECT_EQ(engine.currentRun, nullptr);
         EXPECT_FALSE(counting.offMainThread) << "effect " << effectNo << " drew off the main thread";
     }
 
@@ -237,10 +237,10 @@ TEST_F(TransitionWindowTest, InterruptionsEndWithOneCompletionOnTheMainThread) {
             // The main thread sets the flags, between two of the worker's paints.
             if (n != 10) return;
             if (c.closing) {
-                engine.TransitionClosing = true;
-                engine.TransitionStop = true;
+                engine.closing = true;
+                engine.stopRequested = true;
             } else {
-                engine.TransitionSkip = true;
+                engine.skipRequested = true;
             }
         };
         runTransition(engine, counting, 23, 64);

@@ -65,10 +65,10 @@ EffectFrames RecordEffect(int effectNo, const Bitmap32& oldPicture, const Bitmap
     SleepDrivenClock clock;
     SeededRandom random(seed);
     TransitionEngine engine(invoker, clock, random);
-    engine.TransitionSteps = std::max(steps, 1);
+    engine.stepCount = std::max(steps, 1);
     // The last frame is wanted as the effect left it; the final paint is
     // applied below.
-    engine.TransitionClosing = true;
+    engine.closing = true;
 
     ScreenTarget target(oldPicture.clone());
     EffectFrames result;

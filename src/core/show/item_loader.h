@@ -108,7 +108,7 @@ public:
     virtual int dpi() const = 0;
     // Plays entry `index` of the enter-sound table once (the music).
     virtual void playEnterSound(int index) = 0;
-    // The transition engine's StartTransition: returns at once; `onComplete`
+    // The transition engine's start: returns at once; `onComplete`
     // runs on the main thread when a worker has ended. Effect 0 starts no
     // worker and runs no handler.
     virtual void startTransition(TransitionTarget& target, const Bitmap32& frame, int effectNo, int frameTime,

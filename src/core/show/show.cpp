@@ -15,19 +15,10 @@ Show::Show(ShowPlatform& platform, ShowModeFlags& mode)
       engine_(platform.runtime.invoker, platform.runtime.clock, platform.runtime.transitionRandom),
       slideTimer_(state_, SlideTimerServices{mode_, engine_, platform.runtime.random, platform.timers.slide}, *this),
       inputHook_(state_, InputHookServices{mode_, platform.system.screen, platform.system.cursor}, *this),
-      presentation_(PresentationContext{platform.displays.bar,
-                                        platform.timers.slide,
-                                        platform.timers.barHide,
-                                        mode_,
-                                        state_.sequence,
-                                        engine_.TransitionRunning,
-                                        engine_.TransitionStop,
-                                        engine_.TransitionSkip,
-                                        platform.system.screen,
-                                        platform.system.cursor,
-                                        platform.runtime.clock,
-                                        platform.system.shell,
-                                        platform.system.files},
+      presentation_(PresentationContext{platform.displays.bar, platform.timers.slide, platform.timers.barHide, mode_,
+                                        state_.sequence, engine_.running, engine_.stopRequested, engine_.skipRequested,
+                                        platform.system.screen, platform.system.cursor, platform.runtime.clock,
+                                        platform.system.shell, platform.system.files},
                     *this),
       gifAnimation_(state_,
                     GifAnimationServices{platform.timers.gif, platform.system.systemColors, platform.runtime.clock}),
@@ -59,8 +50,8 @@ Show::Show(ShowPlatform& platform, ShowModeFlags& mode)
 Show::~Show() {
     // The worker must not outlive what it paints: stop it, and let the
     // engine wait for it before the state goes.
-    engine_.TransitionStop = true;
-    engine_.TransitionClosing = true;
+    engine_.stopRequested = true;
+    engine_.closing = true;
     platform_.timers.slide.setOnTimer(nullptr);
     platform_.timers.gif.setOnTimer(nullptr);
     platform_.timers.barHide.setOnTimer(nullptr);
@@ -255,7 +246,7 @@ void Show::playEnterSound(int index) {
 
 void Show::startTransition(TransitionTarget& target, const Bitmap32& frame, int effectNo, int frameTime, int steps,
                            std::function<void()> onComplete) {
-    engine_.StartTransition(target, frame, effectNo, frameTime, steps, std::move(onComplete));
+    engine_.start(target, frame, effectNo, frameTime, steps, std::move(onComplete));
 }
 
 void Show::repaintDisplays() {

@@ -23,7 +23,7 @@ void Guarded(const std::function<void()>& step) {
 void Show::finish(bool exitRequested) {
     // While a transition runs the password waits: the worker is stopped
     // first and its end calls this again.
-    if (exitRequested && !engine_.TransitionRunning.load()) {
+    if (exitRequested && !engine_.running.load()) {
         suspend();
         MainWindow& window = platform_.window;
         if (window.HasScreenSaverComponent() && !window.VerifyPassword()) exitRequested = false;
@@ -36,9 +36,9 @@ void Show::finish(bool exitRequested) {
         // The show is not closed by this call.
         return;
     }
-    if (engine_.TransitionRunning.load()) {
-        engine_.TransitionStop = true;
-        engine_.TransitionClosing = true;
+    if (engine_.running.load()) {
+        engine_.stopRequested = true;
+        engine_.closing = true;
         return;
     }
     closeWindow();
@@ -62,7 +62,7 @@ void Show::close() {
     MainWindow& window = platform_.window;
     ShowSystem& system = platform_.system;
 
-    engine_.TransitionStop = true;
+    engine_.stopRequested = true;
     platform_.timers.slide.setEnabled(false);
     Guarded([&] { window.HideWindow(); });
     Guarded([&] { hidden(); });
@@ -88,7 +88,7 @@ void Show::close() {
     if (mode_.MainSaverActive) {
         Guarded([&] { freeShowObjects(); });
         // With a transition still running its end shows the banner.
-        if (!mode_.PreviewActive && !engine_.TransitionRunning.load()) showExitBanner();
+        if (!mode_.PreviewActive && !engine_.running.load()) showExitBanner();
     }
 }
 

@@ -87,13 +87,13 @@ bool SlideTimer::mayRunAfterTick() const {
     if (state_.videoPlaying) return false;
     // The transition's end re-arms the timer, so no tick starts a second
     // transition while one runs.
-    if (services_.engine.TransitionRunning.load()) return false;
+    if (services_.engine.running.load()) return false;
     if (services_.mode.presentationPaused()) return false;
     return true;
 }
 
 void SlideTimer::onTick() {
-    if (services_.engine.TransitionStop.load()) {
+    if (services_.engine.stopRequested.load()) {
         window_.finishShow(true);
         return;
     }
@@ -124,7 +124,7 @@ void SlideTimer::onTick() {
 
 void SlideTimer::onTransitionEnded() {
     if (!services_.mode.presentationPaused()) services_.timer.setEnabled(true);
-    if (services_.engine.TransitionStop.load()) {
+    if (services_.engine.stopRequested.load()) {
         // The show was asked to end during the transition.
         window_.finishShow(true);
         window_.showExitBanner();

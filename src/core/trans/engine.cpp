@@ -35,31 +35,31 @@ TransitionEngine::TransitionEngine(MainThreadInvoker& invoker, Clock& clock, Ran
 
 TransitionEngine::~TransitionEngine() {
     if (worker_.joinable()) {
-        TransitionStop = true;
-        TransitionClosing = true;
+        stopRequested = true;
+        closing = true;
         worker_.join();
     }
 }
 
-void TransitionEngine::StartTransition(TransitionTarget& target, const Bitmap32& picture, int effectNo, int frameTime,
-                                       int steps, std::function<void()> onComplete) {
-    TransitionStop = false;
-    TransitionSkip = false;
-    TransitionRunning = true;
+void TransitionEngine::start(TransitionTarget& target, const Bitmap32& picture, int effectNo, int frameTime, int steps,
+                             std::function<void()> onComplete) {
+    stopRequested = false;
+    skipRequested = false;
+    running = true;
     // A step count below 1 (a tiny window at a high speed) would divide by
     // zero in the families; one step shows the picture at once.
-    TransitionSteps = std::max(steps, 1);
+    stepCount = std::max(steps, 1);
 
     if (effectNo == 0) {
         CopyPicture(target, picture);
-        TransitionRunning = false;
+        running = false;
         return;
     }
 
     // The previous worker has ended (its completion has run); reap it.
     if (worker_.joinable()) worker_.join();
     auto run = std::make_unique<TransitionRun>(*this, effectNo, target, picture, frameTime);
-    CurrentTransition = run.get();
+    currentRun = run.get();
     worker_ = std::thread([this, run = std::move(run), onComplete = std::move(onComplete)]() mutable {
         runWorker(std::move(run), std::move(onComplete));
     });
@@ -72,8 +72,8 @@ void TransitionEngine::runWorker(std::unique_ptr<TransitionRun> run, std::functi
         // The transition simply ends; the clean-up and the completion still run.
     }
     run.reset();
-    CurrentTransition = nullptr;
-    TransitionRunning = false;
+    currentRun = nullptr;
+    running = false;
     invoker_.post([this, onComplete = std::move(onComplete)] {
         // The worker has posted this as its last act; wait for it to be gone.
         if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id()) worker_.join();

@@ -60,16 +60,21 @@ public:
     // worker and runs no completion handler. Otherwise `onComplete` runs on
     // the main thread after the worker has ended. Call only when no
     // transition runs and the previous completion handler has run.
-    void StartTransition(TransitionTarget& target, const Bitmap32& picture, int effectNo, int frameTime, int steps,
-                         std::function<void()> onComplete = {});
+    void start(TransitionTarget& target, const Bitmap32& picture, int effectNo, int frameTime, int steps,
+               std::function<void()> onComplete = {});
 
-    std::atomic<bool> TransitionRunning{false};
-    std::atomic<bool> TransitionStop{false};
-    std::atomic<bool> TransitionSkip{false};
-    std::atomic<bool> TransitionClosing{false};
-    std::atomic<TransitionRun*> CurrentTransition{nullptr};
+    // Shared with the worker. A transition's worker runs.
+    std::atomic<bool> running{false};
+    // Either asks the worker to end at its next frame: a stop when the show
+    // ends, a skip for Next or Back. The new picture is then painted whole,
+    // unless the show is closing and keeps what it shows.
+    std::atomic<bool> stopRequested{false};
+    std::atomic<bool> skipRequested{false};
+    std::atomic<bool> closing{false};
+    // The run the worker is in, for its end on the main thread.
+    std::atomic<TransitionRun*> currentRun{nullptr};
     // N of the transition being run; written only before its worker starts.
-    int TransitionSteps = 64;
+    int stepCount = 64;
 
     MainThreadInvoker& invoker() { return invoker_; }
     Clock& clock() { return clock_; }

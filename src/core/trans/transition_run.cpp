@@ -60,7 +60,7 @@ void TransitionRun::run() {
 
     // The final paint completes every effect, also a stopped or skipped one,
     // unless the show is closing and must keep what it shows.
-    if (!engine_.TransitionClosing) paint(newPicture, bounds());
+    if (!engine_.closing) paint(newPicture, bounds());
 }
 
 void TransitionRun::paint(const Bitmap32& picture, const Rect& source, const Rect& dest) {
@@ -69,7 +69,7 @@ void TransitionRun::paint(const Bitmap32& picture, const Rect& source, const Rec
 
 void TransitionRun::beginFrame() { frameStart_ = engine_.clock().microseconds(); }
 
-bool TransitionRun::interrupted() const { return engine_.TransitionStop || engine_.TransitionSkip; }
+bool TransitionRun::interrupted() const { return engine_.stopRequested || engine_.skipRequested; }
 
 bool TransitionRun::endFrame() {
     if (interrupted()) return false;

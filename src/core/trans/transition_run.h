@@ -44,7 +44,7 @@ public:
     int height() const { return height_; }
     Rect bounds() const { return Rect::FromSize(width_, height_); }
     // N of this transition.
-    int steps() const { return engine_.TransitionSteps; }
+    int steps() const { return engine_.stepCount; }
     RandomSource& random() { return engine_.random(); }
 
     // Copies `source` of `picture` (one of the three above) onto `dest` of

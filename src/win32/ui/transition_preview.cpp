@@ -33,12 +33,12 @@ EffectPreview::EffectPreview(HWND parent, int controlId, std::function<std::opti
     target_ = std::make_unique<WindowTransitionTarget>(hwnd_);
     timer_ = std::make_unique<WindowTimer>();
     logic_ = std::make_unique<TransitionPreview>(
-        PreviewContext{*timer_, engine_.TransitionRunning, engine_.TransitionStop, first_, second_}, *this);
+        PreviewContext{*timer_, engine_.running, engine_.stopRequested, first_, second_}, *this);
 }
 
 EffectPreview::~EffectPreview() {
-    engine_.TransitionStop = true;
-    engine_.TransitionClosing = true;
+    engine_.stopRequested = true;
+    engine_.closing = true;
     // A worker waiting for a paint is released; the engine then joins it.
     invoker_.shutdown();
     timer_.reset();
@@ -55,7 +55,7 @@ void EffectPreview::start() {
 }
 
 void EffectPreview::startPreview(const Bitmap32& picture, int effectNo) {
-    engine_.StartTransition(*target_, picture, effectNo, kPreviewFrameTime, kPreviewSteps);
+    engine_.start(*target_, picture, effectNo, kPreviewFrameTime, kPreviewSteps);
 }
 
 void EffectPreview::paint() {

@@ -41,7 +41,7 @@ public:
     // The list was clicked or its selection moved.
     void requestPreview() { logic_->requestPreview(); }
     // Whether a preview is playing now.
-    bool running() const { return engine_.TransitionRunning; }
+    bool running() const { return engine_.running; }
     const TransitionPreview& logic() const { return *logic_; }
 
     std::optional<int> selectedEffectIndex() const override { return selected_(); }
