@@ -138,8 +138,8 @@ struct ShowTimers {
 
 // Where the show draws, and the windows it opens.
 struct ShowDisplays {
-    DisplaySurface& primary;  // covers the main window
-    Control& mediaPanel;      // where Flash movies and videos play
+    DisplaySurface& primary;   // covers the main window
+    Control& mediaPanel;       // where Flash movies and videos play
     PresentationControls bar;  // the presentation bar's panel and its five actions
     ExitBannerWindow& exitBanner;
 };

@@ -103,8 +103,8 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::createScreenSaver() {
-    screenSaver_ = std::make_unique<TScreenSaver>(ScreenSaverContext{window_, context_.application, windowState_, configPanel_,
-                                                                    context_.args, context_.userStore, context_.files});
+    screenSaver_ = std::make_unique<TScreenSaver>(ScreenSaverContext{
+        window_, context_.application, windowState_, configPanel_, context_.args, context_.userStore, context_.files});
     screenSaver_->onMainSaverActive = [this] { flags_.MainSaverActive = true; };
     screenSaver_->onPreviewActive = [this] {
         flags_.PreviewActive = true;
