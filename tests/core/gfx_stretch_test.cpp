@@ -1,5 +1,7 @@
 #include "gfx/stretch.h"
 
+#include "gfx/cpu_features.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -137,6 +139,50 @@ TEST(StretchCopy, RunCopiesMatchThePlainRuleAtEverySize) {
             }
         }
     }
+}
+
+// Rows gathered eight columns at a time (enlarging, or shrinking to no less
+// than half) against the rule pixel by pixel, with the vector loops and
+// without: groups that straddle the source's right end, groups that span more
+// than sixteen source pixels beside ones that do not, and a source narrower
+// than a group's sixteen pixels.
+TEST(StretchCopy, GroupedGathersMatchThePlainRule) {
+    struct Case {
+        int sourceW, destW;
+        Rect sourceRect;  // of a source sourceW x 3
+    } cases[] = {
+        {64, 100, {0, 0, 64, 3}},  // enlarging
+        {64, 33, {0, 0, 64, 3}},   // shrinking to just over half
+        {64, 31, {0, 0, 64, 3}},   // just under half: every group spans too far
+        {64, 45, {20, 0, 64, 3}},  // ends at the source's right edge
+        {64, 13, {40, 0, 64, 3}},  // a group whose base moves left
+        {15, 40, {0, 0, 15, 3}},   // narrower than a group's span
+        {40, 23, {3, 0, 37, 3}},   // tail after the last whole group
+        {3840, 3400, {0, 0, 3840, 3}}, {3840, 1700, {1920, 0, 3840, 3}},
+    };
+    for (const bool baseline : {false, true}) {
+        BaselineVectorsOnly() = baseline;
+        for (const Case& c : cases) {
+            Bitmap32 source(c.sourceW, 3);
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < c.sourceW; ++x) source.at(x, y) = static_cast<Pixel32>(y * 65536 + x);
+            Bitmap32 got(c.destW + 2, 2);
+            got.clear(7);
+            const Rect destRect{1, 0, c.destW + 1, 2};
+            StretchCopy(got, destRect, source, c.sourceRect);
+            for (int y = 0; y < 2; ++y) {
+                const int sy = c.sourceRect.top + NearestSourceOffset(y, 2, c.sourceRect.height());
+                EXPECT_EQ(got.at(0, y), 7u);
+                EXPECT_EQ(got.at(c.destW + 1, y), 7u);
+                for (int x = 0; x < c.destW; ++x) {
+                    const int sx = c.sourceRect.left + NearestSourceOffset(x, c.destW, c.sourceRect.width());
+                    ASSERT_EQ(got.at(x + 1, y), source.at(sx, sy))
+                        << c.sourceW << " -> " << c.destW << (baseline ? " baseline" : "") << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+    BaselineVectorsOnly() = false;
 }
 
 }  // namespace

@@ -1,7 +1,15 @@
 #include "gfx/stretch.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
+
+#include "gfx/cpu_features.h"
+
+#if defined(KESTREL_GFX_AVX2)
+#include <immintrin.h>
+#endif
 
 namespace kestrel {
 
@@ -21,13 +29,67 @@ inline void CopyRun(Pixel32* d, const Pixel32* s, int length) {
     std::memcpy(d + length - 8, s + length - 8, 8 * sizeof(Pixel32));
 }
 
-// d[i] = s[columns[i]] for every i; every column lies inside the row. A
-// plain loop: AVX2's gather instruction was 1.5-2x slower than loading pixel
-// by pixel on the AMD Zen 4 the benchmarks run on (shrinking a 3840 x 2160
-// picture to 70%: 9.3 ms against 4.2).
+// d[i] = s[columns[i]] for every i; every column lies inside the row.
 void GatherRow(Pixel32* d, const Pixel32* s, const int* columns, size_t count) {
     for (size_t i = 0; i < count; ++i) d[i] = s[columns[i]];
 }
+
+// The destination's columns in groups of eight, for rows gathered with
+// AVX2. When a group's source columns lie within sixteen pixels of each
+// other (enlarging, or shrinking to no less than half), the group loads those
+// sixteen pixels from `bases[g]` and picks its eight with two lane
+// permutations: `lanes` holds each destination pixel's offset from its
+// group's base, 0 to 15. Other groups (`bases[g]` < 0) and the columns after
+// the last whole group are gathered pixel by pixel.
+//
+// AVX2's own gather instruction is no help: it was 1.5-2x slower than
+// loading pixel by pixel on the AMD Zen 4 the benchmarks run on.
+struct ColumnGroups {
+    std::vector<int> bases;
+    std::vector<int32_t> lanes;
+
+    ColumnGroups() = default;
+    ColumnGroups(const std::vector<int>& columns, int sourceWidth) {
+        constexpr int kSpan = 16;
+        const size_t groups = sourceWidth >= kSpan ? columns.size() / 8 : 0;
+        bases.resize(groups);
+        lanes.resize(groups * 8);
+        for (size_t g = 0; g < groups; ++g) {
+            const int* group = &columns[g * 8];
+            const auto [lowest, highest] = std::minmax_element(group, group + 8);
+            // The sixteen pixels stay inside the row: near its right end the
+            // base moves left.
+            const int base = std::min(*lowest, sourceWidth - kSpan);
+            bases[g] = *highest - base < kSpan ? base : -1;
+            for (int i = 0; i < 8; ++i) lanes[g * 8 + static_cast<size_t>(i)] = group[i] - base;
+        }
+    }
+};
+
+#if defined(KESTREL_GFX_AVX2)
+__attribute__((target("avx2"))) void GatherRowAvx2(Pixel32* d, const Pixel32* s, const int* columns, size_t count,
+                                                   const ColumnGroups& groups) {
+    const __m256i seven = _mm256_set1_epi32(7);
+    size_t i = 0;
+    for (size_t g = 0; g < groups.bases.size(); ++g, i += 8) {
+        const int base = groups.bases[g];
+        if (base < 0) {
+            GatherRow(d + i, s, columns + i, 8);
+            continue;
+        }
+        const __m256i lanes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&groups.lanes[i]));
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + base));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + base + 8));
+        // Each permutation uses the lane's low three bits; lanes 8-15 come
+        // from the high half.
+        const __m256i fromLow = _mm256_permutevar8x32_epi32(low, lanes);
+        const __m256i fromHigh = _mm256_permutevar8x32_epi32(high, lanes);
+        const __m256i pixels = _mm256_blendv_epi8(fromLow, fromHigh, _mm256_cmpgt_epi32(lanes, seven));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), pixels);
+    }
+    GatherRow(d + i, s, columns + i, count - i);
+}
+#endif
 
 }  // namespace
 
@@ -71,6 +133,14 @@ void StretchCopy(Bitmap32& dest, const Rect& destRect, const Bitmap32& source, c
         }
         if (runs.size() * kShortestCopiedRun > columns.size()) runs.clear();
     }
+    // Rows gathered pixel by pixel go eight at a time where AVX2 is there
+    // (not onto the picture itself: a group reads ahead of what it writes).
+    bool grouped = false;
+    ColumnGroups groups;
+#if defined(KESTREL_GFX_AVX2)
+    grouped = allInside && !sameColumns && runs.empty() && &dest != &source && HasAvx2();
+    if (grouped) groups = ColumnGroups(columns, source.width());
+#endif
     const size_t rowBytes = columns.size() * sizeof(Pixel32);
     // When enlarging, consecutive rows often read the same source row: the
     // row already written is copied instead of being gathered again (not when
@@ -91,6 +161,10 @@ void StretchCopy(Bitmap32& dest, const Rect& destRect, const Bitmap32& source, c
             std::memcpy(d, s + columns[0], rowBytes);
         } else if (!runs.empty()) {
             for (const Run& run : runs) CopyRun(d + run.start, s + columns[static_cast<size_t>(run.start)], run.length);
+        } else if (grouped) {
+#if defined(KESTREL_GFX_AVX2)
+            GatherRowAvx2(d, s, columns.data(), columns.size(), groups);
+#endif
         } else if (allInside) {
             GatherRow(d, s, columns.data(), columns.size());
         } else {
