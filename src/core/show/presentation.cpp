@@ -48,7 +48,7 @@ void Presentation::ActPlayExecute() {
     context_.mode.PresentationPlaying = true;
     syncPlayPause();
     // During a transition its end restarts the slide timer.
-    if (context_.transitionRunning.load()) return;
+    if (context_.transitions.running.load()) return;
     context_.timer.setInterval(kAdvanceAtOnce);
     context_.timer.setEnabled(true);
 }
@@ -59,14 +59,14 @@ void Presentation::ActPauseExecute() {
     context_.timer.setEnabled(false);
     advancePending_ = false;
     // A running transition jumps to its end: the new picture shows complete.
-    context_.transitionSkip = true;
+    context_.transitions.skipRequested = true;
 }
 
 bool Presentation::skipTransition() {
-    if (!context_.transitionRunning.load()) return false;
-    context_.transitionSkip = true;
+    if (!context_.transitions.running.load()) return false;
+    context_.transitions.skipRequested = true;
     context_.clock.sleep(kSkipWait);
-    return context_.transitionRunning.load();
+    return context_.transitions.running.load();
 }
 
 void Presentation::advance(bool transitionRunning) {
@@ -112,7 +112,7 @@ void Presentation::ApplicationEventsMinimize() {
 void Presentation::TransitionEnded() {
     if (!advancePending_) return;
     advancePending_ = false;
-    if (context_.transitionStop.load()) return;
+    if (context_.transitions.stopRequested.load()) return;
     context_.timer.setInterval(kAdvanceAtOnce);
     context_.timer.setEnabled(true);
 }

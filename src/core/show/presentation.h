@@ -12,8 +12,6 @@
 // transition (the slide timer's restart, then TransitionEnded here) instead
 // of to the slide timer, which could tick before the worker is gone.
 
-#include <atomic>
-
 #include "gfx/rect.h"
 #include "platform/clock.h"
 #include "platform/control.h"
@@ -23,6 +21,7 @@
 #include "platform/timer.h"
 #include "show/mode_flags.h"
 #include "show/sequencing.h"
+#include "trans/engine.h"
 
 namespace kestrel {
 
@@ -68,9 +67,9 @@ struct PresentationContext {
     Timer& hideTimer;  // hides the bar after the last movement (PresPanelHideTimer)
     ShowModeFlags& mode;
     SequenceState& sequence;
-    const std::atomic<bool>& transitionRunning;
-    const std::atomic<bool>& transitionStop;
-    std::atomic<bool>& transitionSkip;
+    // Whether a transition runs or the show stops it; Next, Back and Pause
+    // ask it to skip to its end.
+    TransitionEngine& transitions;
     Screen& screen;
     CursorVisibility& cursor;
     Clock& clock;

@@ -16,7 +16,7 @@ Show::Show(ShowPlatform& platform, ShowModeFlags& mode)
       slideTimer_(state_, SlideTimerServices{mode_, engine_, platform.runtime.random, platform.timers.slide}, *this),
       inputHook_(state_, InputHookServices{mode_, platform.system.screen, platform.system.cursor}, *this),
       presentation_(PresentationContext{platform.displays.bar, platform.timers.slide, platform.timers.barHide, mode_,
-                                        state_.sequence, engine_.running, engine_.stopRequested, engine_.skipRequested,
+                                        state_.sequence, engine_,
                                         platform.system.screen, platform.system.cursor, platform.runtime.clock,
                                         platform.system.shell, platform.system.files},
                     *this),
