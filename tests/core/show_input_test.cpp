@@ -11,13 +11,13 @@ namespace {
 
 using testing::FakeScreen;
 
-class RecordingWindow : public InputHookWindow {
+class RecordingWindow : public InputHookWindow, public InputHookPresentation {
 public:
     void finishShow(bool exitRequested) override { calls.push_back(exitRequested ? "finish" : "finish?"); }
     void useShownPictureAsWallpaper() override { calls.push_back("wallpaper"); }
-    void ShowPresPanel() override { calls.push_back("show bar"); }
-    Rect PresPanelBounds() const override { return panel; }
-    void ActNextExecute() override { calls.push_back("next"); }
+    void showPanel() override { calls.push_back("show bar"); }
+    Rect panelBounds() const override { return panel; }
+    void next() override { calls.push_back("next"); }
 
     std::vector<std::string> calls;
     Rect panel{303, 539, 496, 580};
@@ -55,7 +55,7 @@ protected:
     }
     void send(const InputEvent& input) { hook.onInput(input); }
     // A hook of a show just started, over the same settings and window.
-    InputHook freshHook() { return InputHook(state, {mode, screen, cursor}, window); }
+    InputHook freshHook() { return InputHook(state, {mode, screen, cursor}, window, window); }
     bool finished() const {
         for (const auto& call : window.calls)
             if (call == "finish") return true;
@@ -70,7 +70,7 @@ protected:
     FakeScreen screen;
     CursorVisibility cursor{screen};
     RecordingWindow window;
-    InputHook hook{state, {mode, screen, cursor}, window};
+    InputHook hook{state, {mode, screen, cursor}, window, window};
 };
 
 TEST_F(InputHookTest, AMovementEndsTheShowOnlyBeyondFivePixelsOnEitherAxis) {

@@ -131,7 +131,7 @@ TEST(ShowWindow, APresentationIsSteeredByItsBar) {
     rig.Advance(1);
     EXPECT_EQ(w.state().currentItem, 1);
 
-    w.presentation().ActPauseExecute();
+    w.presentation().pause();
     rig.Advance(20000);
     EXPECT_EQ(w.state().currentItem, 1);
 

@@ -22,7 +22,7 @@ bool InputHook::mouseMoved() {
         // bar; a show keeps measuring from where the cursor was at its start,
         // so small movements add up there.
         savedCursorPos_ = pos;
-        window_.ShowPresPanel();
+        presentation_.showPanel();
         services_.cursor.SetCursorShown(true);
     }
     if (!state_.data.header().ExitMouseMove && moved) {
@@ -36,7 +36,7 @@ bool InputHook::exitOnInput(const InputEvent& input) {
     if (services_.mode.PresentationMode && input == InputEvent::Clicked(MouseButton::Left)) {
         // A click on the bar's place, shown or not, belongs to the bar.
         Point pos = services_.screen.cursorPos();
-        if (!window_.PresPanelBounds().contains(pos.x, pos.y)) window_.ActNextExecute();
+        if (!presentation_.panelBounds().contains(pos.x, pos.y)) presentation_.next();
     }
     const bool key = input.kind == InputKind::KeyDown || input.kind == InputKind::KeyUp;
     if (key && state_.data.header().ExitKeyboard) return true;

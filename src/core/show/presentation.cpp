@@ -10,7 +10,7 @@ Rect PresPanelRect(const Rect& screen) {
     return {left, top, left + kPresPanelWidth, top + kPresPanelHeight};
 }
 
-void Presentation::PreparePresPanel() {
+void Presentation::preparePanel() {
     PresentationControls& controls = context_.controls;
     controls.panel.setBounds(PresPanelRect(context_.screen.primaryBounds()));
     controls.panel.setVisible(false);
@@ -26,7 +26,7 @@ void Presentation::syncPlayPause() {
     context_.controls.pause.setEnabled(context_.mode.PresentationPlaying);
 }
 
-void Presentation::ShowPresPanel() {
+void Presentation::showPanel() {
     context_.controls.panel.setVisible(true);
     // Each movement gives the bar a full delay again.
     context_.hideTimer.setEnabled(false);
@@ -34,17 +34,17 @@ void Presentation::ShowPresPanel() {
     context_.hideTimer.setEnabled(true);
 }
 
-void Presentation::PresPanelHideTimerTimer() {
+void Presentation::onPanelHideTimer() {
     context_.hideTimer.setEnabled(false);
     // The bar stays under a resting cursor until a later movement starts the
     // delay again and it runs out elsewhere.
     Point pos = context_.screen.cursorPos();
-    if (PresPanelBounds().contains(pos.x, pos.y)) return;
+    if (panelBounds().contains(pos.x, pos.y)) return;
     context_.controls.panel.setVisible(false);
     context_.cursor.SetCursorShown(false);
 }
 
-void Presentation::ActPlayExecute() {
+void Presentation::play() {
     context_.mode.PresentationPlaying = true;
     syncPlayPause();
     // During a transition its end restarts the slide timer.
@@ -53,7 +53,7 @@ void Presentation::ActPlayExecute() {
     context_.timer.setEnabled(true);
 }
 
-void Presentation::ActPauseExecute() {
+void Presentation::pause() {
     context_.mode.PresentationPlaying = false;
     syncPlayPause();
     context_.timer.setEnabled(false);
@@ -80,36 +80,36 @@ void Presentation::advance(bool transitionRunning) {
     context_.timer.setEnabled(true);
 }
 
-void Presentation::ActNextExecute() {
+void Presentation::next() {
     bool running = skipTransition();
     // The tick shows the item Counter names; while paused it leaves the
     // timer off again, so the presentation stays paused.
     advance(running);
 }
 
-void Presentation::ActBackExecute() {
+void Presentation::back() {
     bool running = skipTransition();
     // From the item on screen, one step back in sequential order (another
     // item in random and shuffle order, as Next would give).
     context_.sequence.Counter = context_.sequence.PreviousCounter;
     context_.sequence.GoBackwards = true;
-    window_.ChooseNextCounter();
+    window_.chooseNextCounter();
     advance(running);
 }
 
-void Presentation::ActCloseExecute() {
+void Presentation::close() {
     // Straight to the clean-up: no password, and the players stop there.
-    window_.CloseMainForm();
+    window_.closeMainForm();
 }
 
-void Presentation::ApplicationEventsMinimize() {
+void Presentation::onMinimized() {
     if (!context_.mode.MainSaverActive) return;
-    window_.HideMainForm();
+    window_.hideMainForm();
     context_.shell.openDefault(context_.files.ownPath().string(), ShowState::Maximized);
-    window_.CloseMainForm();
+    window_.closeMainForm();
 }
 
-void Presentation::TransitionEnded() {
+void Presentation::onTransitionEnded() {
     if (!advancePending_) return;
     advancePending_ = false;
     if (context_.transitions.stopRequested.load()) return;

@@ -14,12 +14,12 @@ Show::Show(ShowPlatform& platform, ShowModeFlags& mode)
       mode_(mode),
       engine_(platform.runtime.invoker, platform.runtime.clock, platform.runtime.transitionRandom),
       slideTimer_(state_, SlideTimerServices{mode_, engine_, platform.runtime.random, platform.timers.slide}, *this),
-      inputHook_(state_, InputHookServices{mode_, platform.system.screen, platform.system.cursor}, *this),
       presentation_(PresentationContext{platform.displays.bar, platform.timers.slide, platform.timers.barHide, mode_,
-                                        state_.sequence, engine_,
-                                        platform.system.screen, platform.system.cursor, platform.runtime.clock,
-                                        platform.system.shell, platform.system.files},
+                                        state_.sequence, engine_, platform.system.screen, platform.system.cursor,
+                                        platform.runtime.clock, platform.system.shell, platform.system.files},
                     *this),
+      inputHook_(state_, InputHookServices{mode_, platform.system.screen, platform.system.cursor}, *this,
+                 presentation_),
       gifAnimation_(state_,
                     GifAnimationServices{platform.timers.gif, platform.system.systemColors, platform.runtime.clock}),
       flashItem_(state_,
@@ -44,7 +44,7 @@ Show::Show(ShowPlatform& platform, ShowModeFlags& mode)
                  *this) {
     platform_.timers.slide.setOnTimer([this] { onSlideTimer(); });
     platform_.timers.gif.setOnTimer([this] { gifAnimation_.onTimer(); });
-    platform_.timers.barHide.setOnTimer([this] { presentation_.PresPanelHideTimerTimer(); });
+    platform_.timers.barHide.setOnTimer([this] { presentation_.onPanelHideTimer(); });
 }
 
 Show::~Show() {
@@ -115,7 +115,7 @@ void Show::showStart() {
     if (mode_.PresentationMode) {
         // The quit takes effect in the message loop; the show still starts.
         if (!header.PresentationAllowed) window.RequestQuit();
-        presentation_.PreparePresPanel();
+        presentation_.preparePanel();
     }
     if (header.FlashControlSize > 0) flashItem_.createStartupControl();
     window.InstallInputHook();
@@ -178,7 +178,7 @@ void Show::onInput(const InputEvent& input) {
 
 void Show::onTransitionEnded() {
     slideTimer_.onTransitionEnded();
-    presentation_.TransitionEnded();
+    presentation_.onTransitionEnded();
 }
 
 void Show::stopItem() {
@@ -212,7 +212,7 @@ void Show::prefetchItem(int index) {
 
 void Show::useShownPictureAsWallpaper() { wallpaper_.useShownPictureAsWallpaper(); }
 
-void Show::HideMainForm() {
+void Show::hideMainForm() {
     platform_.window.HideWindow();
     hidden();
 }

@@ -249,7 +249,7 @@ public:
     // The slide timer's tick (its handler; TimerTimer).
     void onSlideTimer() { slideTimer_.onTick(); }
     // The application was minimised.
-    void onMinimized() { presentation_.ApplicationEventsMinimize(); }
+    void onMinimized() { presentation_.onMinimized(); }
 
     // The preview's picture, or black (LoadPreviewImage).
     void showPreviewPicture() override;
@@ -289,14 +289,11 @@ private:
     void prefetchItem(int index) override;
     void animateGif() override { gifAnimation_.animateGif(); }
     void useShownPictureAsWallpaper() override;
-    void ShowPresPanel() override { presentation_.ShowPresPanel(); }
-    Rect PresPanelBounds() const override { return presentation_.PresPanelBounds(); }
-    void ActNextExecute() override { presentation_.ActNextExecute(); }
 
     // The presentation bar.
-    void ChooseNextCounter() override { slideTimer_.ChooseNextCounter(); }
-    void HideMainForm() override;
-    void CloseMainForm() override { closeWindow(); }
+    void chooseNextCounter() override { slideTimer_.ChooseNextCounter(); }
+    void hideMainForm() override;
+    void closeMainForm() override { closeWindow(); }
 
     // The payload read.
     void setTitle(std::string_view title) override { platform_.window.SetTitle(title); }
@@ -334,8 +331,9 @@ private:
     // loads that item.
     NextPicturePrefetch nextPicture_;
     SlideTimer slideTimer_;
-    InputHook inputHook_;
+    // Made before the input hook, which calls it.
     Presentation presentation_;
+    InputHook inputHook_;
     GifAnimation gifAnimation_;
     FlashItem flashItem_;
     VideoItem videoItem_;

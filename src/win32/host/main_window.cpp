@@ -187,19 +187,19 @@ void MainWindow::onBarAction(PresAction action) {
     Presentation& bar = show_->presentation();
     switch (action) {
         case PresAction::Play:
-            bar.ActPlayExecute();
+            bar.play();
             break;
         case PresAction::Pause:
-            bar.ActPauseExecute();
+            bar.pause();
             break;
         case PresAction::Back:
-            bar.ActBackExecute();
+            bar.back();
             break;
         case PresAction::Next:
-            bar.ActNextExecute();
+            bar.next();
             break;
         case PresAction::Close:
-            bar.ActCloseExecute();
+            bar.close();
             break;
     }
 }
