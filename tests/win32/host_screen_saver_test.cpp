@@ -1,4 +1,4 @@
-// TScreenSaver and the main window's modes, in-process under Wine: the
+// ScreenSaverComponent and the main window's modes, in-process under Wine: the
 // screen-saver command swallowed only while hooked, the password check's
 // registry rules against a checker that refuses, and the /p embedding with
 // the preview picture's pixels.
@@ -16,7 +16,7 @@
 #include "payload/writer.h"
 #include "support/test_files.h"
 #include "win32/host/main_window.h"
-#include "win32/host/screen_saver.h"
+#include "win32/host/screen_saver_component.h"
 #include "win32/platform/win_temp_folder_host.h"
 
 namespace kestrel::win32 {
@@ -71,9 +71,9 @@ struct ScreenSaverFixture : ::testing::Test {
     FormWindowState state = FormWindowState::Normal;
     CountingWindow form;
 
-    std::unique_ptr<TScreenSaver> make(const std::vector<std::string>& args, HWND configPanel = nullptr) {
+    std::unique_ptr<ScreenSaverComponent> make(const std::vector<std::string>& args, HWND configPanel = nullptr) {
         arguments = args;
-        return std::make_unique<TScreenSaver>(
+        return std::make_unique<ScreenSaverComponent>(
             ScreenSaverContext{form.window, nullptr, state, configPanel, arguments, registry, files});
     }
     std::vector<std::string> arguments;

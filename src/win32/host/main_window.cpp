@@ -103,7 +103,7 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::createScreenSaver() {
-    screenSaver_ = std::make_unique<TScreenSaver>(ScreenSaverContext{
+    screenSaver_ = std::make_unique<ScreenSaverComponent>(ScreenSaverContext{
         window_, context_.application, windowState_, configPanel_, context_.args, context_.userStore, context_.files});
     screenSaver_->onMainSaverActive = [this] { flags_.MainSaverActive = true; };
     screenSaver_->onPreviewActive = [this] {

@@ -1,6 +1,6 @@
 #pragma once
 // The main window on the Windows side. Its creation decides the run mode
-// through TScreenSaver and hands the mode to core's Show, which runs the
+// through ScreenSaverComponent and hands the mode to core's Show, which runs the
 // show, the preview or the configuration start. This class is the
 // real window core drives (kestrel::MainWindow): the title, hiding and
 // closing, the quit request, the input hook in the message loop, the hot
@@ -22,7 +22,7 @@
 #include "show/mode_flags.h"
 #include "show/show.h"
 #include "win32/host/message_loop.h"
-#include "win32/host/screen_saver.h"
+#include "win32/host/screen_saver_component.h"
 #include "win32/host/show_platform_win32.h"
 #include "win32/ui/presentation_bar.h"
 
@@ -108,7 +108,7 @@ private:
 
     MainWindowContext context_;
     HWND window_ = nullptr;
-    std::unique_ptr<TScreenSaver> screenSaver_;
+    std::unique_ptr<ScreenSaverComponent> screenSaver_;
     ShowModeFlags flags_;
     FormWindowState windowState_ = FormWindowState::Normal;
     std::string title_;
