@@ -335,13 +335,10 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         case WM_NCDESTROY:
-            ForgetWindowObject(window);
             window_ = nullptr;
             break;
-        default:
-            break;
     }
-    return DefWindowProcW(window, message, wParam, lParam);
+    return DefaultWindowMessage(window, message, wParam, lParam);
 }
 
 }  // namespace kestrel::win32
