@@ -119,8 +119,8 @@ protected:
         header.ExitKeyboard = false;
         header.ExitESC = true;
         items.assign(5, ItemRecord{});
-        mode.PresentationMode = true;
-        mode.MainSaverActive = true;
+        mode.presentationMode = true;
+        mode.mainSaverActive = true;
         window.slides = &slides;
         window.presentation = &presentation;
         timer.setOnTimer([this] { slides.onTick(); });
@@ -196,7 +196,7 @@ TEST_F(PresentationShow, StartsWithTheBarHiddenInPlaceAndPauseOffered) {
     EXPECT_TRUE(back.enabled() && next.enabled() && close.enabled());
 
     // A presentation prepared while paused offers Play instead.
-    mode.PresentationPlaying = false;
+    mode.presentationPlaying = false;
     presentation.preparePanel();
     EXPECT_TRUE(playEnabled());
     EXPECT_FALSE(pauseEnabled());
@@ -221,7 +221,7 @@ TEST_F(PresentationShow, AClickOnTheBarsPlaceNeverAdvancesAClickElsewhereDoes) {
         panel.setVisible(c.barShown);
         clickAt(c.x, c.y);
         time.advance(1);
-        EXPECT_EQ(window.loads, c.advances ? std::vector<int>{sequence.PreviousCounter} : std::vector<int>{});
+        EXPECT_EQ(window.loads, c.advances ? std::vector<int>{sequence.previousCounter} : std::vector<int>{});
         if (running) window.endTransition();
         EXPECT_TRUE(window.calls.empty());
     }
@@ -267,7 +267,7 @@ TEST_F(PresentationShow, PauseDuringATransitionSkipsItAndHoldsTheShowUntilPlay) 
     presentation.pause();
     EXPECT_TRUE(skip);
     EXPECT_FALSE(timer.enabled());
-    EXPECT_FALSE(mode.PresentationPlaying);
+    EXPECT_FALSE(mode.presentationPlaying);
     EXPECT_TRUE(playEnabled());
     EXPECT_FALSE(pauseEnabled());
 
@@ -276,7 +276,7 @@ TEST_F(PresentationShow, PauseDuringATransitionSkipsItAndHoldsTheShowUntilPlay) 
     EXPECT_EQ(window.loads, (std::vector<int>{0, 1}));
 
     presentation.play();
-    EXPECT_TRUE(mode.PresentationPlaying);
+    EXPECT_TRUE(mode.presentationPlaying);
     EXPECT_FALSE(playEnabled());
     EXPECT_TRUE(pauseEnabled());
     time.advance(1);
@@ -343,7 +343,7 @@ TEST_F(PresentationShow, NextWhilePausedShowsOneItemAndStaysPaused) {
     window.endTransition();
     time.advance(60000);
     EXPECT_EQ(window.loads, (std::vector<int>{0, 1}));
-    EXPECT_FALSE(mode.PresentationPlaying);
+    EXPECT_FALSE(mode.presentationPlaying);
     EXPECT_TRUE(playEnabled());
 }
 
@@ -369,7 +369,7 @@ TEST_F(PresentationShow, NextAndBackDuringATransitionWaitForItsEnd) {
         // A fresh show each time: item 0, then item 1 with its transition running.
         sequence = SequenceState{};
         window.currentItem = -1;
-        mode.PresentationPlaying = true;
+        mode.presentationPlaying = true;
         presentation.preparePanel();
         slides.start();
         time.advance(5000);
@@ -446,7 +446,7 @@ TEST_F(PresentationShow, MinimisingAShowRestartsTheProgramMaximised) {
         SCOPED_TRACE(active ? "show" : "configuration box");
         window.calls.clear();
         shell.opened.clear();
-        mode.MainSaverActive = active;
+        mode.mainSaverActive = active;
         presentation.onMinimized();
         if (active) {
             EXPECT_EQ(window.calls, (std::vector<std::string>{"hide, opened 0", "close, opened 1"}));

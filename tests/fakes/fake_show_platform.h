@@ -392,13 +392,13 @@ public:
     // entry point and the message loop do.
     Show& Start() {
         window = std::make_unique<Show>(p.platform, mode);
-        if (!mode.MainSaverActive && !mode.PreviewActive) window->readForConfigBox();
+        if (!mode.mainSaverActive && !mode.previewActive) window->readForConfigBox();
         window->start();
         window->shown();
         return *window;
     }
     Show& StartShow() {
-        mode.MainSaverActive = true;
+        mode.mainSaverActive = true;
         return Start();
     }
 

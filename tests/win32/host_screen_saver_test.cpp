@@ -250,8 +250,8 @@ TEST_F(PreviewFixture, EmbedsIntoTheGivenWindowAndStretchesThePicture) {
         ShowWindow(host.window, SW_SHOW);
         auto main = start({"/p", handleText()});
         HWND preview = main->window();
-        EXPECT_TRUE(main->flags().PreviewActive);
-        EXPECT_TRUE(main->flags().MainSaverActive);
+        EXPECT_TRUE(main->flags().previewActive);
+        EXPECT_TRUE(main->flags().mainSaverActive);
         EXPECT_EQ(GetParent(preview), host.window);
         const LONG_PTR style = GetWindowLongPtrW(preview, GWL_STYLE);
         EXPECT_EQ(style & (WS_CHILD | WS_DISABLED), WS_CHILD | WS_DISABLED);
@@ -294,8 +294,8 @@ TEST_F(PreviewFixture, WithoutAWindowHandleThePreviewIsNotEmbedded) {
     for (const auto& args : {std::vector<std::string>{"/p"}, std::vector<std::string>{"/p", "window"},
                              std::vector<std::string>{"/p", "0"}, std::vector<std::string>{"/p", "12345"}}) {
         auto main = start(args);
-        EXPECT_TRUE(main->flags().PreviewActive);
-        EXPECT_TRUE(main->flags().MainSaverActive);
+        EXPECT_TRUE(main->flags().previewActive);
+        EXPECT_TRUE(main->flags().mainSaverActive);
         EXPECT_EQ(GetParent(main->window()), nullptr);
         EXPECT_FALSE(GetWindowLongPtrW(main->window(), GWL_STYLE) & WS_CHILD);
         RECT rect{};

@@ -17,7 +17,7 @@ bool InputHook::mouseMoved() {
     Point pos = services_.screen.cursorPos();
     bool moved = std::abs(pos.x - savedCursorPos_.x) > kMouseMoveTolerance ||
                  std::abs(pos.y - savedCursorPos_.y) > kMouseMoveTolerance;
-    if (services_.mode.PresentationMode && moved) {
+    if (services_.mode.presentationMode && moved) {
         // A presentation measures from the last movement that showed the
         // bar; a show keeps measuring from where the cursor was at its start,
         // so small movements add up there.
@@ -33,7 +33,7 @@ bool InputHook::mouseMoved() {
 }
 
 bool InputHook::exitOnInput(const InputEvent& input) {
-    if (services_.mode.PresentationMode && input == InputEvent::Clicked(MouseButton::Left)) {
+    if (services_.mode.presentationMode && input == InputEvent::Clicked(MouseButton::Left)) {
         // A click on the bar's place, shown or not, belongs to the bar.
         Point pos = services_.screen.cursorPos();
         if (!presentation_.panelBounds().contains(pos.x, pos.y)) presentation_.next();
@@ -48,7 +48,7 @@ bool InputHook::exitOnInput(const InputEvent& input) {
 
 void InputHook::onInput(const InputEvent& input) {
     // The password box is open: what is typed there must not end the show.
-    if (services_.mode.ShowSuspended) return;
+    if (services_.mode.showSuspended) return;
 
     bool exit = input.kind == InputKind::MouseMove ? mouseMoved() : exitOnInput(input);
 

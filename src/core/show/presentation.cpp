@@ -22,8 +22,8 @@ void Presentation::preparePanel() {
 
 void Presentation::syncPlayPause() {
     // Exactly one of the two is offered: the one that changes the state.
-    context_.controls.play.setEnabled(!context_.mode.PresentationPlaying);
-    context_.controls.pause.setEnabled(context_.mode.PresentationPlaying);
+    context_.controls.play.setEnabled(!context_.mode.presentationPlaying);
+    context_.controls.pause.setEnabled(context_.mode.presentationPlaying);
 }
 
 void Presentation::showPanel() {
@@ -45,7 +45,7 @@ void Presentation::onPanelHideTimer() {
 }
 
 void Presentation::play() {
-    context_.mode.PresentationPlaying = true;
+    context_.mode.presentationPlaying = true;
     syncPlayPause();
     // During a transition its end restarts the slide timer.
     if (context_.transitions.running.load()) return;
@@ -54,7 +54,7 @@ void Presentation::play() {
 }
 
 void Presentation::pause() {
-    context_.mode.PresentationPlaying = false;
+    context_.mode.presentationPlaying = false;
     syncPlayPause();
     context_.timer.setEnabled(false);
     advancePending_ = false;
@@ -82,7 +82,7 @@ void Presentation::advance(bool transitionRunning) {
 
 void Presentation::next() {
     bool running = skipTransition();
-    // The tick shows the item Counter names; while paused it leaves the
+    // The tick shows the item the counter names; while paused it leaves the
     // timer off again, so the presentation stays paused.
     advance(running);
 }
@@ -91,8 +91,8 @@ void Presentation::back() {
     bool running = skipTransition();
     // From the item on screen, one step back in sequential order (another
     // item in random and shuffle order, as Next would give).
-    context_.sequence.Counter = context_.sequence.PreviousCounter;
-    context_.sequence.GoBackwards = true;
+    context_.sequence.counter = context_.sequence.previousCounter;
+    context_.sequence.goBackwards = true;
     window_.chooseNextCounter();
     advance(running);
 }
@@ -103,7 +103,7 @@ void Presentation::close() {
 }
 
 void Presentation::onMinimized() {
-    if (!context_.mode.MainSaverActive) return;
+    if (!context_.mode.mainSaverActive) return;
     window_.hideMainForm();
     context_.shell.openDefault(context_.files.ownPath().string(), ShowState::Maximized);
     window_.closeMainForm();

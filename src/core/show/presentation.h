@@ -119,7 +119,7 @@ private:
     void syncPlayPause();
     // Skips a running transition; true when it still runs after the wait.
     bool skipTransition();
-    // The slide timer brings the item that Counter names at once, or right
+    // The slide timer brings the item the counter names at once, or right
     // after the transition that still runs.
     void advance(bool transitionRunning);
 

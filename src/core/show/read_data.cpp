@@ -72,14 +72,14 @@ bool ReadData(bool fromConfigBox, ShowData& data, ReadDataServices& services, Re
 
         if (!fromConfigBox) ReadShowSections(file, data, services, window);
     } catch (const std::exception&) {
-        if (services.mode.PresentationMode) FixPresentationExits(data.payload.header);
+        if (services.mode.presentationMode) FixPresentationExits(data.payload.header);
         services.cursor.SetCursorShown(true);
         std::string_view caption = stringsRead ? std::string_view(data.payload.strings.SaverName) : kDefaultTitle;
         services.shell.messageBox(kPayloadFailureMessage, caption, MessageIcon::Error);
         window.requestQuit();
         return false;
     }
-    if (services.mode.PresentationMode) FixPresentationExits(data.payload.header);
+    if (services.mode.presentationMode) FixPresentationExits(data.payload.header);
     return true;
 }
 

@@ -89,9 +89,9 @@ bool Show::playsOwnPlaylist() {
 
 void Show::start() {
     try {
-        if (mode_.PreviewActive) {
+        if (mode_.previewActive) {
             previewStart();
-        } else if (mode_.MainSaverActive) {
+        } else if (mode_.mainSaverActive) {
             showStart();
         } else {
             configurationStart();
@@ -112,7 +112,7 @@ void Show::showStart() {
     MainWindow& window = platform_.window;
     const PayloadHeader& header = state_.data.header();
     window.SetColor(state_.data.windowColor);
-    if (mode_.PresentationMode) {
+    if (mode_.presentationMode) {
         // The quit takes effect in the message loop; the show still starts.
         if (!header.PresentationAllowed) window.RequestQuit();
         presentation_.preparePanel();
@@ -160,19 +160,19 @@ void Show::destroyed() {
 }
 
 void Show::suspend() {
-    mode_.ShowSuspended = true;
+    mode_.showSuspended = true;
     platform_.timers.slide.setEnabled(false);
 }
 
 void Show::resume() {
     platform_.timers.slide.setEnabled(true);
-    mode_.ShowSuspended = false;
+    mode_.showSuspended = false;
 }
 
 void Show::onInput(const InputEvent& input) {
     // The hook is in only while a show runs; input that arrives after the
     // window has closed finds nothing to end.
-    if (closed_ || !mode_.MainSaverActive) return;
+    if (closed_ || !mode_.mainSaverActive) return;
     inputHook_.onInput(input);
 }
 
@@ -241,7 +241,7 @@ void Show::prepareMelodies(ShowData& data) {
 }
 
 void Show::playEnterSound(int index) {
-    if (music_ && !mode_.PreviewActive) music_->playEnterSound(index);
+    if (music_ && !mode_.previewActive) music_->playEnterSound(index);
 }
 
 void Show::startTransition(TransitionTarget& target, const Bitmap32& frame, int effectNo, int frameTime, int steps,

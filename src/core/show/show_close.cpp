@@ -71,11 +71,11 @@ void Show::close() {
     Guarded([&] { system.files.remove(GetTempFolder(system.tempFolder) / std::string(kReservedDataFileName)); });
     Guarded([&] { window.DestroyScreenSaverComponent(); });
 
-    if (!mode_.PreviewActive) {
+    if (!mode_.previewActive) {
         Guarded([&] {
             if (music_ && !playsOwnPlaylist()) music_->DeleteCurrentMelodyFile();
         });
-        if (mode_.MainSaverActive) {
+        if (mode_.mainSaverActive) {
             // After the window has gone: the browser may stay open for long.
             ExitLinkServices services{system.shell, system.localMachine, system.files,
                                       system.tempFolder.windowsGeneration()};
@@ -85,10 +85,10 @@ void Show::close() {
         }
     }
 
-    if (mode_.MainSaverActive) {
+    if (mode_.mainSaverActive) {
         Guarded([&] { freeShowObjects(); });
         // With a transition still running its end shows the banner.
-        if (!mode_.PreviewActive && !engine_.running.load()) showExitBanner();
+        if (!mode_.previewActive && !engine_.running.load()) showExitBanner();
     }
 }
 
@@ -126,7 +126,7 @@ void Show::showExitBanner() {
     // refused password may have kept from closing the window: only a closed
     // window shows it. The banner itself shows at most once.
     if (!closed_) return;
-    Guarded([&] { exitBanner_.DisplayExitBanner(mode_.PreviewActive); });
+    Guarded([&] { exitBanner_.DisplayExitBanner(mode_.previewActive); });
 }
 
 }  // namespace kestrel

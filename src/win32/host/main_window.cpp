@@ -105,10 +105,10 @@ MainWindow::~MainWindow() {
 void MainWindow::createScreenSaver() {
     screenSaver_ = std::make_unique<ScreenSaverComponent>(ScreenSaverContext{
         window_, context_.application, windowState_, configPanel_, context_.args, context_.userStore, context_.files});
-    screenSaver_->onMainSaverActive = [this] { flags_.MainSaverActive = true; };
+    screenSaver_->onMainSaverActive = [this] { flags_.mainSaverActive = true; };
     screenSaver_->onPreviewActive = [this] {
-        flags_.PreviewActive = true;
-        flags_.MainSaverActive = true;
+        flags_.previewActive = true;
+        flags_.mainSaverActive = true;
     };
     screenSaver_->onConfigBoxActive = [this] {
         // The box is there before the payload's read hands it the settings.
@@ -122,17 +122,17 @@ void MainWindow::start() {
     createScreenSaver();
     if (context_.mode == RunMode::Presentation) {
         screenSaver_->ActivateMainSaver();
-        flags_.PresentationMode = true;
+        flags_.presentationMode = true;
         services_->cursor().SetCursorShown(false);
     } else {
         screenSaver_->DispatchCommandLine();
-        flags_.PresentationMode = false;
+        flags_.presentationMode = false;
     }
     // No task-bar button in any mode: the application window is a tool window.
     if (context_.application) SetWindowLongPtrW(context_.application, GWL_EXSTYLE, WS_EX_TOOLWINDOW);
     // The show's picture covers the primary screen.
     services_->display().resizeBitmap(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-    if (flags_.MainSaverActive && !flags_.PreviewActive) {
+    if (flags_.mainSaverActive && !flags_.previewActive) {
         RECT client{};
         GetClientRect(window_, &client);
         services_->fitToForm(client.right, client.bottom);
@@ -144,7 +144,7 @@ void MainWindow::start() {
 void MainWindow::showWindow() {
     // The configuration box is a window of its own; the main window stays
     // hidden and closes when the box has.
-    if (!flags_.MainSaverActive) {
+    if (!flags_.mainSaverActive) {
         runConfigurationBox();
         return;
     }
@@ -160,7 +160,7 @@ void MainWindow::showWindow() {
             break;
     }
     // Embedded in another window, the preview shows without taking the focus.
-    if (flags_.PreviewActive && GetParent(window_)) command = SW_SHOWNA;
+    if (flags_.previewActive && GetParent(window_)) command = SW_SHOWNA;
     ShowWindow(window_, command);
     if (command != SW_SHOWNA && command != SW_SHOWMINNOACTIVE) SetForegroundWindow(window_);
     UpdateWindow(window_);
@@ -282,7 +282,7 @@ void MainWindow::paint() {
     GetClientRect(window_, &client);
     if (previewPicture_) {
         PaintPicture(dc, client, *previewPicture_);
-    } else if (!flags_.MainSaverActive) {
+    } else if (!flags_.mainSaverActive) {
         FillRect(dc, &client, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     } else {
         HBRUSH brush = CreateSolidBrush(color_);
