@@ -175,7 +175,7 @@ TEST(Lifecycle, OnlyClosingTheConfigurationBoxSaves) {
         ShowRig rig(content);
         FakeConfigBox box;
         box.collect = [](ShowData& data) { data.header().Seconds = 9; };
-        if (!c.show && !c.preview) rig.p.window.configBox = &box;
+        if (!c.show && !c.preview) rig.p.window.box = &box;
         rig.mode.mainSaverActive = c.show;
         rig.mode.presentationMode = c.presentation;
         rig.mode.previewActive = c.preview;
@@ -309,7 +309,7 @@ TEST(Lifecycle, AConfigurationBoxWhosePayloadFailedSavesNothing) {
     ShowRig rig;
     testing::WriteFile(rig.p.files.own, testing::PatternBytes(300));
     FakeConfigBox box;
-    rig.p.window.configBox = &box;
+    rig.p.window.box = &box;
     Show& w = rig.Start();
     EXPECT_EQ(rig.p.window.quitRequests, 1);
     w.closeWindow();

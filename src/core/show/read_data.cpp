@@ -63,7 +63,7 @@ bool ReadData(bool fromConfigBox, ShowData& data, ReadDataServices& services, Re
         data.payload.strings = file.readStrings();
         stringsRead = true;
         data.title = data.payload.strings.SaverName;
-        services.textTable.LoadTextTable(data.payload.strings.TextTable, kTextTableSection);
+        services.textTable.load(data.payload.strings.TextTable, kTextTableSection);
         window.renameControls();
 
         data.extras = ReadSettings(services.store, data.payload.header, data.payload.strings);

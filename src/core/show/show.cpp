@@ -83,7 +83,7 @@ bool Show::readForConfigBox() {
 }
 
 bool Show::playsOwnPlaylist() {
-    if (ConfigBoxView* box = platform_.window.ConfigBox()) return box->PlayMyOwnChecked();
+    if (ConfigBoxView* box = platform_.window.configBox()) return box->playMyOwnChecked();
     return state_.data.extras.UseCustomPlaylist;
 }
 
@@ -102,7 +102,7 @@ void Show::start() {
     } catch (const std::exception& error) {
         platform_.system.shell.messageBox(error.what(), state_.data.title, MessageIcon::Error);
     }
-    platform_.window.RegisterHotKeys();
+    platform_.window.registerHotKeys();
 }
 
 void Show::showStart() {
@@ -111,19 +111,19 @@ void Show::showStart() {
     if (!readData(false)) return;
     MainWindow& window = platform_.window;
     const PayloadHeader& header = state_.data.header();
-    window.SetColor(state_.data.windowColor);
+    window.setColor(state_.data.windowColor);
     if (mode_.presentationMode) {
         // The quit takes effect in the message loop; the show still starts.
-        if (!header.PresentationAllowed) window.RequestQuit();
+        if (!header.PresentationAllowed) window.requestQuit();
         presentation_.preparePanel();
     }
     if (header.FlashControlSize > 0) flashItem_.createStartupControl();
-    window.InstallInputHook();
+    window.installInputHook();
 
     std::vector<Rect> monitors = platform_.system.screen.monitors();
     state_.dualMonitor = monitors.size() > 1 && !header.DisableTwoMonitors;
     if (state_.dualMonitor) {
-        secondForm_ = window.CreateSecondForm(monitors[1]);
+        secondForm_ = window.createSecondForm(monitors[1]);
         state_.secondDisplay = &secondForm_->display();
     }
 
@@ -133,30 +133,30 @@ void Show::showStart() {
 
 void Show::previewStart() {
     state_.firstPicture = true;
-    platform_.window.SetColor(kColorBlack);
+    platform_.window.setColor(kColorBlack);
     showPreviewPicture();
 }
 
 void Show::configurationStart() {
     // The payload and the settings were read when the box was activated.
-    if (ConfigBoxView* box = platform_.window.ConfigBox())
-        box->StartConfiguration(ConfigurationStartAdjustments(state_.data.header()));
+    if (ConfigBoxView* box = platform_.window.configBox())
+        box->startConfiguration(ConfigurationStartAdjustments(state_.data.header()));
 }
 
 void Show::showPreviewPicture() {
     ShowSystem& system = platform_.system;
     std::optional<Bitmap32> picture = kestrel::LoadPreviewImage(
         system.files.ownPath(), GetTempFolder(system.tempFolder), platform_.imaging.pictures, system.files);
-    platform_.window.ShowPreviewPicture(picture ? &*picture : nullptr);
+    platform_.window.showPreviewPicture(picture ? &*picture : nullptr);
 }
 
 void Show::shown() { inputHook_.saveCursorPos(); }
 
-void Show::hidden() { platform_.window.RemoveInputHook(); }
+void Show::hidden() { platform_.window.removeInputHook(); }
 
 void Show::destroyed() {
-    platform_.window.UnregisterHotKeys();
-    textTable_.FreeTextTable();
+    platform_.window.unregisterHotKeys();
+    textTable_.clear();
 }
 
 void Show::suspend() {
@@ -213,20 +213,20 @@ void Show::prefetchItem(int index) {
 void Show::useShownPictureAsWallpaper() { wallpaper_.useShownPictureAsWallpaper(); }
 
 void Show::hideMainForm() {
-    platform_.window.HideWindow();
+    platform_.window.hideWindow();
     hidden();
 }
 
 void Show::loadBanner(const ShowData& data) {
-    if (ConfigBoxView* box = platform_.window.ConfigBox()) box->LoadBanner(data);
+    if (ConfigBoxView* box = platform_.window.configBox()) box->loadBanner(data);
 }
 
 void Show::renameControls() {
-    if (ConfigBoxView* box = platform_.window.ConfigBox()) box->RenameControls(textTable_);
+    if (ConfigBoxView* box = platform_.window.configBox()) box->renameControls(textTable_);
 }
 
 void Show::applySettingsToControls(const ShowData& data) {
-    if (ConfigBoxView* box = platform_.window.ConfigBox()) box->ShowSettings(data);
+    if (ConfigBoxView* box = platform_.window.configBox()) box->showSettings(data);
 }
 
 void Show::prepareMelodies(ShowData& data) {

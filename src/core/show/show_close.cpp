@@ -26,7 +26,7 @@ void Show::finish(bool exitRequested) {
     if (exitRequested && !engine_.running.load()) {
         suspend();
         MainWindow& window = platform_.window;
-        if (window.HasScreenSaverComponent() && !window.VerifyPassword()) exitRequested = false;
+        if (window.hasScreenSaverComponent() && !window.verifyPassword()) exitRequested = false;
         resume();
     }
     if (!exitRequested) return;
@@ -53,7 +53,7 @@ void Show::stopPlayers() {
 
 void Show::closeWindow() {
     close();
-    platform_.window.CloseWindow();
+    platform_.window.closeWindow();
 }
 
 void Show::close() {
@@ -64,12 +64,12 @@ void Show::close() {
 
     engine_.stopRequested = true;
     platform_.timers.slide.setEnabled(false);
-    Guarded([&] { window.HideWindow(); });
+    Guarded([&] { window.hideWindow(); });
     Guarded([&] { hidden(); });
     system.cursor.SetCursorShown(true);
 
     Guarded([&] { system.files.remove(GetTempFolder(system.tempFolder) / std::string(kReservedDataFileName)); });
-    Guarded([&] { window.DestroyScreenSaverComponent(); });
+    Guarded([&] { window.destroyScreenSaverComponent(); });
 
     if (!mode_.previewActive) {
         Guarded([&] {
@@ -95,7 +95,7 @@ void Show::close() {
 void Show::saveSettings() {
     if (!configurationRead_) return;
     ShowData& data = state_.data;
-    if (ConfigBoxView* box = platform_.window.ConfigBox()) box->CollectSettings(data);
+    if (ConfigBoxView* box = platform_.window.configBox()) box->collectSettings(data);
     WriteSettings(platform_.system.currentUser, data.header(), data.payload.strings, data.extras);
 }
 

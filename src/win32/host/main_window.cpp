@@ -167,7 +167,7 @@ void MainWindow::showWindow() {
     show_->shown();
 }
 
-ConfigBoxView* MainWindow::ConfigBox() { return configBox_.get(); }
+ConfigBoxView* MainWindow::configBox() { return configBox_.get(); }
 
 ConfigBoxButtons MainWindow::configBoxButtons() {
     return {[this](HWND owner) { ShowAboutWindow(owner, show_->data().payload.strings, show_->textTable()); },
@@ -204,7 +204,7 @@ void MainWindow::onBarAction(PresAction action) {
     }
 }
 
-void MainWindow::SetColor(Color color) {
+void MainWindow::setColor(Color color) {
     const Color resolved = ResolveColor(color, ReadSystemColors());
     color_ = static_cast<COLORREF>(resolved & 0x00FFFFFF);
     InvalidateRect(window_, nullptr, FALSE);
@@ -212,32 +212,32 @@ void MainWindow::SetColor(Color color) {
 
 int MainWindow::dpi() const { return WindowDpi(window_); }
 
-void MainWindow::SetTitle(std::string_view title) {
+void MainWindow::setTitle(std::string_view title) {
     title_ = std::string(title);
     const std::wstring caption = AnsiToWide(title_);
     SetWindowTextW(window_, caption.c_str());
     if (context_.application) SetWindowTextW(context_.application, caption.c_str());
 }
 
-void MainWindow::HideWindow() {
+void MainWindow::hideWindow() {
     if (window_) ShowWindow(window_, SW_HIDE);
 }
 
-void MainWindow::CloseWindow() {
+void MainWindow::closeWindow() {
     // The window itself goes when the loop has ended: a transition's end or
     // a tick still on its way finds it there, hidden.
-    HideWindow();
+    hideWindow();
     win32::RequestQuit(kExitOk);
 }
 
-void MainWindow::RequestQuit() {
+void MainWindow::requestQuit() {
     // After the payload's failure message the program ends with a failure
     // code; otherwise (a presentation the payload does not permit) it is an
     // orderly end.
     win32::RequestQuit(services_->shell().payloadFailureShown() ? kExitPayloadFailure : kExitOk);
 }
 
-void MainWindow::InstallInputHook() {
+void MainWindow::installInputHook() {
     context_.loop.setHook([this](const MSG& message) {
         show_->onInput(InputEventFromMessage(message));
         // Every message is dispatched after the hook.
@@ -245,23 +245,23 @@ void MainWindow::InstallInputHook() {
     });
 }
 
-void MainWindow::RemoveInputHook() { context_.loop.clearHook(); }
+void MainWindow::removeInputHook() { context_.loop.clearHook(); }
 
-void MainWindow::RegisterHotKeys() {
+void MainWindow::registerHotKeys() {
     hotKeysRegistered_ = RegisterHotKey(window_, kHotKeyPrintScreen, 0, VK_SNAPSHOT) != FALSE;
     hotKeysRegistered_ =
         (RegisterHotKey(window_, kHotKeyCtrlAltPrintScreen, MOD_CONTROL | MOD_ALT, VK_SNAPSHOT) != FALSE) ||
         hotKeysRegistered_;
 }
 
-void MainWindow::UnregisterHotKeys() {
+void MainWindow::unregisterHotKeys() {
     if (!hotKeysRegistered_ || !window_) return;
     UnregisterHotKey(window_, kHotKeyPrintScreen);
     UnregisterHotKey(window_, kHotKeyCtrlAltPrintScreen);
     hotKeysRegistered_ = false;
 }
 
-void MainWindow::ShowPreviewPicture(const Bitmap32* picture) {
+void MainWindow::showPreviewPicture(const Bitmap32* picture) {
     if (picture && !picture->isEmpty())
         previewPicture_ = picture->clone();
     else
@@ -269,9 +269,9 @@ void MainWindow::ShowPreviewPicture(const Bitmap32* picture) {
     InvalidateRect(window_, nullptr, FALSE);
 }
 
-bool MainWindow::VerifyPassword() { return !screenSaver_ || screenSaver_->VerifyPassword(); }
+bool MainWindow::verifyPassword() { return !screenSaver_ || screenSaver_->VerifyPassword(); }
 
-std::unique_ptr<SecondMonitorForm> MainWindow::CreateSecondForm(const Rect& monitor) {
+std::unique_ptr<SecondMonitorForm> MainWindow::createSecondForm(const Rect& monitor) {
     return std::make_unique<SecondMonitorWindow>(context_.application, monitor, AnsiToWide(title_));
 }
 

@@ -75,23 +75,23 @@ public:
     void showWindow();
 
     // kestrel::MainWindow
-    void SetColor(Color color) override;
+    void setColor(Color color) override;
     int dpi() const override;
-    void SetTitle(std::string_view title) override;
-    void HideWindow() override;
-    void CloseWindow() override;
-    void RequestQuit() override;
-    void InstallInputHook() override;
-    void RemoveInputHook() override;
-    void RegisterHotKeys() override;
-    void UnregisterHotKeys() override;
-    void ShowPreviewPicture(const Bitmap32* picture) override;
-    bool HasScreenSaverComponent() const override { return static_cast<bool>(screenSaver_); }
-    bool VerifyPassword() override;
-    void DestroyScreenSaverComponent() override { screenSaver_.reset(); }
-    std::unique_ptr<SecondMonitorForm> CreateSecondForm(const Rect& monitor) override;
+    void setTitle(std::string_view title) override;
+    void hideWindow() override;
+    void closeWindow() override;
+    void requestQuit() override;
+    void installInputHook() override;
+    void removeInputHook() override;
+    void registerHotKeys() override;
+    void unregisterHotKeys() override;
+    void showPreviewPicture(const Bitmap32* picture) override;
+    bool hasScreenSaverComponent() const override { return static_cast<bool>(screenSaver_); }
+    bool verifyPassword() override;
+    void destroyScreenSaverComponent() override { screenSaver_.reset(); }
+    std::unique_ptr<SecondMonitorForm> createSecondForm(const Rect& monitor) override;
     // The configuration box, in the configuration mode only.
-    ConfigBoxView* ConfigBox() override;
+    ConfigBoxView* configBox() override;
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
