@@ -259,7 +259,7 @@ struct ShowStart {
     explicit ShowStart(const ShowFile& show) : files(show.folder()), temp(show.folder() / "temp") {
         files.own = show.path();
         screen.monitorList = {Rect::FromSize(kWidth, kHeight)};
-        mode.MainSaverActive = true;
+        mode.mainSaverActive = true;
     }
 
     // True when the first picture reached the window.

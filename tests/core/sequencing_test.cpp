@@ -49,14 +49,14 @@ std::vector<int> Choices(const SequenceSettings& settings, RandomSource& random,
     std::string& fx = effect ? *effect : localEffect;
     std::vector<int> out;
     if (settings.firstItemOnce && settings.itemCount > 0) {
-        state.Counter = 0;
+        state.counter = 0;
     } else {
         ChooseNextCounter(state, settings, random, fx);
     }
-    out.push_back(state.Counter);
+    out.push_back(state.counter);
     while (static_cast<int>(out.size()) < count) {
         ChooseNextCounter(state, settings, random, fx);
-        out.push_back(state.Counter);
+        out.push_back(state.counter);
     }
     if (finalState) *finalState = state;
     return out;
@@ -119,7 +119,7 @@ TEST(ChooseNextCounter, EmptiesTheEffectsOnceOnlyOneItemStaysInRotation) {
         SequenceState state;
         std::string effect = "\x05";
         if (c.firstItemOnce)
-            state.Counter = 0;
+            state.counter = 0;
         else
             ChooseNextCounter(state, settings, random, effect);
         std::vector<bool> kept;
@@ -148,18 +148,18 @@ TEST(ChooseNextCounter, StepsBackFromTheItemOnScreen) {
                      " from=" + std::to_string(c.from));
         ScriptedRandom random;
         SequenceState state;
-        state.Counter = c.from;
-        state.GoBackwards = true;
+        state.counter = c.from;
+        state.goBackwards = true;
         std::string effect = "\x01";
         ChooseNextCounter(state, {c.n, kSequential, c.firstItemOnce}, random, effect);
-        EXPECT_EQ(state.Counter, c.expected);
-        EXPECT_EQ(state.PreviousCounter, c.from);
-        EXPECT_FALSE(state.GoBackwards);
+        EXPECT_EQ(state.counter, c.expected);
+        EXPECT_EQ(state.previousCounter, c.from);
+        EXPECT_FALSE(state.goBackwards);
         // The flag lasts one choice: the next goes forward again.
         ChooseNextCounter(state, {c.n, kSequential, c.firstItemOnce}, random, effect);
         int forward = (c.expected + 1) % c.n;
         if (c.firstItemOnce && forward == 0 && c.n > 1) forward = 1;
-        EXPECT_EQ(state.Counter, forward);
+        EXPECT_EQ(state.counter, forward);
     }
 }
 
@@ -192,7 +192,7 @@ TEST(ChooseNextCounter, ANewDeckKeepsSwappingUntilItsFirstDealDiffersFromTheItem
     std::vector<int> seen;
     for (int i = 0; i < 6; ++i) {
         ChooseNextCounter(state, {3, kRandom, false}, random, effect);
-        seen.push_back(state.Counter);
+        seen.push_back(state.counter);
     }
     EXPECT_EQ(seen, (std::vector<int>{2, 1, 0, 1, 0, 2}));
     EXPECT_EQ(random.asked, std::vector<int>(42, 3));
@@ -409,8 +409,8 @@ TEST_F(SlideShow, StartValuesOfTheTimer) {
         }
         header.DesktopStart = c.desktopStart;
         header.FirstItemOnce = c.firstItemOnce;
-        mode.PresentationMode = c.paused;
-        mode.PresentationPlaying = !c.paused;
+        mode.presentationMode = c.paused;
+        mode.presentationPlaying = !c.paused;
         window.reset();
         window.onLoad = [&](int index, bool) {
             window.currentItem = index;
@@ -423,7 +423,7 @@ TEST_F(SlideShow, StartValuesOfTheTimer) {
         slides.start();
         ASSERT_FALSE(window.calls.empty());
         EXPECT_EQ(window.calls.front(), c.firstLoad);
-        EXPECT_EQ(sequence.Counter, c.counter);
+        EXPECT_EQ(sequence.counter, c.counter);
         EXPECT_EQ(timer.enabled(), c.enabled);
         EXPECT_EQ(timer.interval(), c.interval);
         EXPECT_FALSE(header.DesktopStart);
@@ -458,7 +458,7 @@ TEST_F(SlideShow, DesktopStartShowsTheFirstItemAfterOneMillisecond) {
     slides.start();
     EXPECT_EQ(clock.advance(1), 1);
     EXPECT_EQ(window.calls, (std::vector<std::string>{"load 0 desktop", "stop", "load 0"}));
-    EXPECT_EQ(sequence.Counter, 1);
+    EXPECT_EQ(sequence.counter, 1);
     EXPECT_EQ(timer.interval(), 5000);
 }
 
@@ -536,11 +536,11 @@ TEST_F(SlideShow, TickStateDecidesWhetherTheTimerRunsOn) {
             window.videoPlaying = c.video;
         };
         sequence = SequenceState{};
-        sequence.Counter = 2;
+        sequence.counter = 2;
         timer.setEnabled(true);
         slides.onTick();
         EXPECT_EQ(window.calls, (std::vector<std::string>{"stop", c.load}));
-        EXPECT_EQ(sequence.Counter, 3);
+        EXPECT_EQ(sequence.counter, 3);
         EXPECT_EQ(timer.enabled(), c.expectedEnabled);
     }
 }
@@ -552,7 +552,7 @@ TEST_F(SlideShow, AStopRequestFinishesTheShowInsteadOfShowingAnItem) {
     stop = true;
     clock.advance(5000);
     EXPECT_EQ(window.calls, (std::vector<std::string>{"finish"}));
-    EXPECT_EQ(sequence.Counter, 1) << "nothing chosen";
+    EXPECT_EQ(sequence.counter, 1) << "nothing chosen";
 
     // Asked to end during a transition: its end finishes and shows the banner.
     stop = false;
@@ -570,7 +570,7 @@ TEST_F(SlideShow, APausedPresentationStaysOffAfterATransition) {
     slides.start();
     clock.advance(5000);
     ASSERT_TRUE(running);
-    mode.PresentationPlaying = false;  // Pause during the transition
+    mode.presentationPlaying = false;  // Pause during the transition
     endTransition();
     EXPECT_FALSE(timer.enabled());
     EXPECT_EQ(window.calls.back(), "gif");
@@ -579,14 +579,14 @@ TEST_F(SlideShow, APausedPresentationStaysOffAfterATransition) {
 TEST_F(SlideShow, BackNamesTheItemBeforeTheOneOnScreen) {
     make(4);
     effect.clear();
-    slides.start();       // item 0 on screen, Counter 1
-    clock.advance(5000);  // item 1 on screen, Counter 2
+    slides.start();       // item 0 on screen, counter 1
+    clock.advance(5000);  // item 1 on screen, counter 2
     slides.ChoosePreviousCounter();
-    EXPECT_EQ(sequence.Counter, 0);
+    EXPECT_EQ(sequence.counter, 0);
     timer.setInterval(kAdvanceAtOnce);
     clock.advance(1);
     EXPECT_EQ(loads(), (std::vector<int>{0, 1, 0}));
-    EXPECT_EQ(sequence.Counter, 1);
+    EXPECT_EQ(sequence.counter, 1);
 }
 
 // --- Virtual timers ---------------------------------------------------------

@@ -28,7 +28,7 @@ TEST(AboutTextsTest, PayloadTextsReplaceTheDesignedOnesOnlyWhenNotEmpty) {
 
 TEST(AboutTextsTest, CaptionsAreTranslatedButThePayloadTextsAreNot) {
     TextTable table;
-    table.LoadTextTable("Screen Saver\nAbout=Info\nClose=Schließen\nAurora=Nordlicht\n", "Screen Saver");
+    table.load("Screen Saver\nAbout=Info\nClose=Schließen\nAurora=Nordlicht\n", "Screen Saver");
     const AboutTexts texts = MakeAboutTexts(Strings("Aurora", "", ""), table);
     EXPECT_EQ(texts.caption, "Info");
     EXPECT_EQ(texts.closeCaption, "Schließen");

@@ -11,13 +11,13 @@ namespace {
 
 using testing::FakeScreen;
 
-class RecordingWindow : public InputHookWindow {
+class RecordingWindow : public InputHookWindow, public InputHookPresentation {
 public:
     void finishShow(bool exitRequested) override { calls.push_back(exitRequested ? "finish" : "finish?"); }
     void useShownPictureAsWallpaper() override { calls.push_back("wallpaper"); }
-    void ShowPresPanel() override { calls.push_back("show bar"); }
-    Rect PresPanelBounds() const override { return panel; }
-    void ActNextExecute() override { calls.push_back("next"); }
+    void showPanel() override { calls.push_back("show bar"); }
+    Rect panelBounds() const override { return panel; }
+    void next() override { calls.push_back("next"); }
 
     std::vector<std::string> calls;
     Rect panel{303, 539, 496, 580};
@@ -55,7 +55,7 @@ protected:
     }
     void send(const InputEvent& input) { hook.onInput(input); }
     // A hook of a show just started, over the same settings and window.
-    InputHook freshHook() { return InputHook(state, {mode, screen, cursor}, window); }
+    InputHook freshHook() { return InputHook(state, {mode, screen, cursor}, window, window); }
     bool finished() const {
         for (const auto& call : window.calls)
             if (call == "finish") return true;
@@ -66,11 +66,11 @@ protected:
     PayloadHeader& header = state.data.payload.header;
     std::string& F1Link = state.data.payload.strings.F1Link;
     std::string& ExitLink = state.data.payload.strings.ExitLink;
-    ShowModeFlags mode{.MainSaverActive = true};
+    ShowModeFlags mode{.mainSaverActive = true};
     FakeScreen screen;
     CursorVisibility cursor{screen};
     RecordingWindow window;
-    InputHook hook{state, {mode, screen, cursor}, window};
+    InputHook hook{state, {mode, screen, cursor}, window, window};
 };
 
 TEST_F(InputHookTest, AMovementEndsTheShowOnlyBeyondFivePixelsOnEitherAxis) {
@@ -219,7 +219,7 @@ TEST_F(InputHookTest, TheReleaseOfTheWallpaperKeyKeepsTheShowRunning) {
 }
 
 TEST_F(InputHookTest, ASuspendedShowIgnoresEverything) {
-    mode.ShowSuspended = true;
+    mode.showSuspended = true;
     header.WallpaperKey = true;
     F1Link = "http://help.example/";
     moveTo(600, 500);
@@ -234,13 +234,13 @@ TEST_F(InputHookTest, ASuspendedShowIgnoresEverything) {
     EXPECT_EQ(screen.showCursorCalls, 0);
 
     // Once the password box has gone, the movement counts from the old place.
-    mode.ShowSuspended = false;
+    mode.showSuspended = false;
     moveTo(600, 500);
     EXPECT_TRUE(finished());
 }
 
 TEST_F(InputHookTest, InAPresentationAMovementShowsTheBarAndMovesTheMeasuringPoint) {
-    mode.PresentationMode = true;
+    mode.presentationMode = true;
     exitSettings(false, false, false, true);
     moveTo(404, 304);
     EXPECT_TRUE(window.calls.empty());
@@ -257,7 +257,7 @@ TEST_F(InputHookTest, InAPresentationAMovementShowsTheBarAndMovesTheMeasuringPoi
 }
 
 TEST_F(InputHookTest, InAPresentationALeftClickBesideTheBarAdvances) {
-    mode.PresentationMode = true;
+    mode.presentationMode = true;
     exitSettings(false, false, false, true);
     // The bar is (303, 539)-(496, 580): left and top inside, right and bottom outside.
     struct Case {

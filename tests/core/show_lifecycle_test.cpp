@@ -79,12 +79,12 @@ TEST(Lifecycle, DesktopStartShowsTheFirstItemAfterOneMillisecond) {
     EXPECT_TRUE(rig.p.slideTimer.enabled());
     EXPECT_EQ(rig.p.desktop.captures, 1);
     EXPECT_EQ(w.state().currentItem, -1);
-    EXPECT_EQ(w.state().sequence.Counter, 0);
+    EXPECT_EQ(w.state().sequence.counter, 0);
     EXPECT_FALSE(w.data().header().DesktopStart);  // the first item only
 
     rig.Advance(1);
     EXPECT_EQ(w.state().currentItem, 0);
-    EXPECT_EQ(w.state().sequence.Counter, 1);
+    EXPECT_EQ(w.state().sequence.counter, 1);
     EXPECT_EQ(rig.p.slideTimer.interval(), 5000);
 }
 
@@ -121,13 +121,13 @@ TEST(Lifecycle, ARefusedPasswordKeepsTheShow) {
     ShowRig rig;
     rig.p.window.passwordAccepted = false;
     bool suspendedWhileAsked = false;
-    rig.p.window.onPassword = [&] { suspendedWhileAsked = rig.mode.ShowSuspended; };
+    rig.p.window.onPassword = [&] { suspendedWhileAsked = rig.mode.showSuspended; };
     Show& w = rig.StartShow();
 
     rig.Press(Key::Other);
     EXPECT_EQ(rig.p.window.passwordQuestions, 1);
     EXPECT_TRUE(suspendedWhileAsked);
-    EXPECT_FALSE(rig.mode.ShowSuspended);
+    EXPECT_FALSE(rig.mode.showSuspended);
     EXPECT_FALSE(w.closed());
     EXPECT_TRUE(rig.p.slideTimer.enabled());
     EXPECT_TRUE(rig.p.sndPlay.isOpen());  // the music plays on
@@ -175,10 +175,10 @@ TEST(Lifecycle, OnlyClosingTheConfigurationBoxSaves) {
         ShowRig rig(content);
         FakeConfigBox box;
         box.collect = [](ShowData& data) { data.header().Seconds = 9; };
-        if (!c.show && !c.preview) rig.p.window.configBox = &box;
-        rig.mode.MainSaverActive = c.show;
-        rig.mode.PresentationMode = c.presentation;
-        rig.mode.PreviewActive = c.preview;
+        if (!c.show && !c.preview) rig.p.window.box = &box;
+        rig.mode.mainSaverActive = c.show;
+        rig.mode.presentationMode = c.presentation;
+        rig.mode.previewActive = c.preview;
         Show& w = rig.Start();
         w.closeWindow();
         bool configBox = !c.show && !c.preview;
@@ -263,7 +263,7 @@ TEST(Lifecycle, PreviewShowsOnlyItsPicture) {
         PayloadContent content = testing::ShowContent();
         if (withPicture) content.previewPicture = testing::PatternBytes(54, 3);
         ShowRig rig(content);
-        rig.mode.PreviewActive = true;
+        rig.mode.previewActive = true;
         Show& w = rig.Start();
         std::vector<std::string>& log = rig.p.window.log;
         EXPECT_EQ(std::count(log.begin(), log.end(), withPicture ? "preview picture" : "preview black"), 1);
@@ -283,7 +283,7 @@ TEST(Lifecycle, PreviewPictureFollowsTheFlashControlSection) {
     content.flashControl = testing::PatternBytes(100, 1);
     content.previewPicture = testing::PatternBytes(54, 3);
     ShowRig rig(content);
-    rig.mode.PreviewActive = true;
+    rig.mode.previewActive = true;
     rig.Start();
     ASSERT_EQ(rig.p.pictures.loads.size(), 1u);
     EXPECT_EQ(rig.p.pictures.loads[0].bytes, testing::PatternBytes(54, 3));
@@ -309,7 +309,7 @@ TEST(Lifecycle, AConfigurationBoxWhosePayloadFailedSavesNothing) {
     ShowRig rig;
     testing::WriteFile(rig.p.files.own, testing::PatternBytes(300));
     FakeConfigBox box;
-    rig.p.window.configBox = &box;
+    rig.p.window.box = &box;
     Show& w = rig.Start();
     EXPECT_EQ(rig.p.window.quitRequests, 1);
     w.closeWindow();
@@ -319,7 +319,7 @@ TEST(Lifecycle, AConfigurationBoxWhosePayloadFailedSavesNothing) {
 
 TEST(Lifecycle, APresentationThatIsNotAllowedStillStartsButQuits) {
     ShowRig rig;
-    rig.mode.PresentationMode = true;
+    rig.mode.presentationMode = true;
     rig.StartShow();
     EXPECT_EQ(rig.p.window.quitRequests, 1);
     EXPECT_TRUE(rig.p.window.hook);
@@ -330,7 +330,7 @@ TEST(Lifecycle, AnUnregisteredFlashControlEndsTheCreation) {
     content.flashControl = testing::PatternBytes(100, 1);
     ShowRig rig(content);
     rig.p.flash.refusals = 1;
-    rig.mode.MainSaverActive = true;
+    rig.mode.mainSaverActive = true;
     rig.window = std::make_unique<Show>(rig.p.platform, rig.mode);
     EXPECT_THROW(rig.window->start(), FlashClassNotRegistered);
     std::vector<std::string>& log = rig.p.window.log;

@@ -131,7 +131,7 @@ TEST_F(NextPictureTest, AWrongGuessOrAFailedDecodeLoadsThroughTheShowsLoader) {
         held.waitFinished(1);
         while (w.nextPicture().decoding(1)) std::this_thread::yield();
 
-        if (c.stepBack) w.presentation().ActBackExecute();
+        if (c.stepBack) w.presentation().back();
         show.Advance(5000);
         EXPECT_EQ(w.state().currentItem, c.item);
         ASSERT_EQ(show.p.pictures.loads.size(), 2u);

@@ -239,7 +239,7 @@ TEST_F(PlaylistEditorTest, CaptionsGoThroughTheTextTable) {
     TextTable table;
     EXPECT_EQ(MakePlaylistCaptions(table),
               (PlaylistCaptions{"My Playlist", "Add", "Remove", "Remove All", "Sound Preview", "Close"}));
-    table.LoadTextTable("Screen Saver\nMy Playlist=Meine Liste\nAdd=Neu\nRemove All=Alle#13weg\n", "Screen Saver");
+    table.load("Screen Saver\nMy Playlist=Meine Liste\nAdd=Neu\nRemove All=Alle#13weg\n", "Screen Saver");
     const PlaylistCaptions captions = MakePlaylistCaptions(table);
     EXPECT_EQ(captions.window, "Meine Liste");
     EXPECT_EQ(captions.add, "Neu");

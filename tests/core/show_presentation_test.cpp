@@ -83,20 +83,17 @@ public:
     void animateGif() override {}
     void showExitBanner() override {}
 
-    void ChooseNextCounter() override { slides->ChooseNextCounter(); }
-    void HideMainForm() override { calls.push_back("hide, opened " + std::to_string(shell_.opened.size())); }
-    void CloseMainForm() override { calls.push_back("close, opened " + std::to_string(shell_.opened.size())); }
+    void chooseNextCounter() override { slides->ChooseNextCounter(); }
+    void hideMainForm() override { calls.push_back("hide, opened " + std::to_string(shell_.opened.size())); }
+    void closeMainForm() override { calls.push_back("close, opened " + std::to_string(shell_.opened.size())); }
 
     void useShownPictureAsWallpaper() override { calls.push_back("wallpaper"); }
-    void ShowPresPanel() override { presentation->ShowPresPanel(); }
-    Rect PresPanelBounds() const override { return presentation->PresPanelBounds(); }
-    void ActNextExecute() override { presentation->ActNextExecute(); }
 
     // The worker's completion handler.
     void endTransition() {
         running_ = false;
         slides->onTransitionEnded();
-        presentation->TransitionEnded();
+        presentation->onTransitionEnded();
     }
 
     SlideTimer* slides = nullptr;
@@ -122,14 +119,14 @@ protected:
         header.ExitKeyboard = false;
         header.ExitESC = true;
         items.assign(5, ItemRecord{});
-        mode.PresentationMode = true;
-        mode.MainSaverActive = true;
+        mode.presentationMode = true;
+        mode.mainSaverActive = true;
         window.slides = &slides;
         window.presentation = &presentation;
         timer.setOnTimer([this] { slides.onTick(); });
-        hideTimer.setOnTimer([this] { presentation.PresPanelHideTimerTimer(); });
+        hideTimer.setOnTimer([this] { presentation.onPanelHideTimer(); });
 
-        presentation.PreparePresPanel();
+        presentation.preparePanel();
         slides.start();
         // The host component has hidden the cursor when the show starts.
         screen.displayCount = -1;
@@ -181,16 +178,14 @@ protected:
                                hideTimer,
                                mode,
                                sequence,
-                               running,
-                               stop,
-                               skip,
+                               engine,
                                screen,
                                cursor,
                                clock,
                                shell,
                                files},
                               window};
-    InputHook hook{state, {mode, screen, cursor}, window};
+    InputHook hook{state, {mode, screen, cursor}, window, presentation};
 };
 
 TEST_F(PresentationShow, StartsWithTheBarHiddenInPlaceAndPauseOffered) {
@@ -201,8 +196,8 @@ TEST_F(PresentationShow, StartsWithTheBarHiddenInPlaceAndPauseOffered) {
     EXPECT_TRUE(back.enabled() && next.enabled() && close.enabled());
 
     // A presentation prepared while paused offers Play instead.
-    mode.PresentationPlaying = false;
-    presentation.PreparePresPanel();
+    mode.presentationPlaying = false;
+    presentation.preparePanel();
     EXPECT_TRUE(playEnabled());
     EXPECT_FALSE(pauseEnabled());
 }
@@ -226,7 +221,7 @@ TEST_F(PresentationShow, AClickOnTheBarsPlaceNeverAdvancesAClickElsewhereDoes) {
         panel.setVisible(c.barShown);
         clickAt(c.x, c.y);
         time.advance(1);
-        EXPECT_EQ(window.loads, c.advances ? std::vector<int>{sequence.PreviousCounter} : std::vector<int>{});
+        EXPECT_EQ(window.loads, c.advances ? std::vector<int>{sequence.previousCounter} : std::vector<int>{});
         if (running) window.endTransition();
         EXPECT_TRUE(window.calls.empty());
     }
@@ -269,10 +264,10 @@ TEST_F(PresentationShow, AMovementShowsBarAndCursorForFiveSecondsUnlessTheCursor
 TEST_F(PresentationShow, PauseDuringATransitionSkipsItAndHoldsTheShowUntilPlay) {
     time.advance(5000);
     ASSERT_TRUE(running);
-    presentation.ActPauseExecute();
+    presentation.pause();
     EXPECT_TRUE(skip);
     EXPECT_FALSE(timer.enabled());
-    EXPECT_FALSE(mode.PresentationPlaying);
+    EXPECT_FALSE(mode.presentationPlaying);
     EXPECT_TRUE(playEnabled());
     EXPECT_FALSE(pauseEnabled());
 
@@ -280,8 +275,8 @@ TEST_F(PresentationShow, PauseDuringATransitionSkipsItAndHoldsTheShowUntilPlay) 
     time.advance(60000);
     EXPECT_EQ(window.loads, (std::vector<int>{0, 1}));
 
-    presentation.ActPlayExecute();
-    EXPECT_TRUE(mode.PresentationPlaying);
+    presentation.play();
+    EXPECT_TRUE(mode.presentationPlaying);
     EXPECT_FALSE(playEnabled());
     EXPECT_TRUE(pauseEnabled());
     time.advance(1);
@@ -296,10 +291,10 @@ TEST_F(PresentationShow, PlayBringsTheNextItemAtOnceOnlyWhenNoTransitionRuns) {
     };
     for (const Case& c : {Case{false, true, 1}, Case{true, false, 5000}}) {
         SCOPED_TRACE(c.transitionRunning ? "during a transition" : "between items");
-        presentation.ActPauseExecute();
+        presentation.pause();
         running = c.transitionRunning;
         window.loads.clear();
-        presentation.ActPlayExecute();
+        presentation.play();
         EXPECT_EQ(timer.enabled(), c.enabledAfterPlay);
         if (c.transitionRunning) {
             EXPECT_EQ(timer.interval(), 5000);
@@ -321,10 +316,10 @@ TEST_F(PresentationShow, BackTwiceInSequentialOrderGoesBackTwoItems) {
     nextSlide();
     ASSERT_EQ(window.loads, (std::vector<int>{0, 1, 2, 3}));
 
-    presentation.ActBackExecute();
+    presentation.back();
     time.advance(1);
     window.endTransition();
-    presentation.ActBackExecute();
+    presentation.back();
     time.advance(1);
     window.endTransition();
     EXPECT_EQ(window.loads, (std::vector<int>{0, 1, 2, 3, 2, 1}));
@@ -336,19 +331,19 @@ TEST_F(PresentationShow, BackTwiceInSequentialOrderGoesBackTwoItems) {
 }
 
 TEST_F(PresentationShow, BackFromTheFirstItemWrapsToTheLast) {
-    presentation.ActBackExecute();
+    presentation.back();
     time.advance(1);
     EXPECT_EQ(window.loads, (std::vector<int>{0, 4}));
 }
 
 TEST_F(PresentationShow, NextWhilePausedShowsOneItemAndStaysPaused) {
-    presentation.ActPauseExecute();
-    presentation.ActNextExecute();
+    presentation.pause();
+    presentation.next();
     time.advance(1);
     window.endTransition();
     time.advance(60000);
     EXPECT_EQ(window.loads, (std::vector<int>{0, 1}));
-    EXPECT_FALSE(mode.PresentationPlaying);
+    EXPECT_FALSE(mode.presentationPlaying);
     EXPECT_TRUE(playEnabled());
 }
 
@@ -374,13 +369,13 @@ TEST_F(PresentationShow, NextAndBackDuringATransitionWaitForItsEnd) {
         // A fresh show each time: item 0, then item 1 with its transition running.
         sequence = SequenceState{};
         window.currentItem = -1;
-        mode.PresentationPlaying = true;
-        presentation.PreparePresPanel();
+        mode.presentationPlaying = true;
+        presentation.preparePanel();
         slides.start();
         time.advance(5000);
         ASSERT_TRUE(running);
         if (c.paused) {
-            presentation.ActPauseExecute();
+            presentation.pause();
             skip = false;
         }
         window.loads.clear();
@@ -390,9 +385,9 @@ TEST_F(PresentationShow, NextAndBackDuringATransitionWaitForItsEnd) {
         };
 
         if (c.back)
-            presentation.ActBackExecute();
+            presentation.back();
         else
-            presentation.ActNextExecute();
+            presentation.next();
         EXPECT_TRUE(skip);
         EXPECT_EQ(clock.slept, std::vector<int>{kSkipWait});
 
@@ -414,8 +409,8 @@ TEST_F(PresentationShow, NextAndBackDuringATransitionWaitForItsEnd) {
 
 TEST_F(PresentationShow, AnAdvanceAskedDuringTheLastTransitionDoesNotOutliveTheShow) {
     time.advance(5000);
-    presentation.ActPauseExecute();
-    presentation.ActNextExecute();
+    presentation.pause();
+    presentation.next();
     stop = true;
     window.loads.clear();
     window.endTransition();
@@ -426,8 +421,8 @@ TEST_F(PresentationShow, AnAdvanceAskedDuringTheLastTransitionDoesNotOutliveTheS
 
 TEST_F(PresentationShow, PauseBeforeTheTransitionEndsCancelsAnAdvanceAskedDuringIt) {
     time.advance(5000);
-    presentation.ActNextExecute();
-    presentation.ActPauseExecute();
+    presentation.next();
+    presentation.pause();
     window.loads.clear();
     window.endTransition();
     time.advance(60000);
@@ -435,7 +430,7 @@ TEST_F(PresentationShow, PauseBeforeTheTransitionEndsCancelsAnAdvanceAskedDuring
 }
 
 TEST_F(PresentationShow, CloseClosesTheFormWithoutTheShowsFinishEscapeFinishes) {
-    presentation.ActCloseExecute();
+    presentation.close();
     EXPECT_EQ(window.calls, (std::vector<std::string>{"close, opened 0"}));
 
     window.calls.clear();
@@ -451,8 +446,8 @@ TEST_F(PresentationShow, MinimisingAShowRestartsTheProgramMaximised) {
         SCOPED_TRACE(active ? "show" : "configuration box");
         window.calls.clear();
         shell.opened.clear();
-        mode.MainSaverActive = active;
-        presentation.ApplicationEventsMinimize();
+        mode.mainSaverActive = active;
+        presentation.onMinimized();
         if (active) {
             EXPECT_EQ(window.calls, (std::vector<std::string>{"hide, opened 0", "close, opened 1"}));
             ASSERT_EQ(shell.opened.size(), 1u);

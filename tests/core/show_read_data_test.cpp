@@ -121,7 +121,7 @@ TEST_F(ReadDataTest, APresentationEndsOnlyByEscape) {
     Write(Content());
     p.currentUser.set(kKey, "ExitMouseButton", int32_t{1});
     p.currentUser.set(kKey, "ExitESC", int32_t{0});
-    mode.PresentationMode = true;
+    mode.presentationMode = true;
     ASSERT_TRUE(Read());
     const PayloadHeader& h = data.header();
     EXPECT_FALSE(h.ExitMouseMove);
@@ -200,7 +200,7 @@ TEST(ReadDataFailure, EveryFailureEndsInTheOneMessage) {
         FakeShowPlatform p(dir.path());
         c.arrange(p);
         ShowModeFlags mode;
-        mode.PresentationMode = true;
+        mode.presentationMode = true;
         TextTable texts;
         ShowData data;
         RecordingWindow window;

@@ -96,7 +96,7 @@ TEST(ShowSoak, TenThousandRandomStepsKeepTheShowWhole) {
         ASSERT_FALSE(w->engine().running) << "step " << step;
         ASSERT_GE(w->state().currentItem, -1);
         ASSERT_LT(w->state().currentItem, items);
-        ASSERT_FALSE(rig.mode.ShowSuspended);
+        ASSERT_FALSE(rig.mode.showSuspended);
         if (w->state().currentItem >= 0) ++shown;
         // The recording display keeps a copy per event: keep it small.
         p.image32.events.clear();

@@ -43,7 +43,7 @@ TEST(ShowWindow, StartAdvanceTwelveSecondsAndMoveTheMouseSixPixels) {
 
     // The first picture is on screen at once, without a transition.
     EXPECT_EQ(w.state().currentItem, 0);
-    EXPECT_EQ(w.state().sequence.Counter, 1);
+    EXPECT_EQ(w.state().sequence.counter, 1);
     EXPECT_EQ(p.slideTimer.interval(), 5000);
     EXPECT_TRUE(p.slideTimer.enabled());
     EXPECT_EQ(p.image32.transitionsStarted(), 0);
@@ -118,7 +118,7 @@ TEST(ShowWindow, APresentationIsSteeredByItsBar) {
     ShowRig rig(content);
     FakeShowPlatform& p = rig.p;
     p.screen.monitorList = {Rect::FromSize(640, 480)};
-    rig.mode.PresentationMode = true;
+    rig.mode.presentationMode = true;
     Show& w = rig.StartShow();
     EXPECT_EQ(p.window.quitRequests, 0);
     EXPECT_FALSE(w.data().header().ExitMouseMove);
@@ -131,7 +131,7 @@ TEST(ShowWindow, APresentationIsSteeredByItsBar) {
     rig.Advance(1);
     EXPECT_EQ(w.state().currentItem, 1);
 
-    w.presentation().ActPauseExecute();
+    w.presentation().pause();
     rig.Advance(20000);
     EXPECT_EQ(w.state().currentItem, 1);
 

@@ -10,8 +10,8 @@ namespace {
 TEST(TextTable, WithoutATableEveryTextIsItself) {
     TextTable table;
     EXPECT_FALSE(table.loaded());
-    EXPECT_EQ(table.Translate("About"), "About");
-    EXPECT_EQ(table.Translate("Two\r\nLines"), "Two\r\nLines");
+    EXPECT_EQ(table.translate("About"), "About");
+    EXPECT_EQ(table.translate("Two\r\nLines"), "Two\r\nLines");
 }
 
 struct TranslateCase {
@@ -26,8 +26,8 @@ class TranslateInSection : public ::testing::TestWithParam<TranslateCase> {};
 TEST_P(TranslateInSection, GivesTheTextToShow) {
     const TranslateCase& c = GetParam();
     TextTable table;
-    table.LoadTextTable(c.table, kTextTableSection);
-    EXPECT_EQ(table.Translate(c.english), c.expected);
+    table.load(c.table, kTextTableSection);
+    EXPECT_EQ(table.translate(c.english), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -59,28 +59,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TextTable, EmptySectionNameTakesEveryKeyLine) {
     TextTable table;
-    table.LoadTextTable("About=Info\nScreen Saver\nClose=Zu\n\nSpeed=Tempo", "");
+    table.load("About=Info\nScreen Saver\nClose=Zu\n\nSpeed=Tempo", "");
     EXPECT_EQ(table.size(), 3u);
-    EXPECT_EQ(table.Translate("About"), "Info");
-    EXPECT_EQ(table.Translate("Close"), "Zu");
-    EXPECT_EQ(table.Translate("Speed"), "Tempo");
+    EXPECT_EQ(table.translate("About"), "Info");
+    EXPECT_EQ(table.translate("Close"), "Zu");
+    EXPECT_EQ(table.translate("Speed"), "Tempo");
 }
 
 TEST(TextTable, LoadingReplacesAndFreeingDropsTheTable) {
     TextTable table;
-    table.LoadTextTable("Screen Saver\nAbout=Info\nClose=Zu", kTextTableSection);
-    table.LoadTextTable("Screen Saver\nAbout=Neu", kTextTableSection);
-    EXPECT_EQ(table.Translate("About"), "Neu");
-    EXPECT_EQ(table.Translate("Close"), "Close");
+    table.load("Screen Saver\nAbout=Info\nClose=Zu", kTextTableSection);
+    table.load("Screen Saver\nAbout=Neu", kTextTableSection);
+    EXPECT_EQ(table.translate("About"), "Neu");
+    EXPECT_EQ(table.translate("Close"), "Close");
 
-    table.FreeTextTable();
+    table.clear();
     EXPECT_FALSE(table.loaded());
-    EXPECT_EQ(table.Translate("About"), "About");
+    EXPECT_EQ(table.translate("About"), "About");
 }
 
 TEST(TextTable, CaptionsGetTheirSuffixAfterTranslation) {
     TextTable table;
-    table.LoadTextTable("Screen Saver\nAbout=Info\nseconds=\n&Resize to fit screen=&Anpassen", kTextTableSection);
+    table.load("Screen Saver\nAbout=Info\nseconds=\n&Resize to fit screen=&Anpassen", kTextTableSection);
     const ConfigBoxCaptions& captions = kConfigBoxCaptions;
     EXPECT_EQ(CaptionText(table, captions.aboutButton), "Info...");
     EXPECT_EQ(CaptionText(table, captions.secondsLabel), "");

@@ -136,18 +136,18 @@ private:
 
 class FakeConfigBox : public ConfigBoxView {
 public:
-    void LoadBanner(const ShowData&) override { events.push_back("banner"); }
-    void RenameControls(const TextTable&) override { events.push_back("rename"); }
-    void ShowSettings(const ShowData&) override { events.push_back("show settings"); }
-    void StartConfiguration(const ConfigBoxAdjustments& a) override {
+    void loadBanner(const ShowData&) override { events.push_back("banner"); }
+    void renameControls(const TextTable&) override { events.push_back("rename"); }
+    void showSettings(const ShowData&) override { events.push_back("show settings"); }
+    void startConfiguration(const ConfigBoxAdjustments& a) override {
         events.push_back("start");
         adjustments = a;
     }
-    void CollectSettings(ShowData& data) override {
+    void collectSettings(ShowData& data) override {
         events.push_back("collect");
         if (collect) collect(data);
     }
-    bool PlayMyOwnChecked() const override { return playMyOwn; }
+    bool playMyOwnChecked() const override { return playMyOwn; }
 
     std::vector<std::string> events;
     std::optional<ConfigBoxAdjustments> adjustments;
@@ -159,48 +159,48 @@ public:
 // with other fakes able to add their own entries to it.
 class FakeMainWindow : public MainWindow {
 public:
-    void SetColor(Color c) override { color = c; }
+    void setColor(Color c) override { color = c; }
     int dpi() const override { return windowDpi; }
-    void SetTitle(std::string_view t) override { title = std::string(t); }
-    void HideWindow() override {
+    void setTitle(std::string_view t) override { title = std::string(t); }
+    void hideWindow() override {
         log.push_back("hide");
         visible = false;
     }
-    void CloseWindow() override { log.push_back("close window"); }
-    void RequestQuit() override {
+    void closeWindow() override { log.push_back("close window"); }
+    void requestQuit() override {
         log.push_back("quit");
         ++quitRequests;
     }
-    void InstallInputHook() override {
+    void installInputHook() override {
         log.push_back("install hook");
         hook = true;
     }
-    void RemoveInputHook() override {
+    void removeInputHook() override {
         log.push_back("remove hook");
         hook = false;
     }
-    void RegisterHotKeys() override { log.push_back("register hot keys"); }
-    void UnregisterHotKeys() override { log.push_back("unregister hot keys"); }
-    void ShowPreviewPicture(const Bitmap32* picture) override {
+    void registerHotKeys() override { log.push_back("register hot keys"); }
+    void unregisterHotKeys() override { log.push_back("unregister hot keys"); }
+    void showPreviewPicture(const Bitmap32* picture) override {
         log.push_back(picture ? "preview picture" : "preview black");
         if (picture) previewSize = picture->bounds();
     }
-    bool HasScreenSaverComponent() const override { return component; }
-    bool VerifyPassword() override {
+    bool hasScreenSaverComponent() const override { return component; }
+    bool verifyPassword() override {
         log.push_back("password");
         ++passwordQuestions;
         if (onPassword) onPassword();
         return passwordAccepted;
     }
-    void DestroyScreenSaverComponent() override {
+    void destroyScreenSaverComponent() override {
         log.push_back("destroy component");
         component = false;
     }
-    std::unique_ptr<SecondMonitorForm> CreateSecondForm(const Rect& monitor) override {
+    std::unique_ptr<SecondMonitorForm> createSecondForm(const Rect& monitor) override {
         log.push_back("second form");
         return std::make_unique<FakeSecondForm>(monitor, secondFormsAlive);
     }
-    ConfigBoxView* ConfigBox() override { return configBox; }
+    ConfigBoxView* configBox() override { return box; }
 
     std::vector<std::string> log;
     Color color = -1;
@@ -215,7 +215,8 @@ public:
     int secondFormsAlive = 0;
     Rect previewSize;
     std::function<void()> onPassword;
-    ConfigBoxView* configBox = nullptr;
+    // What configBox() gives: the configuration box, or null outside its mode.
+    ConfigBoxView* box = nullptr;
 };
 
 // The exit banner's window: records and closes at once.
@@ -392,13 +393,13 @@ public:
     // entry point and the message loop do.
     Show& Start() {
         window = std::make_unique<Show>(p.platform, mode);
-        if (!mode.MainSaverActive && !mode.PreviewActive) window->readForConfigBox();
+        if (!mode.mainSaverActive && !mode.previewActive) window->readForConfigBox();
         window->start();
         window->shown();
         return *window;
     }
     Show& StartShow() {
-        mode.MainSaverActive = true;
+        mode.mainSaverActive = true;
         return Start();
     }
 

@@ -50,7 +50,7 @@ protected:
 
 TEST_F(AboutWindowTest, ShowsThePayloadTextsAndTranslatedCaptions) {
     TextTable table;
-    table.LoadTextTable("Screen Saver\nAbout=Info\nClose=Fertig\n", "Screen Saver");
+    table.load("Screen Saver\nAbout=Info\nClose=Fertig\n", "Screen Saver");
     ASSERT_NE(Open(Strings("Aurora & Co", "Made by me", "http://example.com/aurora"), table), nullptr);
     EXPECT_EQ(Text(window), L"Info");
     EXPECT_EQ(Text(item(kAboutCloseId)), L"Fertig");

@@ -104,7 +104,7 @@ TEST_F(ConfigBoxTest, ControlsShowTheEffectiveSettingsWithTheirCaptions) {
     header.ExitKeyboard = false;
     header.Mute = true;
     strings.Effect = "\x03\x01";
-    texts.LoadTextTable("Screen Saver\r\nAbout=Info\r\nseconds=Sekunden", kTextTableSection);
+    texts.load("Screen Saver\r\nAbout=Info\r\nseconds=Sekunden", kTextTableSection);
 
     ConfigBox box(params());
     EXPECT_EQ(WindowTitle(box.hwnd()), std::wstring(strings.SaverName.begin(), strings.SaverName.end()));
@@ -170,9 +170,9 @@ TEST_F(ConfigBoxTest, ClicksFollowTheRulesAndClosingGivesEverySettingBack) {
     data.payload.strings = strings;
     data.payload.strings.Effect = "\x03\x01";
     ConfigBoxController controller(screen, {});
-    controller.RenameControls(texts);
-    controller.ShowSettings(data);
-    controller.StartConfiguration({});
+    controller.renameControls(texts);
+    controller.showSettings(data);
+    controller.startConfiguration({});
     ConfigBox& box = *controller.box();
 
     Click(box.controls().size.radio(kSizeResize).hwnd());
@@ -194,7 +194,7 @@ TEST_F(ConfigBoxTest, ClicksFollowTheRulesAndClosingGivesEverySettingBack) {
     EXPECT_TRUE(box.closed());
     EXPECT_FALSE(IsWindow(box.hwnd()));
 
-    controller.CollectSettings(data);
+    controller.collectSettings(data);
     const PayloadHeader& closed = data.payload.header;
     EXPECT_EQ(closed.Seconds, 12);
     EXPECT_EQ(closed.Stretch, 0) << "the position counts only for sizes that allow one";
@@ -208,7 +208,7 @@ TEST_F(ConfigBoxTest, ClicksFollowTheRulesAndClosingGivesEverySettingBack) {
     EXPECT_FALSE(closed.ExitKeyboard);
     EXPECT_TRUE(closed.ExitESC);
     EXPECT_FALSE(data.extras.UseCustomPlaylist);
-    EXPECT_FALSE(controller.PlayMyOwnChecked());
+    EXPECT_FALSE(controller.playMyOwnChecked());
     EXPECT_FALSE(closed.DisableTwoMonitors);
 }
 
@@ -387,7 +387,7 @@ TEST(ConfigurationMode, ClosingTheBoxSavesEverySettingOnce) {
     MainWindow main(
         MainWindowContext{nullptr, arguments, DecideRunMode(files.ownPath(), arguments), files, store, tempHost, loop});
     main.start();
-    auto* controller = dynamic_cast<ConfigBoxController*>(main.ConfigBox());
+    auto* controller = dynamic_cast<ConfigBoxController*>(main.configBox());
     ASSERT_NE(controller, nullptr);
     ASSERT_NE(controller->box(), nullptr) << "the configuration start shows the box";
     ConfigBox& box = *controller->box();

@@ -1,4 +1,4 @@
-// TScreenSaver and the main window's modes, in-process under Wine: the
+// ScreenSaverComponent and the main window's modes, in-process under Wine: the
 // screen-saver command swallowed only while hooked, the password check's
 // registry rules against a checker that refuses, and the /p embedding with
 // the preview picture's pixels.
@@ -16,7 +16,7 @@
 #include "payload/writer.h"
 #include "support/test_files.h"
 #include "win32/host/main_window.h"
-#include "win32/host/screen_saver.h"
+#include "win32/host/screen_saver_component.h"
 #include "win32/platform/win_temp_folder_host.h"
 
 namespace kestrel::win32 {
@@ -71,9 +71,9 @@ struct ScreenSaverFixture : ::testing::Test {
     FormWindowState state = FormWindowState::Normal;
     CountingWindow form;
 
-    std::unique_ptr<TScreenSaver> make(const std::vector<std::string>& args, HWND configPanel = nullptr) {
+    std::unique_ptr<ScreenSaverComponent> make(const std::vector<std::string>& args, HWND configPanel = nullptr) {
         arguments = args;
-        return std::make_unique<TScreenSaver>(
+        return std::make_unique<ScreenSaverComponent>(
             ScreenSaverContext{form.window, nullptr, state, configPanel, arguments, registry, files});
     }
     std::vector<std::string> arguments;
@@ -250,8 +250,8 @@ TEST_F(PreviewFixture, EmbedsIntoTheGivenWindowAndStretchesThePicture) {
         ShowWindow(host.window, SW_SHOW);
         auto main = start({"/p", handleText()});
         HWND preview = main->window();
-        EXPECT_TRUE(main->flags().PreviewActive);
-        EXPECT_TRUE(main->flags().MainSaverActive);
+        EXPECT_TRUE(main->flags().previewActive);
+        EXPECT_TRUE(main->flags().mainSaverActive);
         EXPECT_EQ(GetParent(preview), host.window);
         const LONG_PTR style = GetWindowLongPtrW(preview, GWL_STYLE);
         EXPECT_EQ(style & (WS_CHILD | WS_DISABLED), WS_CHILD | WS_DISABLED);
@@ -294,8 +294,8 @@ TEST_F(PreviewFixture, WithoutAWindowHandleThePreviewIsNotEmbedded) {
     for (const auto& args : {std::vector<std::string>{"/p"}, std::vector<std::string>{"/p", "window"},
                              std::vector<std::string>{"/p", "0"}, std::vector<std::string>{"/p", "12345"}}) {
         auto main = start(args);
-        EXPECT_TRUE(main->flags().PreviewActive);
-        EXPECT_TRUE(main->flags().MainSaverActive);
+        EXPECT_TRUE(main->flags().previewActive);
+        EXPECT_TRUE(main->flags().mainSaverActive);
         EXPECT_EQ(GetParent(main->window()), nullptr);
         EXPECT_FALSE(GetWindowLongPtrW(main->window(), GWL_STYLE) & WS_CHILD);
         RECT rect{};

@@ -107,7 +107,7 @@ TEST_F(PlaylistWindowTest, LoadsTheStoredListEditsItAndStoresItWhenClosed) {
     // An empty entry is skipped, and nothing after the gap at 3 is read.
     store({{"item0", "C:\\a.wav"}, {"item1", ""}, {"item2", "C:\\c.mid"}, {"item4", "C:\\e.mp3"}});
     TextTable table;
-    table.LoadTextTable("Screen Saver\nMy Playlist=Meine Liste\nAdd=Neu\nRemove=Weg\n", "Screen Saver");
+    table.load("Screen Saver\nMy Playlist=Meine Liste\nAdd=Neu\nRemove=Weg\n", "Screen Saver");
     std::vector<std::string> dialogFolders;
     MelodyChooser chooser = [&](HWND, const std::string& folder) -> std::optional<Lines> {
         dialogFolders.push_back(folder);

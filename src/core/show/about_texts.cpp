@@ -10,8 +10,8 @@ namespace kestrel {
 
 AboutTexts MakeAboutTexts(const PayloadStrings& strings, const TextTable& table) {
     AboutTexts texts;
-    texts.caption = table.Translate("About");
-    texts.closeCaption = table.Translate("Close");
+    texts.caption = table.translate("About");
+    texts.closeCaption = table.translate("Close");
     texts.title = strings.SaverName.empty() ? std::string(kAboutDesignTitle) : strings.SaverName;
     texts.text = strings.AboutText.empty() ? std::string(kAboutDesignText) : strings.AboutText;
     texts.link = strings.Website;

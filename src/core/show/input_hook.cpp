@@ -17,12 +17,12 @@ bool InputHook::mouseMoved() {
     Point pos = services_.screen.cursorPos();
     bool moved = std::abs(pos.x - savedCursorPos_.x) > kMouseMoveTolerance ||
                  std::abs(pos.y - savedCursorPos_.y) > kMouseMoveTolerance;
-    if (services_.mode.PresentationMode && moved) {
+    if (services_.mode.presentationMode && moved) {
         // A presentation measures from the last movement that showed the
         // bar; a show keeps measuring from where the cursor was at its start,
         // so small movements add up there.
         savedCursorPos_ = pos;
-        window_.ShowPresPanel();
+        presentation_.showPanel();
         services_.cursor.SetCursorShown(true);
     }
     if (!state_.data.header().ExitMouseMove && moved) {
@@ -33,10 +33,10 @@ bool InputHook::mouseMoved() {
 }
 
 bool InputHook::exitOnInput(const InputEvent& input) {
-    if (services_.mode.PresentationMode && input == InputEvent::Clicked(MouseButton::Left)) {
+    if (services_.mode.presentationMode && input == InputEvent::Clicked(MouseButton::Left)) {
         // A click on the bar's place, shown or not, belongs to the bar.
         Point pos = services_.screen.cursorPos();
-        if (!window_.PresPanelBounds().contains(pos.x, pos.y)) window_.ActNextExecute();
+        if (!presentation_.panelBounds().contains(pos.x, pos.y)) presentation_.next();
     }
     const bool key = input.kind == InputKind::KeyDown || input.kind == InputKind::KeyUp;
     if (key && state_.data.header().ExitKeyboard) return true;
@@ -48,7 +48,7 @@ bool InputHook::exitOnInput(const InputEvent& input) {
 
 void InputHook::onInput(const InputEvent& input) {
     // The password box is open: what is typed there must not end the show.
-    if (services_.mode.ShowSuspended) return;
+    if (services_.mode.showSuspended) return;
 
     bool exit = input.kind == InputKind::MouseMove ? mouseMoved() : exitOnInput(input);
 

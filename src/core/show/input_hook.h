@@ -35,11 +35,18 @@ public:
     // Ends the show (asking for the password where one is set).
     virtual void finishShow(bool exitRequested) = 0;
     virtual void useShownPictureAsWallpaper() = 0;
-    // The presentation bar: show it and restart its hide timer; its rectangle
-    // in screen pixels (whether shown or not); the bar's Next.
-    virtual void ShowPresPanel() = 0;
-    virtual Rect PresPanelBounds() const = 0;
-    virtual void ActNextExecute() = 0;
+};
+
+// What the hook asks of the presentation bar.
+class InputHookPresentation {
+public:
+    virtual ~InputHookPresentation() = default;
+    // Shows the bar and restarts its hide timer.
+    virtual void showPanel() = 0;
+    // The bar's rectangle in screen pixels, whether shown or not.
+    virtual Rect panelBounds() const = 0;
+    // The bar's Next.
+    virtual void next() = 0;
 };
 
 // What the hook uses besides the show's state.
@@ -54,8 +61,9 @@ struct InputHookServices {
 // ExitLink, which is opened when the show closes.
 class InputHook {
 public:
-    InputHook(SlideShowState& state, const InputHookServices& services, InputHookWindow& window)
-        : state_(state), services_(services), window_(window) {}
+    InputHook(SlideShowState& state, const InputHookServices& services, InputHookWindow& window,
+              InputHookPresentation& presentation)
+        : state_(state), services_(services), window_(window), presentation_(presentation) {}
 
     // The main form has been shown: mouse movement is measured from here.
     void saveCursorPos() { savedCursorPos_ = services_.screen.cursorPos(); }
@@ -72,6 +80,7 @@ private:
     SlideShowState& state_;
     InputHookServices services_;
     InputHookWindow& window_;
+    InputHookPresentation& presentation_;
     Point savedCursorPos_;
     bool wallpaperKeyDown_ = false;  // F2 has set the wallpaper and is not yet released
 };

@@ -5,13 +5,13 @@
 namespace kestrel {
 
 struct ShowModeFlags {
-    bool PreviewActive = false;       // drawing the small preview into a host window
-    bool PresentationMode = false;    // running as a presentation (the file is named .EXE)
-    bool PresentationPlaying = true;  // a presentation is playing, not paused
-    bool MainSaverActive = false;     // a show (full screen or presentation) runs
-    bool ShowSuspended = false;       // the password box is open: input is ignored
+    bool previewActive = false;       // drawing the small preview into a host window
+    bool presentationMode = false;    // running as a presentation (the file is named .EXE)
+    bool presentationPlaying = true;  // a presentation is playing, not paused
+    bool mainSaverActive = false;     // a show (full screen or presentation) runs
+    bool showSuspended = false;       // the password box is open: input is ignored
 
-    bool presentationPaused() const { return PresentationMode && !PresentationPlaying; }
+    bool presentationPaused() const { return presentationMode && !presentationPlaying; }
 };
 
 }  // namespace kestrel

@@ -6,8 +6,8 @@
 namespace kestrel {
 
 PlaylistCaptions MakePlaylistCaptions(const TextTable& table) {
-    return {table.Translate("My Playlist"), table.Translate("Add"),           table.Translate("Remove"),
-            table.Translate("Remove All"),  table.Translate("Sound Preview"), table.Translate("Close")};
+    return {table.translate("My Playlist"), table.translate("Add"),           table.translate("Remove"),
+            table.translate("Remove All"),  table.translate("Sound Preview"), table.translate("Close")};
 }
 
 std::string FolderOfPath(std::string_view path) {

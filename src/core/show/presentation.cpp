@@ -10,7 +10,7 @@ Rect PresPanelRect(const Rect& screen) {
     return {left, top, left + kPresPanelWidth, top + kPresPanelHeight};
 }
 
-void Presentation::PreparePresPanel() {
+void Presentation::preparePanel() {
     PresentationControls& controls = context_.controls;
     controls.panel.setBounds(PresPanelRect(context_.screen.primaryBounds()));
     controls.panel.setVisible(false);
@@ -22,11 +22,11 @@ void Presentation::PreparePresPanel() {
 
 void Presentation::syncPlayPause() {
     // Exactly one of the two is offered: the one that changes the state.
-    context_.controls.play.setEnabled(!context_.mode.PresentationPlaying);
-    context_.controls.pause.setEnabled(context_.mode.PresentationPlaying);
+    context_.controls.play.setEnabled(!context_.mode.presentationPlaying);
+    context_.controls.pause.setEnabled(context_.mode.presentationPlaying);
 }
 
-void Presentation::ShowPresPanel() {
+void Presentation::showPanel() {
     context_.controls.panel.setVisible(true);
     // Each movement gives the bar a full delay again.
     context_.hideTimer.setEnabled(false);
@@ -34,39 +34,39 @@ void Presentation::ShowPresPanel() {
     context_.hideTimer.setEnabled(true);
 }
 
-void Presentation::PresPanelHideTimerTimer() {
+void Presentation::onPanelHideTimer() {
     context_.hideTimer.setEnabled(false);
     // The bar stays under a resting cursor until a later movement starts the
     // delay again and it runs out elsewhere.
     Point pos = context_.screen.cursorPos();
-    if (PresPanelBounds().contains(pos.x, pos.y)) return;
+    if (panelBounds().contains(pos.x, pos.y)) return;
     context_.controls.panel.setVisible(false);
     context_.cursor.SetCursorShown(false);
 }
 
-void Presentation::ActPlayExecute() {
-    context_.mode.PresentationPlaying = true;
+void Presentation::play() {
+    context_.mode.presentationPlaying = true;
     syncPlayPause();
     // During a transition its end restarts the slide timer.
-    if (context_.transitionRunning.load()) return;
+    if (context_.transitions.running.load()) return;
     context_.timer.setInterval(kAdvanceAtOnce);
     context_.timer.setEnabled(true);
 }
 
-void Presentation::ActPauseExecute() {
-    context_.mode.PresentationPlaying = false;
+void Presentation::pause() {
+    context_.mode.presentationPlaying = false;
     syncPlayPause();
     context_.timer.setEnabled(false);
     advancePending_ = false;
     // A running transition jumps to its end: the new picture shows complete.
-    context_.transitionSkip = true;
+    context_.transitions.skipRequested = true;
 }
 
 bool Presentation::skipTransition() {
-    if (!context_.transitionRunning.load()) return false;
-    context_.transitionSkip = true;
+    if (!context_.transitions.running.load()) return false;
+    context_.transitions.skipRequested = true;
     context_.clock.sleep(kSkipWait);
-    return context_.transitionRunning.load();
+    return context_.transitions.running.load();
 }
 
 void Presentation::advance(bool transitionRunning) {
@@ -80,39 +80,39 @@ void Presentation::advance(bool transitionRunning) {
     context_.timer.setEnabled(true);
 }
 
-void Presentation::ActNextExecute() {
+void Presentation::next() {
     bool running = skipTransition();
-    // The tick shows the item Counter names; while paused it leaves the
+    // The tick shows the item the counter names; while paused it leaves the
     // timer off again, so the presentation stays paused.
     advance(running);
 }
 
-void Presentation::ActBackExecute() {
+void Presentation::back() {
     bool running = skipTransition();
     // From the item on screen, one step back in sequential order (another
     // item in random and shuffle order, as Next would give).
-    context_.sequence.Counter = context_.sequence.PreviousCounter;
-    context_.sequence.GoBackwards = true;
-    window_.ChooseNextCounter();
+    context_.sequence.counter = context_.sequence.previousCounter;
+    context_.sequence.goBackwards = true;
+    window_.chooseNextCounter();
     advance(running);
 }
 
-void Presentation::ActCloseExecute() {
+void Presentation::close() {
     // Straight to the clean-up: no password, and the players stop there.
-    window_.CloseMainForm();
+    window_.closeMainForm();
 }
 
-void Presentation::ApplicationEventsMinimize() {
-    if (!context_.mode.MainSaverActive) return;
-    window_.HideMainForm();
+void Presentation::onMinimized() {
+    if (!context_.mode.mainSaverActive) return;
+    window_.hideMainForm();
     context_.shell.openDefault(context_.files.ownPath().string(), ShowState::Maximized);
-    window_.CloseMainForm();
+    window_.closeMainForm();
 }
 
-void Presentation::TransitionEnded() {
+void Presentation::onTransitionEnded() {
     if (!advancePending_) return;
     advancePending_ = false;
-    if (context_.transitionStop.load()) return;
+    if (context_.transitions.stopRequested.load()) return;
     context_.timer.setInterval(kAdvanceAtOnce);
     context_.timer.setEnabled(true);
 }

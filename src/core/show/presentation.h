@@ -9,10 +9,8 @@
 // runs: they ask it to skip to its end and wait a moment. The worker paints
 // through the main thread, so it cannot end while the main thread blocks;
 // when it still runs after the wait, the advance is left to the end of the
-// transition (the slide timer's restart, then TransitionEnded here) instead
+// transition (the slide timer's restart, then onTransitionEnded here) instead
 // of to the slide timer, which could tick before the worker is gone.
-
-#include <atomic>
 
 #include "gfx/rect.h"
 #include "platform/clock.h"
@@ -21,8 +19,10 @@
 #include "platform/screen.h"
 #include "platform/shell.h"
 #include "platform/timer.h"
+#include "show/input_hook.h"
 #include "show/mode_flags.h"
 #include "show/sequencing.h"
+#include "trans/engine.h"
 
 namespace kestrel {
 
@@ -44,11 +44,11 @@ class PresentationWindow {
 public:
     virtual ~PresentationWindow() = default;
     // The slide timer's choice of the next item, from SequenceState.
-    virtual void ChooseNextCounter() = 0;
+    virtual void chooseNextCounter() = 0;
     // Hides the main form (which removes the input hook).
-    virtual void HideMainForm() = 0;
+    virtual void hideMainForm() = 0;
     // Closes the main form, which runs its clean-up.
-    virtual void CloseMainForm() = 0;
+    virtual void closeMainForm() = 0;
 };
 
 // The bar (PresPanel) and its five actions' buttons (ActPlay ... ActClose).
@@ -68,9 +68,9 @@ struct PresentationContext {
     Timer& hideTimer;  // hides the bar after the last movement (PresPanelHideTimer)
     ShowModeFlags& mode;
     SequenceState& sequence;
-    const std::atomic<bool>& transitionRunning;
-    const std::atomic<bool>& transitionStop;
-    std::atomic<bool>& transitionSkip;
+    // Whether a transition runs or the show stops it; Next, Back and Pause
+    // ask it to skip to its end.
+    TransitionEngine& transitions;
     Screen& screen;
     CursorVisibility& cursor;
     Clock& clock;
@@ -78,39 +78,48 @@ struct PresentationContext {
     Files& files;
 };
 
-class Presentation {
+class Presentation final : public InputHookPresentation {
 public:
     Presentation(const PresentationContext& context, PresentationWindow& window) : context_(context), window_(window) {}
 
-    // The presentation starts: the bar hidden at its place, Play or Pause
-    // enabled as the presentation plays or not, the other actions enabled.
-    void PreparePresPanel();
+    // The presentation starts (PreparePresPanel): the bar hidden at its
+    // place, Play or Pause enabled as the presentation plays or not, the
+    // other actions enabled.
+    void preparePanel();
 
-    // A movement: the bar shows and hides again kPresPanelHideDelay later.
-    void ShowPresPanel();
-    Rect PresPanelBounds() const { return context_.controls.panel.bounds(); }
-    void PresPanelHideTimerTimer();
+    // A movement (ShowPresPanel): the bar shows and hides again
+    // kPresPanelHideDelay later.
+    void showPanel() override;
+    Rect panelBounds() const override { return context_.controls.panel.bounds(); }
+    // The hide timer's tick (PresPanelHideTimer): the bar goes with the
+    // cursor, unless the cursor rests on it.
+    void onPanelHideTimer();
 
-    void ActPlayExecute();
-    void ActPauseExecute();
-    void ActBackExecute();
-    void ActNextExecute();
-    void ActCloseExecute();
+    // The five buttons (ActPlay, ActPause, ActBack, ActNext, ActClose).
+    // Play and Pause switch the slide timer on and off; Next and Back bring
+    // their item at once; Close closes the main form without the show's
+    // finishing steps.
+    void play();
+    void pause();
+    void back();
+    void next() override;
+    void close();
 
-    // The application was minimised: a show gives way to a fresh start of
-    // the program, maximised; the configuration box stays.
-    void ApplicationEventsMinimize();
+    // The application was minimised (ApplicationEvents' Minimize): a show
+    // gives way to a fresh start of the program, maximised; the
+    // configuration box stays.
+    void onMinimized();
 
     // The transition worker has ended (with the slide timer's restart): an
     // advance asked for while it ran comes now, even when paused, unless the
     // show is ending.
-    void TransitionEnded();
+    void onTransitionEnded();
 
 private:
     void syncPlayPause();
     // Skips a running transition; true when it still runs after the wait.
     bool skipTransition();
-    // The slide timer brings the item that Counter names at once, or right
+    // The slide timer brings the item the counter names at once, or right
     // after the transition that still runs.
     void advance(bool transitionRunning);
 

@@ -63,7 +63,7 @@ bool ReadData(bool fromConfigBox, ShowData& data, ReadDataServices& services, Re
         data.payload.strings = file.readStrings();
         stringsRead = true;
         data.title = data.payload.strings.SaverName;
-        services.textTable.LoadTextTable(data.payload.strings.TextTable, kTextTableSection);
+        services.textTable.load(data.payload.strings.TextTable, kTextTableSection);
         window.renameControls();
 
         data.extras = ReadSettings(services.store, data.payload.header, data.payload.strings);
@@ -72,14 +72,14 @@ bool ReadData(bool fromConfigBox, ShowData& data, ReadDataServices& services, Re
 
         if (!fromConfigBox) ReadShowSections(file, data, services, window);
     } catch (const std::exception&) {
-        if (services.mode.PresentationMode) FixPresentationExits(data.payload.header);
+        if (services.mode.presentationMode) FixPresentationExits(data.payload.header);
         services.cursor.SetCursorShown(true);
         std::string_view caption = stringsRead ? std::string_view(data.payload.strings.SaverName) : kDefaultTitle;
         services.shell.messageBox(kPayloadFailureMessage, caption, MessageIcon::Error);
         window.requestQuit();
         return false;
     }
-    if (services.mode.PresentationMode) FixPresentationExits(data.payload.header);
+    if (services.mode.presentationMode) FixPresentationExits(data.payload.header);
     return true;
 }
 

@@ -48,18 +48,18 @@ std::vector<int> NewDeck(int n, int old, RandomSource& random) {
 
 void ChooseOnce(SequenceState& state, int n, DisplayOrderKind order, int old, RandomSource& random) {
     if (order == DisplayOrderKind::Sequential) {
-        if (state.GoBackwards) {
+        if (state.goBackwards) {
             // The remainder keeps the dividend's sign, as C++'s does.
-            state.Counter = (state.Counter - 1) % n;
-            if (state.Counter < 0) state.Counter = n - 1;
+            state.counter = (state.counter - 1) % n;
+            if (state.counter < 0) state.counter = n - 1;
         } else {
-            state.Counter = (state.Counter + 1) % n;
+            state.counter = (state.counter + 1) % n;
         }
         return;
     }
-    auto& deck = state.OrderDeck;
+    auto& deck = state.orderDeck;
     if (deck.empty()) deck = NewDeck(n, old, random);
-    state.Counter = deck.back();
+    state.counter = deck.back();
     if (order == DisplayOrderKind::Random) {
         deck.pop_back();
     } else {
@@ -73,17 +73,17 @@ void ChooseOnce(SequenceState& state, int n, DisplayOrderKind order, int old, Ra
 void ChooseNextCounter(SequenceState& state, const SequenceSettings& settings, RandomSource& random,
                        std::string& effect) {
     const int n = settings.itemCount;
-    const int old = state.Counter;
-    state.PreviousCounter = state.Counter;
+    const int old = state.counter;
+    state.previousCounter = state.counter;
     if (n > 0) {
         const DisplayOrderKind order = EffectiveDisplayOrder(settings.displayOrder);
         // Item 0 is shown once, at the start: step past it, in either direction.
         do {
             ChooseOnce(state, n, order, old, random);
-        } while (n > 1 && settings.firstItemOnce && state.Counter <= 0);
+        } while (n > 1 && settings.firstItemOnce && state.counter <= 0);
     }
     if (n <= 1 || (settings.firstItemOnce && n <= 2 && old != 0)) effect.clear();
-    state.GoBackwards = false;
+    state.goBackwards = false;
 }
 
 }  // namespace kestrel

@@ -32,15 +32,15 @@ struct SequenceSettings {
 // The sequencer's state, owned by the show.
 struct SequenceState {
     // The item that the next slide-timer tick shows; -1 before the first choice.
-    int Counter = -1;
-    // Counter as it was when ChooseNextCounter was last entered: the item on screen.
-    int PreviousCounter = 0;
+    int counter = -1;
+    // The counter as it was when ChooseNextCounter was last entered: the item on screen.
+    int previousCounter = 0;
     // Random order: the items still to be dealt this pass, dealt from the
     // back. Shuffle order: the fixed cycle, whose back is taken and which
     // then turns left by one. Only ChooseNextCounter touches it.
-    std::vector<int> OrderDeck;
+    std::vector<int> orderDeck;
     // The next choice steps back by one in sequential order; every choice clears it.
-    bool GoBackwards = false;
+    bool goBackwards = false;
 };
 
 // The item the show starts with when no random choice decides it: item 0
@@ -48,7 +48,7 @@ struct SequenceState {
 // random and shuffle order, or for a show without items.
 std::optional<int> FirstItemWithoutChoice(const SequenceSettings& settings);
 
-// Moves state.Counter to the item that follows. With FirstItemOnce, item 0
+// Moves state.counter to the item that follows. With FirstItemOnce, item 0
 // is never chosen (the show start puts it on screen itself). When at most one
 // item stays in rotation, `effect` (the global effect selection) is emptied
 // for good, so that the item changes to itself without a transition.

@@ -14,12 +14,12 @@ Show::Show(ShowPlatform& platform, ShowModeFlags& mode)
       mode_(mode),
       engine_(platform.runtime.invoker, platform.runtime.clock, platform.runtime.transitionRandom),
       slideTimer_(state_, SlideTimerServices{mode_, engine_, platform.runtime.random, platform.timers.slide}, *this),
-      inputHook_(state_, InputHookServices{mode_, platform.system.screen, platform.system.cursor}, *this),
       presentation_(PresentationContext{platform.displays.bar, platform.timers.slide, platform.timers.barHide, mode_,
-                                        state_.sequence, engine_.running, engine_.stopRequested, engine_.skipRequested,
-                                        platform.system.screen, platform.system.cursor, platform.runtime.clock,
-                                        platform.system.shell, platform.system.files},
+                                        state_.sequence, engine_, platform.system.screen, platform.system.cursor,
+                                        platform.runtime.clock, platform.system.shell, platform.system.files},
                     *this),
+      inputHook_(state_, InputHookServices{mode_, platform.system.screen, platform.system.cursor}, *this,
+                 presentation_),
       gifAnimation_(state_,
                     GifAnimationServices{platform.timers.gif, platform.system.systemColors, platform.runtime.clock}),
       flashItem_(state_,
@@ -44,7 +44,7 @@ Show::Show(ShowPlatform& platform, ShowModeFlags& mode)
                  *this) {
     platform_.timers.slide.setOnTimer([this] { onSlideTimer(); });
     platform_.timers.gif.setOnTimer([this] { gifAnimation_.onTimer(); });
-    platform_.timers.barHide.setOnTimer([this] { presentation_.PresPanelHideTimerTimer(); });
+    platform_.timers.barHide.setOnTimer([this] { presentation_.onPanelHideTimer(); });
 }
 
 Show::~Show() {
@@ -83,15 +83,15 @@ bool Show::readForConfigBox() {
 }
 
 bool Show::playsOwnPlaylist() {
-    if (ConfigBoxView* box = platform_.window.ConfigBox()) return box->PlayMyOwnChecked();
+    if (ConfigBoxView* box = platform_.window.configBox()) return box->playMyOwnChecked();
     return state_.data.extras.UseCustomPlaylist;
 }
 
 void Show::start() {
     try {
-        if (mode_.PreviewActive) {
+        if (mode_.previewActive) {
             previewStart();
-        } else if (mode_.MainSaverActive) {
+        } else if (mode_.mainSaverActive) {
             showStart();
         } else {
             configurationStart();
@@ -102,7 +102,7 @@ void Show::start() {
     } catch (const std::exception& error) {
         platform_.system.shell.messageBox(error.what(), state_.data.title, MessageIcon::Error);
     }
-    platform_.window.RegisterHotKeys();
+    platform_.window.registerHotKeys();
 }
 
 void Show::showStart() {
@@ -111,19 +111,19 @@ void Show::showStart() {
     if (!readData(false)) return;
     MainWindow& window = platform_.window;
     const PayloadHeader& header = state_.data.header();
-    window.SetColor(state_.data.windowColor);
-    if (mode_.PresentationMode) {
+    window.setColor(state_.data.windowColor);
+    if (mode_.presentationMode) {
         // The quit takes effect in the message loop; the show still starts.
-        if (!header.PresentationAllowed) window.RequestQuit();
-        presentation_.PreparePresPanel();
+        if (!header.PresentationAllowed) window.requestQuit();
+        presentation_.preparePanel();
     }
     if (header.FlashControlSize > 0) flashItem_.createStartupControl();
-    window.InstallInputHook();
+    window.installInputHook();
 
     std::vector<Rect> monitors = platform_.system.screen.monitors();
     state_.dualMonitor = monitors.size() > 1 && !header.DisableTwoMonitors;
     if (state_.dualMonitor) {
-        secondForm_ = window.CreateSecondForm(monitors[1]);
+        secondForm_ = window.createSecondForm(monitors[1]);
         state_.secondDisplay = &secondForm_->display();
     }
 
@@ -133,52 +133,52 @@ void Show::showStart() {
 
 void Show::previewStart() {
     state_.firstPicture = true;
-    platform_.window.SetColor(kColorBlack);
+    platform_.window.setColor(kColorBlack);
     showPreviewPicture();
 }
 
 void Show::configurationStart() {
     // The payload and the settings were read when the box was activated.
-    if (ConfigBoxView* box = platform_.window.ConfigBox())
-        box->StartConfiguration(ConfigurationStartAdjustments(state_.data.header()));
+    if (ConfigBoxView* box = platform_.window.configBox())
+        box->startConfiguration(ConfigurationStartAdjustments(state_.data.header()));
 }
 
 void Show::showPreviewPicture() {
     ShowSystem& system = platform_.system;
     std::optional<Bitmap32> picture = kestrel::LoadPreviewImage(
         system.files.ownPath(), GetTempFolder(system.tempFolder), platform_.imaging.pictures, system.files);
-    platform_.window.ShowPreviewPicture(picture ? &*picture : nullptr);
+    platform_.window.showPreviewPicture(picture ? &*picture : nullptr);
 }
 
 void Show::shown() { inputHook_.saveCursorPos(); }
 
-void Show::hidden() { platform_.window.RemoveInputHook(); }
+void Show::hidden() { platform_.window.removeInputHook(); }
 
 void Show::destroyed() {
-    platform_.window.UnregisterHotKeys();
-    textTable_.FreeTextTable();
+    platform_.window.unregisterHotKeys();
+    textTable_.clear();
 }
 
 void Show::suspend() {
-    mode_.ShowSuspended = true;
+    mode_.showSuspended = true;
     platform_.timers.slide.setEnabled(false);
 }
 
 void Show::resume() {
     platform_.timers.slide.setEnabled(true);
-    mode_.ShowSuspended = false;
+    mode_.showSuspended = false;
 }
 
 void Show::onInput(const InputEvent& input) {
     // The hook is in only while a show runs; input that arrives after the
     // window has closed finds nothing to end.
-    if (closed_ || !mode_.MainSaverActive) return;
+    if (closed_ || !mode_.mainSaverActive) return;
     inputHook_.onInput(input);
 }
 
 void Show::onTransitionEnded() {
     slideTimer_.onTransitionEnded();
-    presentation_.TransitionEnded();
+    presentation_.onTransitionEnded();
 }
 
 void Show::stopItem() {
@@ -212,21 +212,21 @@ void Show::prefetchItem(int index) {
 
 void Show::useShownPictureAsWallpaper() { wallpaper_.useShownPictureAsWallpaper(); }
 
-void Show::HideMainForm() {
-    platform_.window.HideWindow();
+void Show::hideMainForm() {
+    platform_.window.hideWindow();
     hidden();
 }
 
 void Show::loadBanner(const ShowData& data) {
-    if (ConfigBoxView* box = platform_.window.ConfigBox()) box->LoadBanner(data);
+    if (ConfigBoxView* box = platform_.window.configBox()) box->loadBanner(data);
 }
 
 void Show::renameControls() {
-    if (ConfigBoxView* box = platform_.window.ConfigBox()) box->RenameControls(textTable_);
+    if (ConfigBoxView* box = platform_.window.configBox()) box->renameControls(textTable_);
 }
 
 void Show::applySettingsToControls(const ShowData& data) {
-    if (ConfigBoxView* box = platform_.window.ConfigBox()) box->ShowSettings(data);
+    if (ConfigBoxView* box = platform_.window.configBox()) box->showSettings(data);
 }
 
 void Show::prepareMelodies(ShowData& data) {
@@ -241,7 +241,7 @@ void Show::prepareMelodies(ShowData& data) {
 }
 
 void Show::playEnterSound(int index) {
-    if (music_ && !mode_.PreviewActive) music_->playEnterSound(index);
+    if (music_ && !mode_.previewActive) music_->playEnterSound(index);
 }
 
 void Show::startTransition(TransitionTarget& target, const Bitmap32& frame, int effectNo, int frameTime, int steps,

@@ -80,52 +80,52 @@ class ConfigBoxView {
 public:
     virtual ~ConfigBoxView() = default;
     // The banner picture of the payload (errors swallowed).
-    virtual void LoadBanner(const ShowData& data) = 0;
-    virtual void RenameControls(const TextTable& texts) = 0;
+    virtual void loadBanner(const ShowData& data) = 0;
+    virtual void renameControls(const TextTable& texts) = 0;
     // The effective settings shown on the controls.
-    virtual void ShowSettings(const ShowData& data) = 0;
+    virtual void showSettings(const ShowData& data) = 0;
     // Shows the box, playlist controls adjusted, and starts the preview.
-    virtual void StartConfiguration(const ConfigBoxAdjustments& adjustments) = 0;
+    virtual void startConfiguration(const ConfigBoxAdjustments& adjustments) = 0;
     // The controls' values back into the header, the strings and the extras,
     // for the one save when the main window closes.
-    virtual void CollectSettings(ShowData& data) = 0;
+    virtual void collectSettings(ShowData& data) = 0;
     // rbPlayMyOwn.
-    virtual bool PlayMyOwnChecked() const = 0;
+    virtual bool playMyOwnChecked() const = 0;
 };
 
 // The real window and the host component, as the logic drives them.
 class MainWindow {
 public:
     virtual ~MainWindow() = default;
-    virtual void SetColor(Color color) = 0;
+    virtual void setColor(Color color) = 0;
     // The window's DPI (96 at a scale of 100 %); the show's pixels are the
     // screen's own.
     virtual int dpi() const = 0;
     // The application title and the window caption.
-    virtual void SetTitle(std::string_view title) = 0;
+    virtual void setTitle(std::string_view title) = 0;
     // Hides the window; the logic runs Show::hidden itself.
-    virtual void HideWindow() = 0;
+    virtual void hideWindow() = 0;
     // Destroys the window once Show::close has run; the message loop ends.
-    virtual void CloseWindow() = 0;
+    virtual void closeWindow() = 0;
     // Posts the quit message: the current handler finishes first.
-    virtual void RequestQuit() = 0;
+    virtual void requestQuit() = 0;
     // The application-wide message hook that feeds Show::onInput.
-    virtual void InstallInputHook() = 0;
-    virtual void RemoveInputHook() = 0;
+    virtual void installInputHook() = 0;
+    virtual void removeInputHook() = 0;
     // PrintScreen (id 1) and Ctrl+Alt+PrintScreen (id 2), held and ignored.
-    virtual void RegisterHotKeys() = 0;
-    virtual void UnregisterHotKeys() = 0;
+    virtual void registerHotKeys() = 0;
+    virtual void unregisterHotKeys() = 0;
     // The preview's picture stretched over the window, or black for none.
-    virtual void ShowPreviewPicture(const Bitmap32* picture) = 0;
+    virtual void showPreviewPicture(const Bitmap32* picture) = 0;
     // The host component: whether it is still there, its password check
     // (true when no password is set or it was given), and its destruction,
     // which restores the system keys and the cursor.
-    virtual bool HasScreenSaverComponent() const = 0;
-    virtual bool VerifyPassword() = 0;
-    virtual void DestroyScreenSaverComponent() = 0;
-    virtual std::unique_ptr<SecondMonitorForm> CreateSecondForm(const Rect& monitor) = 0;
+    virtual bool hasScreenSaverComponent() const = 0;
+    virtual bool verifyPassword() = 0;
+    virtual void destroyScreenSaverComponent() = 0;
+    virtual std::unique_ptr<SecondMonitorForm> createSecondForm(const Rect& monitor) = 0;
     // The configuration box, or nullptr outside the configuration mode.
-    virtual ConfigBoxView* ConfigBox() = 0;
+    virtual ConfigBoxView* configBox() = 0;
 };
 
 // The show's four timers.
@@ -249,7 +249,7 @@ public:
     // The slide timer's tick (its handler; TimerTimer).
     void onSlideTimer() { slideTimer_.onTick(); }
     // The application was minimised.
-    void onMinimized() { presentation_.ApplicationEventsMinimize(); }
+    void onMinimized() { presentation_.onMinimized(); }
 
     // The preview's picture, or black (LoadPreviewImage).
     void showPreviewPicture() override;
@@ -289,22 +289,19 @@ private:
     void prefetchItem(int index) override;
     void animateGif() override { gifAnimation_.animateGif(); }
     void useShownPictureAsWallpaper() override;
-    void ShowPresPanel() override { presentation_.ShowPresPanel(); }
-    Rect PresPanelBounds() const override { return presentation_.PresPanelBounds(); }
-    void ActNextExecute() override { presentation_.ActNextExecute(); }
 
     // The presentation bar.
-    void ChooseNextCounter() override { slideTimer_.ChooseNextCounter(); }
-    void HideMainForm() override;
-    void CloseMainForm() override { closeWindow(); }
+    void chooseNextCounter() override { slideTimer_.ChooseNextCounter(); }
+    void hideMainForm() override;
+    void closeMainForm() override { closeWindow(); }
 
     // The payload read.
-    void setTitle(std::string_view title) override { platform_.window.SetTitle(title); }
+    void setTitle(std::string_view title) override { platform_.window.setTitle(title); }
     void loadBanner(const ShowData& data) override;
     void renameControls() override;
     void applySettingsToControls(const ShowData& data) override;
     void prepareMelodies(ShowData& data) override;
-    void requestQuit() override { platform_.window.RequestQuit(); }
+    void requestQuit() override { platform_.window.requestQuit(); }
 
     // The item loader.
     int dpi() const override { return platform_.window.dpi(); }
@@ -334,8 +331,9 @@ private:
     // loads that item.
     NextPicturePrefetch nextPicture_;
     SlideTimer slideTimer_;
-    InputHook inputHook_;
+    // Made before the input hook, which calls it.
     Presentation presentation_;
+    InputHook inputHook_;
     GifAnimation gifAnimation_;
     FlashItem flashItem_;
     VideoItem videoItem_;

@@ -26,7 +26,7 @@ void Show::finish(bool exitRequested) {
     if (exitRequested && !engine_.running.load()) {
         suspend();
         MainWindow& window = platform_.window;
-        if (window.HasScreenSaverComponent() && !window.VerifyPassword()) exitRequested = false;
+        if (window.hasScreenSaverComponent() && !window.verifyPassword()) exitRequested = false;
         resume();
     }
     if (!exitRequested) return;
@@ -53,7 +53,7 @@ void Show::stopPlayers() {
 
 void Show::closeWindow() {
     close();
-    platform_.window.CloseWindow();
+    platform_.window.closeWindow();
 }
 
 void Show::close() {
@@ -64,18 +64,18 @@ void Show::close() {
 
     engine_.stopRequested = true;
     platform_.timers.slide.setEnabled(false);
-    Guarded([&] { window.HideWindow(); });
+    Guarded([&] { window.hideWindow(); });
     Guarded([&] { hidden(); });
     system.cursor.SetCursorShown(true);
 
     Guarded([&] { system.files.remove(GetTempFolder(system.tempFolder) / std::string(kReservedDataFileName)); });
-    Guarded([&] { window.DestroyScreenSaverComponent(); });
+    Guarded([&] { window.destroyScreenSaverComponent(); });
 
-    if (!mode_.PreviewActive) {
+    if (!mode_.previewActive) {
         Guarded([&] {
             if (music_ && !playsOwnPlaylist()) music_->DeleteCurrentMelodyFile();
         });
-        if (mode_.MainSaverActive) {
+        if (mode_.mainSaverActive) {
             // After the window has gone: the browser may stay open for long.
             ExitLinkServices services{system.shell, system.localMachine, system.files,
                                       system.tempFolder.windowsGeneration()};
@@ -85,17 +85,17 @@ void Show::close() {
         }
     }
 
-    if (mode_.MainSaverActive) {
+    if (mode_.mainSaverActive) {
         Guarded([&] { freeShowObjects(); });
         // With a transition still running its end shows the banner.
-        if (!mode_.PreviewActive && !engine_.running.load()) showExitBanner();
+        if (!mode_.previewActive && !engine_.running.load()) showExitBanner();
     }
 }
 
 void Show::saveSettings() {
     if (!configurationRead_) return;
     ShowData& data = state_.data;
-    if (ConfigBoxView* box = platform_.window.ConfigBox()) box->CollectSettings(data);
+    if (ConfigBoxView* box = platform_.window.configBox()) box->collectSettings(data);
     WriteSettings(platform_.system.currentUser, data.header(), data.payload.strings, data.extras);
 }
 
@@ -126,7 +126,7 @@ void Show::showExitBanner() {
     // refused password may have kept from closing the window: only a closed
     // window shows it. The banner itself shows at most once.
     if (!closed_) return;
-    Guarded([&] { exitBanner_.DisplayExitBanner(mode_.PreviewActive); });
+    Guarded([&] { exitBanner_.DisplayExitBanner(mode_.previewActive); });
 }
 
 }  // namespace kestrel

@@ -39,22 +39,22 @@ void SlideTimer::ChooseNextCounter() {
 }
 
 void SlideTimer::ChoosePreviousCounter() {
-    state_.sequence.Counter = state_.sequence.PreviousCounter;
-    state_.sequence.GoBackwards = true;
+    state_.sequence.counter = state_.sequence.previousCounter;
+    state_.sequence.goBackwards = true;
     ChooseNextCounter();
 }
 
 void SlideTimer::start() {
     PayloadHeader& header = state_.data.header();
-    state_.sequence.Counter = -1;
+    state_.sequence.counter = -1;
     if (header.FirstItemOnce && header.ItemCount > 0) {
-        state_.sequence.Counter = 0;
+        state_.sequence.counter = 0;
     } else {
         ChooseNextCounter();
     }
-    window_.showItem(state_.sequence.Counter, header.DesktopStart);
+    window_.showItem(state_.sequence.counter, header.DesktopStart);
     // A Flash or video first item switches DesktopStart off while loading.
-    // With it still on, the desktop is what shows and Counter keeps naming
+    // With it still on, the desktop is what shows and the counter keeps naming
     // the first item, which the first tick (1 ms away) then shows.
     if (!header.DesktopStart) ChooseNextCounter();
 
@@ -76,14 +76,14 @@ void SlideTimer::start() {
 }
 
 void SlideTimer::prefetchNext() {
-    if (!services_.timer.enabled() || services_.mode.PreviewActive) return;
+    if (!services_.timer.enabled() || services_.mode.previewActive) return;
     if (EffectiveDisplayOrder(state_.data.header().DisplayOrder) != DisplayOrderKind::Sequential) return;
-    window_.prefetchItem(state_.sequence.Counter);
+    window_.prefetchItem(state_.sequence.counter);
 }
 
 bool SlideTimer::mayRunAfterTick() const {
     if (state_.data.header().ItemCount <= 1) return false;
-    if (services_.mode.PreviewActive) return false;
+    if (services_.mode.previewActive) return false;
     if (state_.videoPlaying) return false;
     // The transition's end re-arms the timer, so no tick starts a second
     // transition while one runs.
@@ -98,7 +98,7 @@ void SlideTimer::onTick() {
         return;
     }
     Timer& timer = services_.timer;
-    if (!services_.mode.PreviewActive && window_.decodingAhead(state_.sequence.Counter)) {
+    if (!services_.mode.previewActive && window_.decodingAhead(state_.sequence.counter)) {
         // The main thread does not wait for the decoder: messages (an Escape
         // among them) go on being handled, and the tick comes again shortly.
         timer.setInterval(kDecodeAheadRetry);
@@ -107,10 +107,10 @@ void SlideTimer::onTick() {
     }
     timer.setEnabled(false);
     window_.stopItem();
-    if (services_.mode.PreviewActive) {
+    if (services_.mode.previewActive) {
         window_.showPreviewPicture();
     } else {
-        window_.showItem(state_.sequence.Counter, false);
+        window_.showItem(state_.sequence.counter, false);
     }
     ChooseNextCounter();
     // Read after the load: it sets currentItem, and a Flash item its Duration.

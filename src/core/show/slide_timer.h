@@ -1,6 +1,6 @@
 #pragma once
 // The slide timer: its period for an item, its start values, and its two
-// handlers, onTick (a tick: show the item that Counter names, choose the one
+// handlers, onTick (a tick: show the item the counter names, choose the one
 // after) and onTransitionEnded (the transition to that item has ended).
 //
 // The handlers read the show's state live, because loading an item changes

@@ -38,7 +38,7 @@ void ForEachLine(std::string_view text, Line&& line) {
 
 }  // namespace
 
-void TextTable::LoadTextTable(std::string_view text, std::string_view section) {
+void TextTable::load(std::string_view text, std::string_view section) {
     std::vector<std::string> keys;
     std::vector<std::string> values;
     std::string_view current;
@@ -56,7 +56,7 @@ void TextTable::LoadTextTable(std::string_view text, std::string_view section) {
     loaded_ = true;
 }
 
-std::string TextTable::Translate(std::string_view english) const {
+std::string TextTable::translate(std::string_view english) const {
     if (!loaded_) return std::string(english);
     const std::string key = ReplaceAll(english, kLineBreak, kLineBreakMark);
     for (size_t i = 0; i < keys_.size(); ++i) {
@@ -65,7 +65,7 @@ std::string TextTable::Translate(std::string_view english) const {
     return std::string(english);
 }
 
-void TextTable::FreeTextTable() {
+void TextTable::clear() {
     keys_.clear();
     keys_.shrink_to_fit();
     values_.clear();
@@ -74,7 +74,7 @@ void TextTable::FreeTextTable() {
 }
 
 std::string CaptionText(const TextTable& table, const TranslatedCaption& caption) {
-    return table.Translate(caption.english) + std::string(caption.suffix);
+    return table.translate(caption.english) + std::string(caption.suffix);
 }
 
 }  // namespace kestrel

@@ -27,15 +27,15 @@ public:
     // Replaces the table with the key lines of `section` (compared exactly);
     // with an empty section name, with the key lines of every section and
     // those before the first one.
-    void LoadTextTable(std::string_view text, std::string_view section);
+    void load(std::string_view text, std::string_view section);
 
     // The text to show for `english`: the value of the first key equal to it
     // (with its line breaks written "#13"), "#13" in the value turned into
     // CR LF; `english` itself when no key matches or nothing is loaded.
-    std::string Translate(std::string_view english) const;
+    std::string translate(std::string_view english) const;
 
-    // Drops the table; Translate then returns its input.
-    void FreeTextTable();
+    // Drops the table; translate then returns its input.
+    void clear();
 
     bool loaded() const { return loaded_; }
     size_t size() const { return keys_.size(); }

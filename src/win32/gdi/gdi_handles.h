@@ -1,7 +1,7 @@
 #pragma once
 // Owners of the GDI objects our drawing code makes: a memory DC with a
 // 32-bit top-down DIB section selected into it, and any deletable object
-// (font, brush, region).
+// (font, brush, region), and a window's paint.
 
 #include <windows.h>
 
@@ -63,6 +63,25 @@ public:
 private:
     HDC dc_;
     HGDIOBJ previous_;
+};
+
+// One WM_PAINT's drawing: BeginPaint when made, EndPaint when it goes, so
+// the window's update region is validated on every path.
+class WindowPaint {
+public:
+    explicit WindowPaint(HWND window) : window_(window), dc_(BeginPaint(window, &paint_)) {}
+    WindowPaint(const WindowPaint&) = delete;
+    WindowPaint& operator=(const WindowPaint&) = delete;
+    ~WindowPaint() { EndPaint(window_, &paint_); }
+
+    HDC dc() const { return dc_; }
+    // The part of the window to paint.
+    const RECT& area() const { return paint_.rcPaint; }
+
+private:
+    HWND window_;
+    PAINTSTRUCT paint_{};
+    HDC dc_;
 };
 
 // Copies `bitmap` onto `dc` with its top-left corner at (x, y), one pixel for

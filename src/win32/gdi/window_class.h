@@ -2,7 +2,8 @@
 // The plumbing every window of ours shares: its class, registered once, and
 // the object behind it. CreateWindowEx is given the object as its creation
 // parameter; the window procedure records it in the window's user data when
-// the window is first created and finds it there for every later message.
+// the window is first created and finds it there for every later message,
+// and forgets it as the window goes.
 
 #include <windows.h>
 
@@ -49,5 +50,13 @@ T* WindowObject(HWND window, UINT message, LPARAM lParam) {
 // The window's messages find no object from now on: it is being destroyed,
 // or its object is going first.
 inline void ForgetWindowObject(HWND window) { SetWindowLongPtrW(window, GWLP_USERDATA, 0); }
+
+// The end of every window procedure of ours, for the messages it leaves to
+// the system: the window's object is forgotten as the window goes
+// (WM_NCDESTROY), and the system's default handling runs.
+inline LRESULT DefaultWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCDESTROY) ForgetWindowObject(window);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
 
 }  // namespace kestrel::win32

@@ -100,13 +100,10 @@ LRESULT CALLBACK FirstFrameWindow::WindowProc(HWND window, UINT message, WPARAM 
             }
             break;
         case WM_NCDESTROY:
-            ForgetWindowObject(window);
             if (self) self->window_ = nullptr;
             break;
-        default:
-            break;
     }
-    return DefWindowProcW(window, message, wParam, lParam);
+    return DefaultWindowMessage(window, message, wParam, lParam);
 }
 
 }  // namespace kestrel::win32

@@ -103,12 +103,12 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::createScreenSaver() {
-    screenSaver_ = std::make_unique<TScreenSaver>(ScreenSaverContext{
+    screenSaver_ = std::make_unique<ScreenSaverComponent>(ScreenSaverContext{
         window_, context_.application, windowState_, configPanel_, context_.args, context_.userStore, context_.files});
-    screenSaver_->onMainSaverActive = [this] { flags_.MainSaverActive = true; };
+    screenSaver_->onMainSaverActive = [this] { flags_.mainSaverActive = true; };
     screenSaver_->onPreviewActive = [this] {
-        flags_.PreviewActive = true;
-        flags_.MainSaverActive = true;
+        flags_.previewActive = true;
+        flags_.mainSaverActive = true;
     };
     screenSaver_->onConfigBoxActive = [this] {
         // The box is there before the payload's read hands it the settings.
@@ -122,17 +122,17 @@ void MainWindow::start() {
     createScreenSaver();
     if (context_.mode == RunMode::Presentation) {
         screenSaver_->ActivateMainSaver();
-        flags_.PresentationMode = true;
+        flags_.presentationMode = true;
         services_->cursor().SetCursorShown(false);
     } else {
         screenSaver_->DispatchCommandLine();
-        flags_.PresentationMode = false;
+        flags_.presentationMode = false;
     }
     // No task-bar button in any mode: the application window is a tool window.
     if (context_.application) SetWindowLongPtrW(context_.application, GWL_EXSTYLE, WS_EX_TOOLWINDOW);
     // The show's picture covers the primary screen.
     services_->display().resizeBitmap(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-    if (flags_.MainSaverActive && !flags_.PreviewActive) {
+    if (flags_.mainSaverActive && !flags_.previewActive) {
         RECT client{};
         GetClientRect(window_, &client);
         services_->fitToForm(client.right, client.bottom);
@@ -144,7 +144,7 @@ void MainWindow::start() {
 void MainWindow::showWindow() {
     // The configuration box is a window of its own; the main window stays
     // hidden and closes when the box has.
-    if (!flags_.MainSaverActive) {
+    if (!flags_.mainSaverActive) {
         runConfigurationBox();
         return;
     }
@@ -160,14 +160,14 @@ void MainWindow::showWindow() {
             break;
     }
     // Embedded in another window, the preview shows without taking the focus.
-    if (flags_.PreviewActive && GetParent(window_)) command = SW_SHOWNA;
+    if (flags_.previewActive && GetParent(window_)) command = SW_SHOWNA;
     ShowWindow(window_, command);
     if (command != SW_SHOWNA && command != SW_SHOWMINNOACTIVE) SetForegroundWindow(window_);
     UpdateWindow(window_);
     show_->shown();
 }
 
-ConfigBoxView* MainWindow::ConfigBox() { return configBox_.get(); }
+ConfigBoxView* MainWindow::configBox() { return configBox_.get(); }
 
 ConfigBoxButtons MainWindow::configBoxButtons() {
     return {[this](HWND owner) { ShowAboutWindow(owner, show_->data().payload.strings, show_->textTable()); },
@@ -187,24 +187,24 @@ void MainWindow::onBarAction(PresAction action) {
     Presentation& bar = show_->presentation();
     switch (action) {
         case PresAction::Play:
-            bar.ActPlayExecute();
+            bar.play();
             break;
         case PresAction::Pause:
-            bar.ActPauseExecute();
+            bar.pause();
             break;
         case PresAction::Back:
-            bar.ActBackExecute();
+            bar.back();
             break;
         case PresAction::Next:
-            bar.ActNextExecute();
+            bar.next();
             break;
         case PresAction::Close:
-            bar.ActCloseExecute();
+            bar.close();
             break;
     }
 }
 
-void MainWindow::SetColor(Color color) {
+void MainWindow::setColor(Color color) {
     const Color resolved = ResolveColor(color, ReadSystemColors());
     color_ = static_cast<COLORREF>(resolved & 0x00FFFFFF);
     InvalidateRect(window_, nullptr, FALSE);
@@ -212,32 +212,32 @@ void MainWindow::SetColor(Color color) {
 
 int MainWindow::dpi() const { return WindowDpi(window_); }
 
-void MainWindow::SetTitle(std::string_view title) {
+void MainWindow::setTitle(std::string_view title) {
     title_ = std::string(title);
     const std::wstring caption = AnsiToWide(title_);
     SetWindowTextW(window_, caption.c_str());
     if (context_.application) SetWindowTextW(context_.application, caption.c_str());
 }
 
-void MainWindow::HideWindow() {
+void MainWindow::hideWindow() {
     if (window_) ShowWindow(window_, SW_HIDE);
 }
 
-void MainWindow::CloseWindow() {
+void MainWindow::closeWindow() {
     // The window itself goes when the loop has ended: a transition's end or
     // a tick still on its way finds it there, hidden.
-    HideWindow();
+    hideWindow();
     win32::RequestQuit(kExitOk);
 }
 
-void MainWindow::RequestQuit() {
+void MainWindow::requestQuit() {
     // After the payload's failure message the program ends with a failure
     // code; otherwise (a presentation the payload does not permit) it is an
     // orderly end.
     win32::RequestQuit(services_->shell().payloadFailureShown() ? kExitPayloadFailure : kExitOk);
 }
 
-void MainWindow::InstallInputHook() {
+void MainWindow::installInputHook() {
     context_.loop.setHook([this](const MSG& message) {
         show_->onInput(InputEventFromMessage(message));
         // Every message is dispatched after the hook.
@@ -245,23 +245,23 @@ void MainWindow::InstallInputHook() {
     });
 }
 
-void MainWindow::RemoveInputHook() { context_.loop.clearHook(); }
+void MainWindow::removeInputHook() { context_.loop.clearHook(); }
 
-void MainWindow::RegisterHotKeys() {
+void MainWindow::registerHotKeys() {
     hotKeysRegistered_ = RegisterHotKey(window_, kHotKeyPrintScreen, 0, VK_SNAPSHOT) != FALSE;
     hotKeysRegistered_ =
         (RegisterHotKey(window_, kHotKeyCtrlAltPrintScreen, MOD_CONTROL | MOD_ALT, VK_SNAPSHOT) != FALSE) ||
         hotKeysRegistered_;
 }
 
-void MainWindow::UnregisterHotKeys() {
+void MainWindow::unregisterHotKeys() {
     if (!hotKeysRegistered_ || !window_) return;
     UnregisterHotKey(window_, kHotKeyPrintScreen);
     UnregisterHotKey(window_, kHotKeyCtrlAltPrintScreen);
     hotKeysRegistered_ = false;
 }
 
-void MainWindow::ShowPreviewPicture(const Bitmap32* picture) {
+void MainWindow::showPreviewPicture(const Bitmap32* picture) {
     if (picture && !picture->isEmpty())
         previewPicture_ = picture->clone();
     else
@@ -269,9 +269,9 @@ void MainWindow::ShowPreviewPicture(const Bitmap32* picture) {
     InvalidateRect(window_, nullptr, FALSE);
 }
 
-bool MainWindow::VerifyPassword() { return !screenSaver_ || screenSaver_->VerifyPassword(); }
+bool MainWindow::verifyPassword() { return !screenSaver_ || screenSaver_->VerifyPassword(); }
 
-std::unique_ptr<SecondMonitorForm> MainWindow::CreateSecondForm(const Rect& monitor) {
+std::unique_ptr<SecondMonitorForm> MainWindow::createSecondForm(const Rect& monitor) {
     return std::make_unique<SecondMonitorWindow>(context_.application, monitor, AnsiToWide(title_));
 }
 
@@ -282,7 +282,7 @@ void MainWindow::paint() {
     GetClientRect(window_, &client);
     if (previewPicture_) {
         PaintPicture(dc, client, *previewPicture_);
-    } else if (!flags_.MainSaverActive) {
+    } else if (!flags_.mainSaverActive) {
         FillRect(dc, &client, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     } else {
         HBRUSH brush = CreateSolidBrush(color_);
@@ -335,13 +335,10 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         case WM_NCDESTROY:
-            ForgetWindowObject(window);
             window_ = nullptr;
             break;
-        default:
-            break;
     }
-    return DefWindowProcW(window, message, wParam, lParam);
+    return DefaultWindowMessage(window, message, wParam, lParam);
 }
 
 }  // namespace kestrel::win32

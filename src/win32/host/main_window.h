@@ -1,6 +1,6 @@
 #pragma once
 // The main window on the Windows side. Its creation decides the run mode
-// through TScreenSaver and hands the mode to core's Show, which runs the
+// through ScreenSaverComponent and hands the mode to core's Show, which runs the
 // show, the preview or the configuration start. This class is the
 // real window core drives (kestrel::MainWindow): the title, hiding and
 // closing, the quit request, the input hook in the message loop, the hot
@@ -22,7 +22,7 @@
 #include "show/mode_flags.h"
 #include "show/show.h"
 #include "win32/host/message_loop.h"
-#include "win32/host/screen_saver.h"
+#include "win32/host/screen_saver_component.h"
 #include "win32/host/show_platform_win32.h"
 #include "win32/ui/presentation_bar.h"
 
@@ -75,23 +75,23 @@ public:
     void showWindow();
 
     // kestrel::MainWindow
-    void SetColor(Color color) override;
+    void setColor(Color color) override;
     int dpi() const override;
-    void SetTitle(std::string_view title) override;
-    void HideWindow() override;
-    void CloseWindow() override;
-    void RequestQuit() override;
-    void InstallInputHook() override;
-    void RemoveInputHook() override;
-    void RegisterHotKeys() override;
-    void UnregisterHotKeys() override;
-    void ShowPreviewPicture(const Bitmap32* picture) override;
-    bool HasScreenSaverComponent() const override { return static_cast<bool>(screenSaver_); }
-    bool VerifyPassword() override;
-    void DestroyScreenSaverComponent() override { screenSaver_.reset(); }
-    std::unique_ptr<SecondMonitorForm> CreateSecondForm(const Rect& monitor) override;
+    void setTitle(std::string_view title) override;
+    void hideWindow() override;
+    void closeWindow() override;
+    void requestQuit() override;
+    void installInputHook() override;
+    void removeInputHook() override;
+    void registerHotKeys() override;
+    void unregisterHotKeys() override;
+    void showPreviewPicture(const Bitmap32* picture) override;
+    bool hasScreenSaverComponent() const override { return static_cast<bool>(screenSaver_); }
+    bool verifyPassword() override;
+    void destroyScreenSaverComponent() override { screenSaver_.reset(); }
+    std::unique_ptr<SecondMonitorForm> createSecondForm(const Rect& monitor) override;
     // The configuration box, in the configuration mode only.
-    ConfigBoxView* ConfigBox() override;
+    ConfigBoxView* configBox() override;
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -108,7 +108,7 @@ private:
 
     MainWindowContext context_;
     HWND window_ = nullptr;
-    std::unique_ptr<TScreenSaver> screenSaver_;
+    std::unique_ptr<ScreenSaverComponent> screenSaver_;
     ShowModeFlags flags_;
     FormWindowState windowState_ = FormWindowState::Normal;
     std::string title_;

@@ -108,20 +108,15 @@ LRESULT CALLBACK DisplaySurfaceWindow::WindowProc(HWND window, UINT message, WPA
         case WM_ERASEBKGND:
             return 1;
         case WM_PAINT: {
-            PAINTSTRUCT paint{};
-            HDC dc = BeginPaint(window, &paint);
-            if (self) self->paint(dc, paint.rcPaint);
-            EndPaint(window, &paint);
+            WindowPaint paint(window);
+            if (self) self->paint(paint.dc(), paint.area());
             return 0;
         }
         case WM_NCDESTROY:
             if (self) self->window_ = nullptr;
-            ForgetWindowObject(window);
-            break;
-        default:
             break;
     }
-    return DefWindowProcW(window, message, wParam, lParam);
+    return DefaultWindowMessage(window, message, wParam, lParam);
 }
 
 }  // namespace kestrel::win32

@@ -112,11 +112,11 @@ Bitmap32 LoadBannerImage(const std::filesystem::path& payloadPath, const Payload
     }
 }
 
-void ConfigBoxController::LoadBanner(const ShowData& data) {
+void ConfigBoxController::loadBanner(const ShowData& data) {
     banner_ = LoadBannerImage(data.programFile, data.header());
 }
 
-void ConfigBoxController::StartConfiguration(const ConfigBoxAdjustments&) {
+void ConfigBoxController::startConfiguration(const ConfigBoxAdjustments&) {
     // The box's layout makes the same adjustments from the same header.
     if (!settings_ || box_) return;
     static const TextTable noTexts;
@@ -126,11 +126,11 @@ void ConfigBoxController::StartConfiguration(const ConfigBoxAdjustments&) {
     box_->show();
 }
 
-void ConfigBoxController::CollectSettings(ShowData& data) {
+void ConfigBoxController::collectSettings(ShowData& data) {
     if (box_) StoreConfigBoxState(box_->collect(), data.header(), data.payload.strings, data.extras);
 }
 
-bool ConfigBoxController::PlayMyOwnChecked() const {
+bool ConfigBoxController::playMyOwnChecked() const {
     return box_ ? box_->ownPlaylistChecked() : settings_ && settings_->extras.UseCustomPlaylist;
 }
 

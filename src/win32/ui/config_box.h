@@ -192,17 +192,17 @@ public:
     ConfigBoxController(Screen& screen, ConfigBoxButtons buttons) : screen_(screen), buttons_(std::move(buttons)) {}
 
     // The payload's read: the banner, the texts, the effective settings.
-    void LoadBanner(const ShowData& data) override;
-    void RenameControls(const TextTable& texts) override { texts_ = &texts; }
-    void ShowSettings(const ShowData& data) override { settings_ = &data; }
+    void loadBanner(const ShowData& data) override;
+    void renameControls(const TextTable& texts) override { texts_ = &texts; }
+    void showSettings(const ShowData& data) override { settings_ = &data; }
     // Makes the box from what the read handed over and shows it. Without
     // settings (the read failed) there is no box. Throws
     // std::runtime_error when the window cannot be created.
-    void StartConfiguration(const ConfigBoxAdjustments& adjustments) override;
+    void startConfiguration(const ConfigBoxAdjustments& adjustments) override;
     // The values the box closed with (or shows, while open) into the
     // settings; nothing without a box.
-    void CollectSettings(ShowData& data) override;
-    bool PlayMyOwnChecked() const override;
+    void collectSettings(ShowData& data) override;
+    bool playMyOwnChecked() const override;
 
     // Serves the box's messages until it closes; at once without a box.
     void run();

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "win32/gdi/gdi_handles.h"
 #include "win32/gdi/window_class.h"
 
 namespace kestrel::win32 {
@@ -229,12 +230,10 @@ LRESULT CALLBACK PresentationBarWindow::PanelProc(HWND window, UINT message, WPA
     auto* self = WindowObject<PresentationBarWindow>(window, message, lParam);
     switch (message) {
         case WM_PAINT: {
-            PAINTSTRUCT paint{};
-            HDC dc = BeginPaint(window, &paint);
+            WindowPaint paint(window);
             RECT client{};
             GetClientRect(window, &client);
-            DrawEdge(dc, &client, BDR_RAISEDINNER, BF_RECT);
-            EndPaint(window, &paint);
+            DrawEdge(paint.dc(), &client, BDR_RAISEDINNER, BF_RECT);
             return 0;
         }
         case WM_DRAWITEM:
@@ -258,13 +257,8 @@ LRESULT CALLBACK PresentationBarWindow::PanelProc(HWND window, UINT message, WPA
         case WM_WINDOWPOSCHANGED:
             if (self && (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_SHOWWINDOW)) self->addHints();
             break;
-        case WM_NCDESTROY:
-            ForgetWindowObject(window);
-            break;
-        default:
-            break;
     }
-    return DefWindowProcW(window, message, wParam, lParam);
+    return DefaultWindowMessage(window, message, wParam, lParam);
 }
 
 }  // namespace kestrel::win32

@@ -1,4 +1,4 @@
-#include "win32/host/screen_saver.h"
+#include "win32/host/screen_saver_component.h"
 
 #include <memory>
 
@@ -62,11 +62,11 @@ BOOL CALLBACK ScaleChild(HWND child, LPARAM param) {
 
 }  // namespace
 
-TScreenSaver::TScreenSaver(ScreenSaverContext context) : context_(std::move(context)) {
+ScreenSaverComponent::ScreenSaverComponent(ScreenSaverContext context) : context_(std::move(context)) {
     if (context_.configPanel) ShowWindow(context_.configPanel, SW_HIDE);
 }
 
-TScreenSaver::~TScreenSaver() {
+ScreenSaverComponent::~ScreenSaverComponent() {
     UnhookWindow();
     if (SwitchLetter() == "C") {
         if (HWND display = DisplayPropertiesWindow()) EnableWindow(display, TRUE);
@@ -75,26 +75,26 @@ TScreenSaver::~TScreenSaver() {
     ShowCursor(TRUE);
 }
 
-std::string TScreenSaver::SwitchLetter() const { return kestrel::SwitchLetter(context_.args); }
+std::string ScreenSaverComponent::SwitchLetter() const { return kestrel::SwitchLetter(context_.args); }
 
-void TScreenSaver::HideApplicationWindow() {
+void ScreenSaverComponent::HideApplicationWindow() {
     // The application window is ours; looking it up by its caption could
     // find another program's window of the same title.
     if (context_.application) ShowWindow(context_.application, SW_HIDE);
 }
 
-void TScreenSaver::SetScreenSaverRunning(bool running) {
+void ScreenSaverComponent::SetScreenSaverRunning(bool running) {
     BOOL previous = FALSE;
     SystemParametersInfoW(SPI_SETSCREENSAVERRUNNING, running ? 1 : 0, &previous, 0);
 }
 
-std::wstring TScreenSaver::SystemLibraryPath(const wchar_t* name) const {
+std::wstring ScreenSaverComponent::SystemLibraryPath(const wchar_t* name) const {
     const std::filesystem::path folder = context_.files.systemFolder();
     if (folder.empty()) return {};
     return (folder / name).wstring();
 }
 
-void TScreenSaver::DispatchCommandLine() {
+void ScreenSaverComponent::DispatchCommandLine() {
     const std::string letter = SwitchLetter();
     if (letter == "P")
         ActivatePreview();
@@ -106,7 +106,7 @@ void TScreenSaver::DispatchCommandLine() {
         ActivateConfigBox();
 }
 
-void TScreenSaver::ActivatePreview() {
+void ScreenSaverComponent::ActivatePreview() {
     HideApplicationWindow();
     if (context_.application) SetWindowLongPtrW(context_.application, GWL_EXSTYLE, WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
     const std::optional<int32_t> handle = PreviewParentHandle(context_.args);
@@ -134,7 +134,7 @@ void TScreenSaver::ActivatePreview() {
     if (onPreviewActive) onPreviewActive();
 }
 
-void TScreenSaver::ActivateMainSaver() {
+void ScreenSaverComponent::ActivateMainSaver() {
     HideApplicationWindow();
     SetScreenSaverRunning(true);
     ShowCursor(FALSE);
@@ -158,7 +158,7 @@ void TScreenSaver::ActivateMainSaver() {
     if (onMainSaverActive) onMainSaverActive();
 }
 
-void TScreenSaver::ActivateConfigBox() {
+void ScreenSaverComponent::ActivateConfigBox() {
     HWND form = context_.form;
     if (HWND panel = context_.configPanel) {
         RECT panelRect{};
@@ -194,7 +194,7 @@ void TScreenSaver::ActivateConfigBox() {
     if (onConfigBoxActive) onConfigBoxActive();
 }
 
-void TScreenSaver::ActivatePasswordSet() {
+void ScreenSaverComponent::ActivatePasswordSet() {
     HideApplicationWindow();
     context_.windowState = FormWindowState::Minimized;
     if (context_.application) SetWindowLongPtrW(context_.application, GWL_EXSTYLE, WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
@@ -207,7 +207,7 @@ void TScreenSaver::ActivatePasswordSet() {
     RequestQuit(0);
 }
 
-bool TScreenSaver::VerifyPassword() {
+bool ScreenSaverComponent::VerifyPassword() {
     HWND foreground = GetForegroundWindow();
     ShowCursor(TRUE);
     if (SwitchLetter() != "S") return true;
@@ -232,12 +232,12 @@ bool TScreenSaver::VerifyPassword() {
 // The hook replaces the window's procedure and passes on everything but the
 // one command it refuses. (The common controls' subclassing would do the
 // same, but its library is not otherwise needed before the first picture.)
-void TScreenSaver::HookWindow() {
+void ScreenSaverComponent::HookWindow() {
     if (hooked_ || !context_.form) return;
     if (!SetPropW(context_.form, kHookProperty, this)) return;
     SetLastError(0);
     const LONG_PTR previous =
-        SetWindowLongPtrW(context_.form, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TScreenSaver::HookProc));
+        SetWindowLongPtrW(context_.form, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ScreenSaverComponent::HookProc));
     if (previous == 0 && GetLastError() != 0) {
         RemovePropW(context_.form, kHookProperty);
         return;
@@ -247,11 +247,11 @@ void TScreenSaver::HookWindow() {
     hooked_ = true;
 }
 
-void TScreenSaver::UnhookWindow() {
+void ScreenSaverComponent::UnhookWindow() {
     if (!hooked_) return;
     // Put back only over our own procedure: whoever replaced it since keeps
     // calling ours, which then passes everything on to the form's.
-    if (GetWindowLongPtrW(context_.form, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&TScreenSaver::HookProc)) {
+    if (GetWindowLongPtrW(context_.form, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&ScreenSaverComponent::HookProc)) {
         SetWindowLongPtrW(context_.form, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousProc_));
         RemovePropW(context_.form, kFormProcProperty);
     }
@@ -259,8 +259,8 @@ void TScreenSaver::UnhookWindow() {
     hooked_ = false;
 }
 
-LRESULT CALLBACK TScreenSaver::HookProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (auto* self = static_cast<TScreenSaver*>(GetPropW(window, kHookProperty)))
+LRESULT CALLBACK ScreenSaverComponent::HookProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (auto* self = static_cast<ScreenSaverComponent*>(GetPropW(window, kHookProperty)))
         return self->HookedWndProc(window, message, wParam, lParam);
     // Unhooked under another procedure: only a go-between now.
     const auto formProc = reinterpret_cast<WNDPROC>(GetPropW(window, kFormProcProperty));
@@ -269,7 +269,7 @@ LRESULT CALLBACK TScreenSaver::HookProc(HWND window, UINT message, WPARAM wParam
     return CallWindowProcW(formProc, window, message, wParam, lParam);
 }
 
-LRESULT TScreenSaver::HookedWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT ScreenSaverComponent::HookedWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     // The system asks the foreground window before it starts the screen
     // saver; refusing keeps it from starting another one over this show.
     // Only the exact command: other values with the same high bits pass.

@@ -1,5 +1,5 @@
 #pragma once
-// TScreenSaver: the component of the main window that speaks the Windows
+// The main window's screen-saver component: it speaks the Windows
 // screen-saver protocol. It reads the command line, chooses the mode and does
 // each mode's window work: embedding the window into the host window of /p,
 // hiding the task-bar button, the cursor and the system keys for /s, showing
@@ -36,13 +36,13 @@ struct ScreenSaverContext {
     Files& files;                       // the system folder
 };
 
-class TScreenSaver {
+class ScreenSaverComponent {
 public:
     // Hides the configuration panel until the configuration mode shows it.
-    explicit TScreenSaver(ScreenSaverContext context);
-    ~TScreenSaver();
-    TScreenSaver(const TScreenSaver&) = delete;
-    TScreenSaver& operator=(const TScreenSaver&) = delete;
+    explicit ScreenSaverComponent(ScreenSaverContext context);
+    ~ScreenSaverComponent();
+    ScreenSaverComponent(const ScreenSaverComponent&) = delete;
+    ScreenSaverComponent& operator=(const ScreenSaverComponent&) = delete;
 
     // Runs the mode the command line's switch names: /p the preview, /s the
     // screen saver, /a the password change, anything else the configuration.
