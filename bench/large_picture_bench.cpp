@@ -292,7 +292,7 @@ struct Slides {
 
     class NoDesktop : public DesktopCapture {
     public:
-        void CaptureDesktop(Bitmap32&) override {}
+        void captureDesktop(Bitmap32&) override {}
     };
 
     PhotoShow& show;

@@ -183,7 +183,7 @@ ShowFile& TheShow() {
 
 class BlackDesktop : public DesktopCapture {
 public:
-    void CaptureDesktop(Bitmap32& canvas) override { canvas.clear(MakePixel(0, 0, 0)); }
+    void captureDesktop(Bitmap32& canvas) override { canvas.clear(MakePixel(0, 0, 0)); }
 };
 
 // The main window's display: its bitmap, and the window's pixels that a
@@ -229,7 +229,7 @@ public:
     void prepareMelodies(ShowData& data) override {
         music = std::make_unique<Music>(MusicSources::From(data.payload, data.programFile, data.ownPlaylist),
                                         MusicSettings::From(data.header()), random_, temp_, sndPlay, enterSndPlay);
-        music->PrepareMelodies();
+        music->prepareMelodies();
     }
     void requestQuit() override { ++quits; }
 

@@ -123,7 +123,7 @@ private:
 
 class FixedRandom : public RandomSource {
 public:
-    int Random(int n) override { return n <= 0 ? 0 : static_cast<int>((state_ = state_ * 1103515245u + 12345u) % n); }
+    int next(int n) override { return n <= 0 ? 0 : static_cast<int>((state_ = state_ * 1103515245u + 12345u) % n); }
 
 private:
     uint32_t state_ = 1;

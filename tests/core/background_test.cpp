@@ -304,7 +304,7 @@ TEST(PaintGradientTest, EmptyRectPaintsNothing) {
 
 class FixedDesktop : public DesktopCapture {
 public:
-    void CaptureDesktop(Bitmap32& canvas) override {
+    void captureDesktop(Bitmap32& canvas) override {
         ++captures;
         for (int y = 0; y < std::min(canvas.height(), 2); ++y)
             for (int x = 0; x < std::min(canvas.width(), 3); ++x) canvas.at(x, y) = kDesktop;

@@ -92,8 +92,8 @@ protected:
 
     std::unique_ptr<Music> Start(MusicSources sources, MusicSettings settings) {
         auto music = std::make_unique<Music>(std::move(sources), settings, random, host, sndPlay, enterSndPlay);
-        music->PrepareMelodies();
-        music->StartMusic();
+        music->prepareMelodies();
+        music->startMusic();
         return music;
     }
 
@@ -157,8 +157,8 @@ TEST_F(MusicTest, OrderRules) {
         for (const auto& play : sndPlay.plays) EXPECT_TRUE(play.notify);
 
         // Whatever the playlist's state, the end of the show leaves no melody file behind.
-        music->StopMusic();
-        music->DeleteCurrentMelodyFile();
+        music->stopMusic();
+        music->deleteCurrentMelodyFile();
         EXPECT_EQ(Names(temp), std::vector<std::string>{});
     }
 }
@@ -174,7 +174,7 @@ TEST_F(MusicTest, OnlyAMelodyThatPlayedToItsEndMovesOn) {
 
         sndPlay.deliver(NotifyResult::Successful);
         EXPECT_EQ(sndPlay.playedContents(), (std::vector<std::string>{"m0", "m1"}));
-        music->StopMusic();
+        music->stopMusic();
     }
 }
 
@@ -188,7 +188,7 @@ TEST_F(MusicTest, BuiltInMelodyFilesAreDeletedAtTheirEndAndAtTheShowsEnd) {
     EXPECT_EQ(sndPlay.commands, (std::vector<std::string>{"close", "file SSSND.wav", "open", "play notify", "close",
                                                           "close", "file SSSND.mid", "open", "play notify"}));
 
-    music->StopMusic();
+    music->stopMusic();
     EXPECT_EQ(Names(temp), std::vector<std::string>{});
     EXPECT_FALSE(sndPlay.isOpen());
 
@@ -203,7 +203,7 @@ TEST_F(MusicTest, BuiltInMelodyFilesAreDeletedAtTheirEndAndAtTheShowsEnd) {
 
 TEST_F(MusicTest, TheCloseHandlerDeletesTheCurrentMelodysFile) {
     auto music = Start(Sources(), Settings(true));
-    music->DeleteCurrentMelodyFile();
+    music->deleteCurrentMelodyFile();
     EXPECT_EQ(Names(temp), std::vector<std::string>{});
 }
 
@@ -217,8 +217,8 @@ TEST_F(MusicTest, OwnPlaylistPlaysFilesWhereTheyAreAndKeepsThem) {
     EXPECT_EQ(sndPlay.playedContents(), (std::vector<std::string>{"own a", "own b", "own a"}));
     EXPECT_EQ(sndPlay.fileName(), a);
 
-    music->StopMusic();
-    music->DeleteCurrentMelodyFile();
+    music->stopMusic();
+    music->deleteCurrentMelodyFile();
     EXPECT_TRUE(fs::exists(a));
     EXPECT_TRUE(fs::exists(b));
     EXPECT_EQ(Names(temp), std::vector<std::string>{"SSSND.wav"});
@@ -256,7 +256,7 @@ TEST_F(MusicTest, AnOwnPlaylistFileTheDeviceRefusesStopsTheMusicQuietly) {
         auto music = Start(Sources(kMelodies, std::vector<fs::path>{a, b}), Settings(true));
         EXPECT_TRUE(sndPlay.plays.empty());
         // Called directly, the error reaches the caller.
-        EXPECT_THROW(music->LoadMelody(0), MediaError);
+        EXPECT_THROW(music->loadMelody(0), MediaError);
     }
     {
         // After a melody's end.
@@ -291,8 +291,8 @@ TEST_F(MusicTest, DamagedMembersPlayNothing) {
         for (auto& melody : unsafeSources.melodies) melody.Ext = ext;
         auto unsafe = Start(std::move(unsafeSources), Settings(true));
         EXPECT_TRUE(sndPlay.plays.empty());
-        unsafe->StopMusic();
-        unsafe->DeleteCurrentMelodyFile();
+        unsafe->stopMusic();
+        unsafe->deleteCurrentMelodyFile();
     }
     EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"show.scr", "temp"}));
 }
@@ -318,7 +318,7 @@ TEST_F(MusicTest, EnterSoundsPlayOnceBesideTheMusic) {
     PlayOn(1);
     EXPECT_EQ(sndPlay.playedContents(), (std::vector<std::string>{"m0", "m1", "m2"}));
 
-    music->StopMusic();
+    music->stopMusic();
     EXPECT_FALSE(enterSndPlay.isOpen());
     EXPECT_EQ(Names(temp), std::vector<std::string>{});
 }

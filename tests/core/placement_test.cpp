@@ -73,7 +73,7 @@ TEST(PictureRect, EveryModeOnAnEightHundredBySixHundredScreen) {
         {kSizeUnchangedRandom, 1000, 500, {199, 99}, {-199, 99, 801, 599}},
         {kSizeUnchangedRandom, 1000, 500, {0, 0}, {0, 0, 1000, 500}},
         {kSizeReduceRandom, 200, 100, {7, 9}, {7, 9, 207, 109}},
-        // Too big in mode 5: fitted to (0, 100, 800, 500), then top := Random(200).
+        // Too big in mode 5: fitted to (0, 100, 800, 500), then top := next(200).
         {kSizeReduceRandom, 1000, 500, {33}, {0, 33, 800, 433}},
         // Mode 7 and -5: fit, then a random place in the free band.
         {7, 300, 400, {0}, {0, 0, 450, 600}},
@@ -105,7 +105,7 @@ TEST(PictureRect, RandomRangesFollowTheFreeSpace) {
     EXPECT_EQ(random.asked, (std::vector<int>{200, 100}));  // x in (-200, 0], y in [0, 100)
     ScriptedRandom fit;
     PictureRect(9, 800, 600, 300, 400, fit);
-    EXPECT_EQ(fit.asked, (std::vector<int>{350}));  // left 175 → Random(350); top 0 → not drawn
+    EXPECT_EQ(fit.asked, (std::vector<int>{350}));  // left 175 → next(350); top 0 → not drawn
 }
 
 TEST(PictureRect, EmptyPicture) {

@@ -27,7 +27,7 @@ using testing::VirtualTimers;
 class SeededRandom : public RandomSource {
 public:
     explicit SeededRandom(unsigned seed) : engine_(seed) {}
-    int Random(int n) override {
+    int next(int n) override {
         if (n <= 0) return 0;
         return std::uniform_int_distribution<int>(0, n - 1)(engine_);
     }
@@ -581,7 +581,7 @@ TEST_F(SlideShow, BackNamesTheItemBeforeTheOneOnScreen) {
     effect.clear();
     slides.start();       // item 0 on screen, counter 1
     clock.advance(5000);  // item 1 on screen, counter 2
-    slides.ChoosePreviousCounter();
+    slides.choosePreviousCounter();
     EXPECT_EQ(sequence.counter, 0);
     timer.setInterval(kAdvanceAtOnce);
     clock.advance(1);

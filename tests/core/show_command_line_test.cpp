@@ -20,7 +20,7 @@ TEST(SwitchLetterTest, KeepsOnlyTheLetterAfterTheSwitchCharacter) {
         {{"c"}, ""},   {{""}, ""},    {{}, ""},        {{"/é"}, "\xC3"},   {{"/1"}, "1"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(SwitchLetter(c.args), c.letter) << (c.args.empty() ? "(none)" : c.args[0]);
+        EXPECT_EQ(switchLetter(c.args), c.letter) << (c.args.empty() ? "(none)" : c.args[0]);
     }
 }
 

@@ -92,7 +92,7 @@ TEST_F(ExitBannerTest, ExtractsThePictureCentresItAndLeavesTheFile) {
     screen.monitorList = {Rect::FromSize(1024, 768)};
     WriteProgram(true);
     ExitBanner banner = Banner();
-    banner.DisplayExitBanner(false);
+    banner.displayExitBanner(false);
 
     ASSERT_EQ(window.shown.size(), 1u);
     EXPECT_EQ(window.shown[0].width, 800);
@@ -109,20 +109,20 @@ TEST_F(ExitBannerTest, ExtractsThePictureCentresItAndLeavesTheFile) {
 TEST_F(ExitBannerTest, ShownOncePerProcessAndNeverInThePreview) {
     WriteProgram(true);
     ExitBanner banner = Banner();
-    banner.DisplayExitBanner(true);
+    banner.displayExitBanner(true);
     EXPECT_TRUE(window.shown.empty());
     EXPECT_FALSE(banner.created());
 
     // The show's close and the end of its last transition both ask.
-    banner.DisplayExitBanner(false);
-    banner.DisplayExitBanner(false);
+    banner.displayExitBanner(false);
+    banner.displayExitBanner(false);
     EXPECT_EQ(window.shown.size(), 1u);
 }
 
 TEST_F(ExitBannerTest, NoBannerInThePayloadShowsNoWindowAndWritesNoFile) {
     WriteProgram(false);
     ExitBanner banner = Banner();
-    banner.DisplayExitBanner(false);
+    banner.displayExitBanner(false);
     EXPECT_TRUE(window.shown.empty());
     EXPECT_FALSE(banner.created());
     EXPECT_TRUE(fs::is_empty(temp));
@@ -154,7 +154,7 @@ TEST_F(ExitBannerTest, AClickOnThePictureOpensOnlyAnAddressTheShellMayOpen) {
         window.closeBy = c.closeBy;
         shell.opened.clear();
         ExitBanner banner = Banner();
-        banner.DisplayExitBanner(false);
+        banner.displayExitBanner(false);
         ASSERT_EQ(window.shown.size(), 1u);
         EXPECT_EQ(window.shown[0].handCursor, c.handCursor);
         if (c.opens) {
@@ -171,16 +171,16 @@ TEST_F(ExitBannerTest, ADamagedPictureOrAFailingWindowEndsQuietlyAndCountsAsShow
     WriteProgram(true);
     pictures.reject = true;
     ExitBanner damaged = Banner();
-    EXPECT_NO_THROW(damaged.DisplayExitBanner(false));
+    EXPECT_NO_THROW(damaged.displayExitBanner(false));
     EXPECT_TRUE(window.shown.empty());
     EXPECT_TRUE(damaged.created());
     pictures.reject = false;
-    damaged.DisplayExitBanner(false);
+    damaged.displayExitBanner(false);
     EXPECT_TRUE(window.shown.empty());
 
     window.fail = true;
     ExitBanner failing = Banner();
-    EXPECT_NO_THROW(failing.DisplayExitBanner(false));
+    EXPECT_NO_THROW(failing.displayExitBanner(false));
     EXPECT_EQ(window.shown.size(), 1u);
     EXPECT_TRUE(shell.opened.empty());
 }
@@ -188,7 +188,7 @@ TEST_F(ExitBannerTest, ADamagedPictureOrAFailingWindowEndsQuietlyAndCountsAsShow
 TEST_F(ExitBannerTest, AnExtensionThatCannotBeAFileNameIsADamagedMember) {
     WriteProgram(true, "..\\x");
     ExitBanner banner = Banner();
-    EXPECT_NO_THROW(banner.DisplayExitBanner(false));
+    EXPECT_NO_THROW(banner.displayExitBanner(false));
     EXPECT_TRUE(window.shown.empty());
     EXPECT_TRUE(pictures.loads.empty());
     EXPECT_TRUE(fs::is_empty(dir.path() / "temp"));
@@ -199,7 +199,7 @@ TEST_F(ExitBannerTest, AMissingProgramFileShowsNothing) {
     WriteProgram(true);
     fs::remove(files.own);
     ExitBanner banner = Banner();
-    EXPECT_NO_THROW(banner.DisplayExitBanner(false));
+    EXPECT_NO_THROW(banner.displayExitBanner(false));
     EXPECT_TRUE(window.shown.empty());
 }
 

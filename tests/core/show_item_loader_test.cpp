@@ -46,7 +46,7 @@ constexpr Pixel32 kDesktop = MakePixel(90, 90, 90);
 
 class FixedDesktop : public DesktopCapture {
 public:
-    void CaptureDesktop(Bitmap32& canvas) override { canvas.clear(kDesktop); }
+    void captureDesktop(Bitmap32& canvas) override { canvas.clear(kDesktop); }
 };
 
 // The still-picture fake, which also hands out frames for a ".gif".

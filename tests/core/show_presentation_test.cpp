@@ -83,7 +83,7 @@ public:
     void animateGif() override {}
     void showExitBanner() override {}
 
-    void chooseNextCounter() override { slides->ChooseNextCounter(); }
+    void chooseNextCounter() override { slides->chooseNextCounter(); }
     void hideMainForm() override { calls.push_back("hide, opened " + std::to_string(shell_.opened.size())); }
     void closeMainForm() override { calls.push_back("close, opened " + std::to_string(shell_.opened.size())); }
 

@@ -109,7 +109,7 @@ TEST(ShowSoak, TenThousandRandomStepsKeepTheShowWhole) {
             p.window.component = true;
             p.window.hook = false;
             p.screen.displayCount = 0;
-            p.cursor.SetCursorShown(false);  // as the host component leaves it
+            p.cursor.setCursorShown(false);  // as the host component leaves it
             w = &rig.StartShow();
         }
     }

@@ -63,7 +63,7 @@ bool EveryPixelInPlace(const Bitmap32& screen, const Bitmap32& oldPicture, const
 class ListRandom : public RandomSource {
 public:
     explicit ListRandom(const std::vector<int>& answers) : answers_(answers.begin(), answers.end()) {}
-    int Random(int n) override {
+    int next(int n) override {
         asked.push_back(n);
         if (n <= 0) return 0;
         if (answers_.empty()) return n - 1;

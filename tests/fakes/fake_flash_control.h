@@ -48,27 +48,27 @@ public:
     bool enabled() const override { return s_->enabled; }
     void setEnabled(bool enabled) override { s_->enabled = enabled; }
 
-    std::filesystem::path Movie() const override { return s_->movie; }
+    std::filesystem::path movie() const override { return s_->movie; }
     void setMovie(const std::filesystem::path& movie) override {
         s_->calls.push_back("movie " + movie.filename().string());
         s_->movie = movie;
     }
-    bool Playing() const override { return s_->playing; }
+    bool playing() const override { return s_->playing; }
     void setPlaying(bool playing) override { s_->playing = playing; }
-    bool Menu() const override { return s_->menu; }
+    bool menu() const override { return s_->menu; }
     void setMenu(bool menu) override { s_->menu = menu; }
 
-    void Play() override {
+    void play() override {
         s_->calls.push_back("Play");
         s_->running = true;
         s_->playing = true;
         s_->startedAt = clock_ ? clock_->tickCount() : 0;
     }
-    void Stop() override {
+    void stop() override {
         s_->calls.push_back("Stop");
         s_->running = false;
     }
-    bool IsPlaying() override {
+    bool isPlaying() override {
         if (s_->isPlayingFails) throw FlashError("the control gave no answer");
         if (s_->running && clock_ && runsFor_ && clock_->tickCount() - s_->startedAt >= *runsFor_) s_->running = false;
         return s_->running;

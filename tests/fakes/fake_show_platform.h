@@ -48,9 +48,9 @@ namespace kestrel::testing {
 class TestRandom : public ScriptedRandom {
 public:
     void seed(uint32_t value) { engine_.emplace(value); }
-    int Random(int n) override {
+    int next(int n) override {
         noteCaller();
-        if (!engine_) return ScriptedRandom::Random(n);
+        if (!engine_) return ScriptedRandom::next(n);
         if (n <= 0) return 0;
         return std::uniform_int_distribution<int>(0, n - 1)(*engine_);
     }
@@ -111,7 +111,7 @@ inline void WriteBrowser(const std::string& path) {
 // A desktop of one colour.
 class FakeDesktopCapture : public DesktopCapture {
 public:
-    void CaptureDesktop(Bitmap32& canvas) override {
+    void captureDesktop(Bitmap32& canvas) override {
         ++captures;
         canvas.clear(color);
     }

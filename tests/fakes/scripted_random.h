@@ -17,7 +17,7 @@ public:
     // The answer to the next call; each answer must lie in [0, n), and calls
     // with n <= 0 return 0 without using an answer. Without a script every
     // call answers n - 1, the largest value allowed.
-    int Random(int n) override {
+    int next(int n) override {
         asked.push_back(n);
         if (n <= 0) return 0;
         if (answers_.empty()) return n - 1;

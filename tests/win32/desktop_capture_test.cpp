@@ -56,7 +56,7 @@ TEST(WinDesktopCapture, CopiesTheScreenOpaqueAndLeavesTheRestOfTheCanvas) {
     for (;;) {
         PumpMessages();
         canvas.clear(kSentinel);
-        capture.CaptureDesktop(canvas);
+        capture.captureDesktop(canvas);
         if (canvas.at(10, 10) == MakePixel(255, 0, 0) || std::chrono::steady_clock::now() > deadline) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -72,11 +72,11 @@ TEST(WinDesktopCapture, CopiesTheScreenOpaqueAndLeavesTheRestOfTheCanvas) {
 TEST(WinDesktopCapture, ASmallerCanvasTakesTheScreensTopLeftCorner) {
     Bitmap32 canvas(5, 4);
     canvas.clear(kSentinel);
-    WinDesktopCapture().CaptureDesktop(canvas);
+    WinDesktopCapture().captureDesktop(canvas);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 5; ++x) EXPECT_EQ(PixelA(canvas.at(x, y)), 255);
     Bitmap32 empty;
-    WinDesktopCapture().CaptureDesktop(empty);  // nothing to copy into, nothing breaks
+    WinDesktopCapture().captureDesktop(empty);  // nothing to copy into, nothing breaks
 }
 
 }  // namespace

@@ -92,27 +92,27 @@ TEST_F(FlashHostTest, TheControlFillsThePanelAndItsMovieStopsByItself) {
     const fs::path movie = dir / "movie.swf";
     WriteText(movie, "300");
     host.setMovie(movie);
-    EXPECT_EQ(host.Movie(), movie);
-    host.Play();
-    EXPECT_TRUE(host.IsPlaying());
-    EXPECT_TRUE(host.Playing());
-    EXPECT_TRUE(PumpUntil([&] { return !host.IsPlaying(); }, std::chrono::seconds(20)))
+    EXPECT_EQ(host.movie(), movie);
+    host.play();
+    EXPECT_TRUE(host.isPlaying());
+    EXPECT_TRUE(host.playing());
+    EXPECT_TRUE(PumpUntil([&] { return !host.isPlaying(); }, std::chrono::seconds(20)))
         << "the movie did not stop by itself";
-    EXPECT_FALSE(host.Playing());
+    EXPECT_FALSE(host.playing());
 
     // Stop and the Playing property, as the end of an item uses them.
-    host.Play();
-    ASSERT_TRUE(host.IsPlaying());
-    host.Stop();
-    EXPECT_FALSE(host.IsPlaying());
+    host.play();
+    ASSERT_TRUE(host.isPlaying());
+    host.stop();
+    EXPECT_FALSE(host.isPlaying());
     host.setPlaying(true);
-    EXPECT_TRUE(host.IsPlaying());
+    EXPECT_TRUE(host.isPlaying());
     host.setPlaying(false);
-    EXPECT_FALSE(host.IsPlaying());
+    EXPECT_FALSE(host.isPlaying());
 
     // "none" releases the movie.
     host.setMovie(fs::path(std::string(kNoMovie)));
-    EXPECT_EQ(host.Movie(), fs::path("none"));
+    EXPECT_EQ(host.movie(), fs::path("none"));
 
     // The next item's control replaces this one: nothing of it stays in the panel.
     created.reset();
@@ -149,7 +149,7 @@ TEST_F(FlashHostTest, TheRightButtonReachesTheControlOnlyWhenItsMenuIsOn) {
         SCOPED_TRACE(c.menu ? "menu on" : "menu off");
         FlashHost host(window.panel());
         host.setMenu(c.menu);
-        EXPECT_EQ(host.Menu(), c.menu);
+        EXPECT_EQ(host.menu(), c.menu);
         ASSERT_NE(host.controlWindow(), nullptr);
         const long before = rightButtonMessages();
         const LPARAM at = MAKELPARAM(10, 10);
@@ -235,8 +235,8 @@ TEST_F(FlashHostTest, ACarriedControlIsInstalledAndTheSecondCreationHasIt) {
     const fs::path movie = dir / "movie.swf";
     WriteText(movie, "FWS header, then ms=5000");
     host->setMovie(movie);
-    host->Play();
-    EXPECT_TRUE(host->IsPlaying());
+    host->play();
+    EXPECT_TRUE(host->isPlaying());
 
     // Leave the machine as it was.
     host.reset();

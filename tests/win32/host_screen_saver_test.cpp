@@ -84,7 +84,7 @@ TEST_F(ScreenSaverFixture, MainSaverSwallowsOnlyTheExactScreenSaveCommandWhileIt
     std::vector<std::string> events;
     saver->onMainSaverActive = [&] { events.push_back("main saver"); };
     saver->onConfigBoxActive = [&] { events.push_back("configuration"); };
-    saver->DispatchCommandLine();
+    saver->dispatchCommandLine();
     EXPECT_EQ(events, (std::vector<std::string>{"main saver"}));
     EXPECT_EQ(state, FormWindowState::Maximized);
     EXPECT_TRUE(GetWindowLongPtrW(form.window, GWL_EXSTYLE) & WS_EX_TOPMOST);
@@ -115,7 +115,7 @@ TEST_F(ScreenSaverFixture, ConfigurationShowsThePanelInADialogForm) {
         EXPECT_FALSE(GetWindowLongPtrW(panel, GWL_STYLE) & WS_VISIBLE) << "hidden until the mode shows it";
         int told = 0;
         saver->onConfigBoxActive = [&] { ++told; };
-        saver->DispatchCommandLine();
+        saver->dispatchCommandLine();
         EXPECT_EQ(told, 1);
         EXPECT_TRUE(GetWindowLongPtrW(panel, GWL_STYLE) & WS_VISIBLE);
         EXPECT_EQ(state, FormWindowState::Normal);
@@ -132,7 +132,7 @@ TEST_F(ScreenSaverFixture, UnhookedUnderAnotherProcedureTheFormStillGetsItsMessa
     static int seenAbove = 0;
     seenAbove = 0;
     auto saver = make({"/s"});
-    saver->DispatchCommandLine();
+    saver->dispatchCommandLine();
     below = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
         form.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
             if (m == WM_SYSCOMMAND) ++seenAbove;
@@ -196,7 +196,7 @@ TEST_F(ScreenSaverFixture, VerifyPasswordLetsTheShowEndUnlessAPasswordIsSetAndRe
         if (!c.checkerPresent) files.system = dir.path() / "no checker here";
         auto saver = make(c.args);
         const LONG before = calls();
-        EXPECT_EQ(saver->VerifyPassword(), c.ends);
+        EXPECT_EQ(saver->verifyPassword(), c.ends);
         EXPECT_EQ(calls() - before, !c.ends ? 1 : 0) << "the checker is asked only when a password is set";
         files.system = system;
     }

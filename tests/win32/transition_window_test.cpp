@@ -134,7 +134,7 @@ private:
 
 class MtRandom : public RandomSource {
 public:
-    int Random(int n) override { return n <= 0 ? 0 : std::uniform_int_distribution<int>(0, n - 1)(generator_); }
+    int next(int n) override { return n <= 0 ? 0 : std::uniform_int_distribution<int>(0, n - 1)(generator_); }
 
 private:
     std::mt19937 generator_{20240611};

@@ -38,7 +38,7 @@ private:
 class SeededRandom : public RandomSource {
 public:
     explicit SeededRandom(unsigned seed) : engine_(seed) {}
-    int Random(int n) override { return n <= 0 ? 0 : std::uniform_int_distribution<int>(0, n - 1)(engine_); }
+    int next(int n) override { return n <= 0 ? 0 : std::uniform_int_distribution<int>(0, n - 1)(engine_); }
 
 private:
     std::mt19937 engine_;

@@ -24,7 +24,7 @@ using namespace kestrel;
 class SeededRandom : public RandomSource {
 public:
     explicit SeededRandom(unsigned seed) : engine_(seed) {}
-    int Random(int n) override {
+    int next(int n) override {
         if (n <= 0) return 0;
         return std::uniform_int_distribution<int>(0, n - 1)(engine_);
     }
@@ -37,7 +37,7 @@ private:
 // neutral grey one.
 class GreyDesktop : public DesktopCapture {
 public:
-    void CaptureDesktop(Bitmap32& canvas) override { canvas.clear(MakePixel(128, 128, 128)); }
+    void captureDesktop(Bitmap32& canvas) override { canvas.clear(MakePixel(128, 128, 128)); }
 };
 
 // Windows' default colours for the entries captions and logos are likely to

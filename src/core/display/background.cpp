@@ -17,9 +17,9 @@ namespace kestrel {
 namespace {
 
 Color RandomColor(RandomSource& random) {
-    const int blue = random.Random(256);
-    const int green = random.Random(256);
-    const int red = random.Random(256);
+    const int blue = random.next(256);
+    const int green = random.next(256);
+    const int red = random.next(256);
     return MakeColor(static_cast<uint8_t>(red), static_cast<uint8_t>(green), static_cast<uint8_t>(blue));
 }
 
@@ -28,7 +28,7 @@ void DrawRandomChoices(PayloadHeader& header, RandomSource& random) {
         header.BackColor1 = RandomColor(random);
         header.BackColor2 = RandomColor(random);
     }
-    if (header.RandomStyle) header.BackStyle = random.Random(8) + 1;
+    if (header.RandomStyle) header.BackStyle = random.next(8) + 1;
 }
 
 void DrawFitted(Bitmap32& canvas, int width, int height, const Bitmap32& picture) {
@@ -67,7 +67,7 @@ void PaintBackground(const PayloadHeader& header, int width, int height, Backgro
         // The capture may not reach every pixel (a window larger than the
         // screen); those stay black rather than undefined.
         images.BackgroundBitmap.clear(MakePixel(0, 0, 0));
-        services.desktop.CaptureDesktop(images.BackgroundBitmap);
+        services.desktop.captureDesktop(images.BackgroundBitmap);
     } else {
         PaintFill(images.BackgroundBitmap, header, services.systemColors);
     }

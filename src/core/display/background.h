@@ -45,7 +45,7 @@ struct BackgroundServices {
 using BackgroundPictureSource = std::function<Bitmap32()>;
 
 // Chooses the background colours and style before anything is painted:
-// random colours (blue, green, red from Random(256) each, colour 1 first)
+// random colours (blue, green, red from random.next(256) each, colour 1 first)
 // and a random style from 1..8 when the header asks for them, written back
 // into `header`. Returns the main window's colour: the final BackColor1.
 Color SetUpBackgroundColors(PayloadHeader& header, RandomSource& random);

@@ -25,13 +25,13 @@ Rect FitRect(int bw, int bh, int w, int h) {
 // A random start on one axis: a smaller picture lands anywhere inside, a
 // larger one shows a random part of itself.
 static int RandomStart(int room, RandomSource& random) {
-    return room > 0 ? random.Random(room) : -random.Random(std::abs(room));
+    return room > 0 ? random.next(room) : -random.next(std::abs(room));
 }
 
 static Rect FitAtRandom(int sw, int sh, int iw, int ih, RandomSource& random) {
     Rect r = FitRect(sw, sh, iw, ih);
-    if (r.left > 0) r = r.offsetBy(random.Random(2 * r.left) - r.left, 0);
-    if (r.top > 0) r = r.offsetBy(0, random.Random(2 * r.top) - r.top);
+    if (r.left > 0) r = r.offsetBy(random.next(2 * r.left) - r.left, 0);
+    if (r.top > 0) r = r.offsetBy(0, random.next(2 * r.top) - r.top);
     return r;
 }
 
@@ -75,7 +75,7 @@ namespace {
 // Only positions are drawn at random; sizes never are.
 class FirstPositions final : public RandomSource {
 public:
-    int Random(int) override { return 0; }
+    int next(int) override { return 0; }
 };
 
 }  // namespace
@@ -117,8 +117,8 @@ PanelBounds MediaPanelBounds(int mode, const Rect& content, int sw, int sh, Rand
                 b.width = content.right + 1;
                 b.height = content.bottom + 1;
             }
-            b.left = random.Random(sw - b.width);
-            b.top = random.Random(sh - b.height);
+            b.left = random.next(sw - b.width);
+            b.top = random.next(sh - b.height);
             return b;
         }
     }

@@ -13,7 +13,7 @@ public:
     // Copies the screen's pixels, from (0, 0) over the screen's width and
     // height, onto `canvas` at (0, 0), clipped to the canvas. The copied
     // pixels are opaque; canvas pixels beyond the screen keep their content.
-    virtual void CaptureDesktop(Bitmap32& canvas) = 0;
+    virtual void captureDesktop(Bitmap32& canvas) = 0;
 };
 
 }  // namespace kestrel

@@ -36,20 +36,20 @@ inline constexpr std::string_view kNoMovie = "none";
 class FlashControl : public Control {
 public:
     // The movie to load: a file path, or kNoMovie.
-    virtual std::filesystem::path Movie() const = 0;
+    virtual std::filesystem::path movie() const = 0;
     virtual void setMovie(const std::filesystem::path& movie) = 0;
 
-    virtual bool Playing() const = 0;
+    virtual bool playing() const = 0;
     virtual void setPlaying(bool playing) = 0;
 
     // Whether a right click shows the control's own menu.
-    virtual bool Menu() const = 0;
+    virtual bool menu() const = 0;
     virtual void setMenu(bool menu) = 0;
 
-    virtual void Play() = 0;
-    virtual void Stop() = 0;
+    virtual void play() = 0;
+    virtual void stop() = 0;
     // False once the movie has stopped by itself (or was stopped).
-    virtual bool IsPlaying() = 0;
+    virtual bool isPlaying() = 0;
 };
 
 class FlashControlFactory {

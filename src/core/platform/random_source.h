@@ -7,7 +7,7 @@ class RandomSource {
 public:
     virtual ~RandomSource() = default;
     // An integer in [0, n); 0 when n is 0 or less.
-    virtual int Random(int n) = 0;
+    virtual int next(int n) = 0;
 };
 
 }  // namespace kestrel

@@ -29,13 +29,13 @@ public:
 // own requests alternate and never move the system's display count by more
 // than one. The last state starts as hidden, because the host component has
 // already hidden the cursor by its own request when a show starts: the first
-// SetCursorShown(false) changes nothing, the first SetCursorShown(true) shows
+// setCursorShown(false) changes nothing, the first setCursorShown(true) shows
 // the cursor once.
 class CursorVisibility {
 public:
     explicit CursorVisibility(Screen& screen) : screen_(screen) {}
 
-    void SetCursorShown(bool show) {
+    void setCursorShown(bool show) {
         if (show == shown_) return;
         screen_.showCursor(show);
         shown_ = show;

@@ -27,7 +27,7 @@ int DigitValue(char c, int base) {
 
 }  // namespace
 
-std::string SwitchLetter(std::span<const std::string> args) {
+std::string switchLetter(std::span<const std::string> args) {
     if (args.empty() || args[0].size() < 2) return {};
     return std::string(1, AsciiUpper(args[0][1]));
 }
@@ -38,7 +38,7 @@ bool IsPresentationFile(const std::filesystem::path& ownPath) {
 
 RunMode DecideRunMode(const std::filesystem::path& ownPath, std::span<const std::string> args) {
     if (IsPresentationFile(ownPath)) return RunMode::Presentation;
-    const std::string letter = SwitchLetter(args);
+    const std::string letter = switchLetter(args);
     if (letter == "P") return RunMode::Preview;
     if (letter == "S") return RunMode::MainSaver;
     if (letter == "A") return RunMode::PasswordSet;

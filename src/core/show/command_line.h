@@ -30,7 +30,7 @@ enum class RunMode {
 // whatever it is) dropped and everything after the next character cut.
 // Empty when the argument is missing or shorter than two characters:
 // "/s", "-S", "/S:0" give "S"; "/c:1234" gives "C"; a bare "c" gives "".
-std::string SwitchLetter(std::span<const std::string> args);
+std::string switchLetter(std::span<const std::string> args);
 
 // True when the program's own file name has the extension ".EXE" in any
 // letter case.

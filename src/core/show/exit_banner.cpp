@@ -17,7 +17,7 @@ Rect ExitBannerBounds(int width, int height, const Rect& screen) {
     return {left, top, left + width, top + height};
 }
 
-void ExitBanner::DisplayExitBanner(bool previewActive) {
+void ExitBanner::displayExitBanner(bool previewActive) {
     if (created_ || previewActive || c_.header.ExitBannerPackedSize <= 0) return;
     try {
         show();

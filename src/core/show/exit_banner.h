@@ -61,7 +61,7 @@ public:
     // without a banner in the payload, or once it has been shown before. A
     // damaged or missing picture ends it quietly: every error is swallowed,
     // the program is on its way out.
-    void DisplayExitBanner(bool previewActive);
+    void displayExitBanner(bool previewActive);
 
     // Whether the banner's window has been made in this process (set before
     // the picture is read, so a damaged picture also counts).

@@ -19,7 +19,7 @@ bool PlacedWithoutChoice(int mode) {
 // from it; those are the only ones used here.
 class NoChoices final : public RandomSource {
 public:
-    int Random(int) override { return 0; }
+    int next(int) override { return 0; }
 };
 
 }  // namespace

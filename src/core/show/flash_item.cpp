@@ -23,7 +23,7 @@ void FlashItem::createStartupControl() {
 
 void FlashItem::showItem(int index, const std::filesystem::path& memberFile, int sizeMode) {
     if (control_) {
-        control_->Stop();
+        control_->stop();
         control_.reset();
     }
     control_ = services_.factory.createFlashControl();
@@ -37,7 +37,7 @@ void FlashItem::showItem(int index, const std::filesystem::path& memberFile, int
     // mouse: a disabled panel passes no input to it.
     if (state_.data.header().ExitMouseMove) services_.mediaPanel.setEnabled(false);
 
-    MovieSize size = ReadMovieSize(flash.Movie());
+    MovieSize size = ReadMovieSize(flash.movie());
     PlaceMediaPanel(services_.mediaPanel, sizeMode, Rect::FromSize(size.width, size.height),
                     services_.screen.primaryBounds(), services_.random);
 
@@ -56,7 +56,7 @@ void FlashItem::showItem(int index, const std::filesystem::path& memberFile, int
     state_.shownItem = -1;
     state_.currentItem = index;
     state_.data.header().DesktopStart = false;
-    flash.Play();
+    flash.play();
 }
 
 void FlashItem::onCheckTimer() {
@@ -68,7 +68,7 @@ void FlashItem::onCheckTimer() {
 
 bool FlashItem::movieRuns(FlashControl& flash) {
     try {
-        return flash.IsPlaying();
+        return flash.isPlaying();
     } catch (const FlashError&) {
         // A control that cannot say whether it plays shows nothing worth
         // waiting a day for: the item ends as if the movie had stopped.
@@ -79,7 +79,7 @@ bool FlashItem::movieRuns(FlashControl& flash) {
 void FlashItem::closeMovie() {
     if (control_) {
         FlashControl& flash = *control_;
-        flash.Stop();
+        flash.stop();
         flash.setPlaying(false);
         flash.setVisible(false);
         services_.mediaPanel.setVisible(false);

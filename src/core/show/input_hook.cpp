@@ -23,10 +23,10 @@ bool InputHook::mouseMoved() {
         // so small movements add up there.
         savedCursorPos_ = pos;
         presentation_.showPanel();
-        services_.cursor.SetCursorShown(true);
+        services_.cursor.setCursorShown(true);
     }
     if (!state_.data.header().ExitMouseMove && moved) {
-        services_.cursor.SetCursorShown(true);
+        services_.cursor.setCursorShown(true);
         moved = false;
     }
     return moved;

@@ -117,7 +117,7 @@ void ItemLoader::showItem(int index, bool desktopStart) {
     }
 
     if (desktopStart) {
-        services_.desktop.CaptureDesktop(frame);
+        services_.desktop.captureDesktop(frame);
         DisplayUpdate update(services_.display);
         CopyFrameInto(services_.display, frame);
     }

@@ -57,15 +57,15 @@ Music::Music(MusicSources sources, MusicSettings settings, RandomSource& random,
       sndPlay_(sndPlay),
       enterSndPlay_(enterSndPlay) {
     state_.melodyCount = static_cast<int>(usesOwnPlaylist() ? sources_.ownPlaylist->size() : sources_.melodies.size());
-    sndPlay_.setOnNotify([this](NotifyResult result) { SndPlayNotify(result); });
+    sndPlay_.setOnNotify([this](NotifyResult result) { onSoundNotify(result); });
 }
 
 Music::~Music() { sndPlay_.setOnNotify(nullptr); }
 
-void Music::PrepareMelodies() {
+void Music::prepareMelodies() {
     state_.melodyCount = static_cast<int>(usesOwnPlaylist() ? sources_.ownPlaylist->size() : sources_.melodies.size());
     if (settings_.playOneRandom && state_.melodyCount > 1) {
-        int chosen = random_.Random(state_.melodyCount);
+        int chosen = random_.next(state_.melodyCount);
         if (usesOwnPlaylist()) {
             (*sources_.ownPlaylist)[0] = (*sources_.ownPlaylist)[chosen];
         } else {
@@ -76,14 +76,14 @@ void Music::PrepareMelodies() {
     state_.currentMelody = 0;
 }
 
-void Music::StartMusic() {
+void Music::startMusic() {
     if (settings_.mute) return;
     try {
         // The shuffled playlist's first draw is the one an ended melody makes.
         if (settings_.shuffleMelody) {
-            SndPlayNotify(NotifyResult::Successful);
+            onSoundNotify(NotifyResult::Successful);
         } else {
-            LoadMelody(state_.currentMelody);
+            loadMelody(state_.currentMelody);
         }
     } catch (const std::exception&) {
         // A file of the own playlist that the device refuses: there is
@@ -91,7 +91,7 @@ void Music::StartMusic() {
     }
 }
 
-void Music::LoadMelody(int index) {
+void Music::loadMelody(int index) {
     if (index < 0) return;
     if (usesOwnPlaylist()) {
         const auto& playlist = *sources_.ownPlaylist;
@@ -121,7 +121,7 @@ void Music::LoadMelody(int index) {
     }
 }
 
-void Music::SndPlayNotify(NotifyResult result) {
+void Music::onSoundNotify(NotifyResult result) {
     // A play that was superseded, aborted or failed is not a melody that ended.
     if (result != NotifyResult::Successful || stopped_) return;
     try {
@@ -131,7 +131,7 @@ void Music::SndPlayNotify(NotifyResult result) {
             if (auto file = melodyFile(state_.currentMelody)) DeleteFileQuietly(*file);
         }
         chooseNextMelody();
-        if (state_.currentMelody >= 0 && state_.currentMelody < state_.melodyCount) LoadMelody(state_.currentMelody);
+        if (state_.currentMelody >= 0 && state_.currentMelody < state_.melodyCount) loadMelody(state_.currentMelody);
     } catch (const std::exception&) {
         // The music stops; the show goes on.
     }
@@ -149,7 +149,7 @@ void Music::chooseNextMelody() {
     if (bag.empty() && !state_.bagSpent) {
         bag.resize(n);
         for (int i = 0; i < n; ++i) bag[i] = i;
-        for (int j = 0; j < n; ++j) std::swap(bag[j], bag[random_.Random(n)]);
+        for (int j = 0; j < n; ++j) std::swap(bag[j], bag[random_.next(n)]);
     }
     if (bag.empty()) {
         state_.currentMelody = -1;
@@ -179,7 +179,7 @@ void Music::playEnterSound(int index) {
     }
 }
 
-void Music::StopMusic() {
+void Music::stopMusic() {
     stopped_ = true;
     sndPlay_.close();
     if (!usesOwnPlaylist()) DeleteFileQuietly(sndPlay_.fileName());
@@ -187,7 +187,7 @@ void Music::StopMusic() {
     DeleteFileQuietly(enterSndPlay_.fileName());
 }
 
-void Music::DeleteCurrentMelodyFile() {
+void Music::deleteCurrentMelodyFile() {
     if (usesOwnPlaylist() || state_.currentMelody < 0 ||
         static_cast<size_t>(state_.currentMelody) >= sources_.melodies.size()) {
         return;

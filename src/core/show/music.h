@@ -74,25 +74,25 @@ public:
 
     // Once the tables are read: fixes the playlist's length, makes the one
     // random melody the first when only one is to play, and starts at 0.
-    void PrepareMelodies();
+    void prepareMelodies();
 
     // The show starts its music, unless it is muted: a shuffled playlist
     // draws its first melody as though one had just ended, any other starts
     // with currentMelody. Never throws: a show without its music goes on.
-    void StartMusic();
+    void startMusic();
 
     // Starts melody `index` of the playlist. A file of the own playlist that
     // is not there starts nothing, and as no end report follows, the music
     // stops there; the player's errors for such a file are thrown to the
     // caller. A built-in melody's errors (a damaged member, a refused file)
     // are swallowed, with the same effect.
-    void LoadMelody(int index);
+    void loadMelody(int index);
 
     // The music player's end report. Only a melody that played to its end
     // moves the playlist on: its file is deleted and the next melody starts.
     // Reports that arrive once the music has been stopped are ignored.
     // Never throws.
-    void SndPlayNotify(NotifyResult result);
+    void onSoundNotify(NotifyResult result);
 
     // Plays entry `index` of the enter-sound table once (LoadEnterSound), beside the music,
     // replacing the one before. Nothing when muted or when the index lies
@@ -104,11 +104,11 @@ public:
     // (a file of the own playlist stays), then closes the enter-sound player
     // and deletes its file. Throws what the players throw; the caller's guard
     // decides. From here on, end reports start nothing.
-    void StopMusic();
+    void stopMusic();
 
     // When the show closes: deletes the extracted file of the current
     // built-in melody, if there is one.
-    void DeleteCurrentMelodyFile();
+    void deleteCurrentMelodyFile();
 
     const MusicState& state() const { return state_; }
     bool usesOwnPlaylist() const { return sources_.ownPlaylist.has_value(); }

@@ -18,20 +18,20 @@ std::string FolderOfPath(std::string_view path) {
 PlaylistEditor::PlaylistEditor(PlaylistEditorContext context, PlaylistEditorWindow& window)
     : c_(std::move(context)), window_(window) {
     if (!c_.toPath) c_.toPath = [](const std::string& line) { return std::filesystem::path(line); };
-    UpdatePlaylistButtons();
+    updatePlaylistButtons();
 }
 
 void PlaylistEditor::setLines(std::vector<std::string> lines) {
     lines_ = std::move(lines);
     selected_ = -1;
-    UpdatePlaylistButtons();
+    updatePlaylistButtons();
 }
 
 void PlaylistEditor::select(int index) {
     selected_ = index >= 0 && index < static_cast<int>(lines_.size()) ? index : -1;
 }
 
-void PlaylistEditor::UpdatePlaylistButtons() {
+void PlaylistEditor::updatePlaylistButtons() {
     const bool any = !lines_.empty();
     if (any && selected_ < 0) selected_ = 0;
     buttons_ = {any, any, any, any, any, any};
@@ -42,7 +42,7 @@ void PlaylistEditor::btnMelodyAddClick() {
         if (!chosen->empty()) initialFolder_ = FolderOfPath(chosen->front());
         for (std::string& file : *chosen) lines_.push_back(std::move(file));
     }
-    UpdatePlaylistButtons();
+    updatePlaylistButtons();
 }
 
 void PlaylistEditor::btnMelodyDeleteClick() {
@@ -52,13 +52,13 @@ void PlaylistEditor::btnMelodyDeleteClick() {
         const int count = static_cast<int>(lines_.size());
         if (selected_ >= count) selected_ = count - 1;
     }
-    UpdatePlaylistButtons();
+    updatePlaylistButtons();
 }
 
 void PlaylistEditor::btnMelodyDelAllClick() {
     lines_.clear();
     selected_ = -1;
-    UpdatePlaylistButtons();
+    updatePlaylistButtons();
 }
 
 void PlaylistEditor::btnMelodyUpClick() {

@@ -92,7 +92,7 @@ public:
     // The user selected a line in the list (-1 or out of range: none).
     void select(int index);
 
-    void UpdatePlaylistButtons();
+    void updatePlaylistButtons();
 
     void btnMelodyAddClick();
     void btnMelodyDeleteClick();

@@ -41,7 +41,7 @@ void Presentation::onPanelHideTimer() {
     Point pos = context_.screen.cursorPos();
     if (panelBounds().contains(pos.x, pos.y)) return;
     context_.controls.panel.setVisible(false);
-    context_.cursor.SetCursorShown(false);
+    context_.cursor.setCursorShown(false);
 }
 
 void Presentation::play() {

@@ -73,7 +73,7 @@ bool ReadData(bool fromConfigBox, ShowData& data, ReadDataServices& services, Re
         if (!fromConfigBox) ReadShowSections(file, data, services, window);
     } catch (const std::exception&) {
         if (services.mode.presentationMode) FixPresentationExits(data.payload.header);
-        services.cursor.SetCursorShown(true);
+        services.cursor.setCursorShown(true);
         std::string_view caption = stringsRead ? std::string_view(data.payload.strings.SaverName) : kDefaultTitle;
         services.shell.messageBox(kPayloadFailureMessage, caption, MessageIcon::Error);
         window.requestQuit();

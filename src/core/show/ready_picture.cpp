@@ -16,7 +16,7 @@ namespace {
 // take a number the main thread's generator has not given.
 class NoDraws final : public RandomSource {
 public:
-    int Random(int) override { throw std::logic_error("a frame composed ahead drew a random number"); }
+    int next(int) override { throw std::logic_error("a frame composed ahead drew a random number"); }
 };
 
 bool PlacedWithoutChance(int mode) {

@@ -36,8 +36,8 @@ std::vector<int> NewDeck(int n, int old, RandomSource& random) {
     const int64_t minimumSwaps = 3 * static_cast<int64_t>(n);
     int64_t swaps = 0;
     for (;;) {
-        int a = random.Random(n);
-        int b = random.Random(n);
+        int a = random.next(n);
+        int b = random.next(n);
         std::swap(deck[static_cast<size_t>(a)], deck[static_cast<size_t>(b)]);
         ++swaps;
         if (n < 2) break;

@@ -127,7 +127,7 @@ void Show::showStart() {
         state_.secondDisplay = &secondForm_->display();
     }
 
-    if (music_) music_->StartMusic();
+    if (music_) music_->startMusic();
     slideTimer_.start();
 }
 
@@ -237,7 +237,7 @@ void Show::prepareMelodies(ShowData& data) {
     music_ = std::make_unique<Music>(MusicSources::From(data.payload, data.programFile, data.ownPlaylist),
                                      MusicSettings::From(data.header()), platform_.runtime.random,
                                      platform_.system.tempFolder, players.music, players.enterSound);
-    music_->PrepareMelodies();
+    music_->prepareMelodies();
 }
 
 void Show::playEnterSound(int index) {

@@ -291,7 +291,7 @@ private:
     void useShownPictureAsWallpaper() override;
 
     // The presentation bar.
-    void chooseNextCounter() override { slideTimer_.ChooseNextCounter(); }
+    void chooseNextCounter() override { slideTimer_.chooseNextCounter(); }
     void hideMainForm() override;
     void closeMainForm() override { closeWindow(); }
 

@@ -48,7 +48,7 @@ void Show::stopPlayers() {
     gifAnimation_.stopGif();
     videoItem_.stop();
     // The music player's file stays when it is one of the user's own.
-    if (music_) music_->StopMusic();
+    if (music_) music_->stopMusic();
 }
 
 void Show::closeWindow() {
@@ -66,14 +66,14 @@ void Show::close() {
     platform_.timers.slide.setEnabled(false);
     Guarded([&] { window.hideWindow(); });
     Guarded([&] { hidden(); });
-    system.cursor.SetCursorShown(true);
+    system.cursor.setCursorShown(true);
 
     Guarded([&] { system.files.remove(GetTempFolder(system.tempFolder) / std::string(kReservedDataFileName)); });
     Guarded([&] { window.destroyScreenSaverComponent(); });
 
     if (!mode_.previewActive) {
         Guarded([&] {
-            if (music_ && !playsOwnPlaylist()) music_->DeleteCurrentMelodyFile();
+            if (music_ && !playsOwnPlaylist()) music_->deleteCurrentMelodyFile();
         });
         if (mode_.mainSaverActive) {
             // After the window has gone: the browser may stay open for long.
@@ -126,7 +126,7 @@ void Show::showExitBanner() {
     // refused password may have kept from closing the window: only a closed
     // window shows it. The banner itself shows at most once.
     if (!closed_) return;
-    Guarded([&] { exitBanner_.DisplayExitBanner(mode_.previewActive); });
+    Guarded([&] { exitBanner_.displayExitBanner(mode_.previewActive); });
 }
 
 }  // namespace kestrel

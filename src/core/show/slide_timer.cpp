@@ -33,15 +33,15 @@ FlashTiming FlashItemTiming(int32_t duration) {
     return {duration != -2, duration <= -1 ? kFlashDayDuration : duration};
 }
 
-void SlideTimer::ChooseNextCounter() {
+void SlideTimer::chooseNextCounter() {
     kestrel::ChooseNextCounter(state_.sequence, SequenceSettings::From(state_.data.header()), services_.random,
                                state_.data.payload.strings.Effect);
 }
 
-void SlideTimer::ChoosePreviousCounter() {
+void SlideTimer::choosePreviousCounter() {
     state_.sequence.counter = state_.sequence.previousCounter;
     state_.sequence.goBackwards = true;
-    ChooseNextCounter();
+    chooseNextCounter();
 }
 
 void SlideTimer::start() {
@@ -50,13 +50,13 @@ void SlideTimer::start() {
     if (header.FirstItemOnce && header.ItemCount > 0) {
         state_.sequence.counter = 0;
     } else {
-        ChooseNextCounter();
+        chooseNextCounter();
     }
     window_.showItem(state_.sequence.counter, header.DesktopStart);
     // A Flash or video first item switches DesktopStart off while loading.
     // With it still on, the desktop is what shows and the counter keeps naming
     // the first item, which the first tick (1 ms away) then shows.
-    if (!header.DesktopStart) ChooseNextCounter();
+    if (!header.DesktopStart) chooseNextCounter();
 
     Timer& timer = services_.timer;
     if (header.ItemCount <= 0 || state_.videoPlaying) {
@@ -112,7 +112,7 @@ void SlideTimer::onTick() {
     } else {
         window_.showItem(state_.sequence.counter, false);
     }
-    ChooseNextCounter();
+    chooseNextCounter();
     // Read after the load: it sets currentItem, and a Flash item its Duration.
     timer.setInterval(ItemInterval(state_.data.header().Seconds, state_.data.payload.items, state_.currentItem));
     bool run = mayRunAfterTick();

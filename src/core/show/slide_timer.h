@@ -107,11 +107,11 @@ public:
     // The item's period counts from here.
     void onTransitionEnded();
 
-    void ChooseNextCounter();
+    void chooseNextCounter();
 
     // Back: from the item on screen, the one before it in sequential order
     // (any other in random and shuffle order).
-    void ChoosePreviousCounter();
+    void choosePreviousCounter();
 
 private:
     // Whether the timer may run after a tick, from its interval decision.

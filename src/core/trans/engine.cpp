@@ -18,7 +18,7 @@ int StepCount(int windowWidth, int speed) {
 
 int RandomEffect(std::string_view selection, RandomSource& random) {
     if (selection.empty()) return 0;
-    int position = random.Random(static_cast<int>(selection.size()));
+    int position = random.next(static_cast<int>(selection.size()));
     return static_cast<unsigned char>(selection[static_cast<size_t>(position)]);
 }
 

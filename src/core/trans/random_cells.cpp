@@ -19,7 +19,7 @@ template <typename T>
 void Shuffle(std::vector<T>& list, RandomSource& random) {
     const int count = static_cast<int>(list.size());
     for (int k = 0; k < count; ++k)
-        std::swap(list[static_cast<size_t>(k)], list[static_cast<size_t>(random.Random(count))]);
+        std::swap(list[static_cast<size_t>(k)], list[static_cast<size_t>(random.next(count))]);
 }
 
 struct Cell {

@@ -36,7 +36,7 @@ TransitionRun::~TransitionRun() {
 
 void TransitionRun::run() {
     PreciseWaits preciseWaits(engine_.clock());
-    if (effectNumber_ < 0 || effectNumber_ > kEffectCount) effectNumber_ = random().Random(kEffectCount) + 1;
+    if (effectNumber_ < 0 || effectNumber_ > kEffectCount) effectNumber_ = random().next(kEffectCount) + 1;
 
     if (const EffectInfo* effect = FindEffect(effectNumber_)) {
         const int v = effect->variant;

@@ -121,11 +121,11 @@ void MainWindow::createScreenSaver() {
 void MainWindow::start() {
     createScreenSaver();
     if (context_.mode == RunMode::Presentation) {
-        screenSaver_->ActivateMainSaver();
+        screenSaver_->activateMainSaver();
         flags_.presentationMode = true;
-        services_->cursor().SetCursorShown(false);
+        services_->cursor().setCursorShown(false);
     } else {
-        screenSaver_->DispatchCommandLine();
+        screenSaver_->dispatchCommandLine();
         flags_.presentationMode = false;
     }
     // No task-bar button in any mode: the application window is a tool window.
@@ -269,7 +269,7 @@ void MainWindow::showPreviewPicture(const Bitmap32* picture) {
     InvalidateRect(window_, nullptr, FALSE);
 }
 
-bool MainWindow::verifyPassword() { return !screenSaver_ || screenSaver_->VerifyPassword(); }
+bool MainWindow::verifyPassword() { return !screenSaver_ || screenSaver_->verifyPassword(); }
 
 std::unique_ptr<SecondMonitorForm> MainWindow::createSecondForm(const Rect& monitor) {
     return std::make_unique<SecondMonitorWindow>(context_.application, monitor, AnsiToWide(title_));

@@ -9,7 +9,7 @@
 namespace kestrel::win32 {
 
 void ShowPayloadFailure(std::string_view title) {
-    SetCursorShown(true);
+    setCursorShown(true);
     const std::wstring caption = AnsiToWide(title);
     const std::wstring text = AnsiToWide(kPayloadFailureMessage);
     MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);

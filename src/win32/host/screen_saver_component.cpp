@@ -67,47 +67,47 @@ ScreenSaverComponent::ScreenSaverComponent(ScreenSaverContext context) : context
 }
 
 ScreenSaverComponent::~ScreenSaverComponent() {
-    UnhookWindow();
-    if (SwitchLetter() == "C") {
+    unhookWindow();
+    if (switchLetter() == "C") {
         if (HWND display = DisplayPropertiesWindow()) EnableWindow(display, TRUE);
     }
-    SetScreenSaverRunning(false);
+    setScreenSaverRunning(false);
     ShowCursor(TRUE);
 }
 
-std::string ScreenSaverComponent::SwitchLetter() const { return kestrel::SwitchLetter(context_.args); }
+std::string ScreenSaverComponent::switchLetter() const { return kestrel::switchLetter(context_.args); }
 
-void ScreenSaverComponent::HideApplicationWindow() {
+void ScreenSaverComponent::hideApplicationWindow() {
     // The application window is ours; looking it up by its caption could
     // find another program's window of the same title.
     if (context_.application) ShowWindow(context_.application, SW_HIDE);
 }
 
-void ScreenSaverComponent::SetScreenSaverRunning(bool running) {
+void ScreenSaverComponent::setScreenSaverRunning(bool running) {
     BOOL previous = FALSE;
     SystemParametersInfoW(SPI_SETSCREENSAVERRUNNING, running ? 1 : 0, &previous, 0);
 }
 
-std::wstring ScreenSaverComponent::SystemLibraryPath(const wchar_t* name) const {
+std::wstring ScreenSaverComponent::systemLibraryPath(const wchar_t* name) const {
     const std::filesystem::path folder = context_.files.systemFolder();
     if (folder.empty()) return {};
     return (folder / name).wstring();
 }
 
-void ScreenSaverComponent::DispatchCommandLine() {
-    const std::string letter = SwitchLetter();
+void ScreenSaverComponent::dispatchCommandLine() {
+    const std::string letter = switchLetter();
     if (letter == "P")
-        ActivatePreview();
+        activatePreview();
     else if (letter == "S")
-        ActivateMainSaver();
+        activateMainSaver();
     else if (letter == "A")
-        ActivatePasswordSet();
+        activatePasswordSet();
     else
-        ActivateConfigBox();
+        activateConfigBox();
 }
 
-void ScreenSaverComponent::ActivatePreview() {
-    HideApplicationWindow();
+void ScreenSaverComponent::activatePreview() {
+    hideApplicationWindow();
     if (context_.application) SetWindowLongPtrW(context_.application, GWL_EXSTYLE, WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
     const std::optional<int32_t> handle = PreviewParentHandle(context_.args);
     HWND parent = handle ? WindowFromHandleValue(*handle) : nullptr;
@@ -134,9 +134,9 @@ void ScreenSaverComponent::ActivatePreview() {
     if (onPreviewActive) onPreviewActive();
 }
 
-void ScreenSaverComponent::ActivateMainSaver() {
-    HideApplicationWindow();
-    SetScreenSaverRunning(true);
+void ScreenSaverComponent::activateMainSaver() {
+    hideApplicationWindow();
+    setScreenSaverRunning(true);
     ShowCursor(FALSE);
     HWND form = context_.form;
     context_.windowState = FormWindowState::Maximized;
@@ -154,11 +154,11 @@ void ScreenSaverComponent::ActivateMainSaver() {
     SetWindowPos(form, nullptr, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
                  SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowPos(form, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    HookWindow();
+    hookWindow();
     if (onMainSaverActive) onMainSaverActive();
 }
 
-void ScreenSaverComponent::ActivateConfigBox() {
+void ScreenSaverComponent::activateConfigBox() {
     HWND form = context_.form;
     if (HWND panel = context_.configPanel) {
         RECT panelRect{};
@@ -185,7 +185,7 @@ void ScreenSaverComponent::ActivateConfigBox() {
     }
     context_.windowState = FormWindowState::Normal;
     // Opened from the display settings ("/c"): they wait until the box closes.
-    if (SwitchLetter() == "C") {
+    if (switchLetter() == "C") {
         if (HWND display = DisplayPropertiesWindow()) {
             EnableWindow(display, FALSE);
             SetForegroundWindow(display);
@@ -194,23 +194,23 @@ void ScreenSaverComponent::ActivateConfigBox() {
     if (onConfigBoxActive) onConfigBoxActive();
 }
 
-void ScreenSaverComponent::ActivatePasswordSet() {
-    HideApplicationWindow();
+void ScreenSaverComponent::activatePasswordSet() {
+    hideApplicationWindow();
     context_.windowState = FormWindowState::Minimized;
     if (context_.application) SetWindowLongPtrW(context_.application, GWL_EXSTYLE, WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
     HWND parent = WindowFromHandleValue(PasswordParentHandle(context_.args));
     // Missing on systems that keep no screen-saver password of their own:
     // then there is nothing to change.
-    const LibraryHandle library = LoadSystemLibrary(SystemLibraryPath(L"MPR.DLL"));
+    const LibraryHandle library = LoadSystemLibrary(systemLibraryPath(L"MPR.DLL"));
     if (const auto change = Export<PwdChangePasswordProc>(library, "PwdChangePasswordA"))
         change("SCRSAVE", parent, 0, 0);
     RequestQuit(0);
 }
 
-bool ScreenSaverComponent::VerifyPassword() {
+bool ScreenSaverComponent::verifyPassword() {
     HWND foreground = GetForegroundWindow();
     ShowCursor(TRUE);
-    if (SwitchLetter() != "S") return true;
+    if (switchLetter() != "S") return true;
     try {
         const std::unique_ptr<StoreKey> key = context_.userStore.openKey("Control Panel\\Desktop");
         if (!key || !key->valueExists("ScreenSaveUsePassword")) return true;
@@ -219,7 +219,7 @@ bool ScreenSaverComponent::VerifyPassword() {
         // Not a number: no password.
         return true;
     }
-    const LibraryHandle library = LoadSystemLibrary(SystemLibraryPath(L"PASSWORD.CPL"));
+    const LibraryHandle library = LoadSystemLibrary(systemLibraryPath(L"PASSWORD.CPL"));
     const auto verify = Export<VerifyScreenSavePwdProc>(library, "VerifyScreenSavePwd");
     if (!verify) return true;
     if (verify(foreground) == 0) {
@@ -232,7 +232,7 @@ bool ScreenSaverComponent::VerifyPassword() {
 // The hook replaces the window's procedure and passes on everything but the
 // one command it refuses. (The common controls' subclassing would do the
 // same, but its library is not otherwise needed before the first picture.)
-void ScreenSaverComponent::HookWindow() {
+void ScreenSaverComponent::hookWindow() {
     if (hooked_ || !context_.form) return;
     if (!SetPropW(context_.form, kHookProperty, this)) return;
     SetLastError(0);
@@ -247,7 +247,7 @@ void ScreenSaverComponent::HookWindow() {
     hooked_ = true;
 }
 
-void ScreenSaverComponent::UnhookWindow() {
+void ScreenSaverComponent::unhookWindow() {
     if (!hooked_) return;
     // Put back only over our own procedure: whoever replaced it since keeps
     // calling ours, which then passes everything on to the form's.
@@ -261,7 +261,7 @@ void ScreenSaverComponent::UnhookWindow() {
 
 LRESULT CALLBACK ScreenSaverComponent::HookProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (auto* self = static_cast<ScreenSaverComponent*>(GetPropW(window, kHookProperty)))
-        return self->HookedWndProc(window, message, wParam, lParam);
+        return self->hookedWindowProc(window, message, wParam, lParam);
     // Unhooked under another procedure: only a go-between now.
     const auto formProc = reinterpret_cast<WNDPROC>(GetPropW(window, kFormProcProperty));
     if (message == WM_NCDESTROY) RemovePropW(window, kFormProcProperty);
@@ -269,13 +269,13 @@ LRESULT CALLBACK ScreenSaverComponent::HookProc(HWND window, UINT message, WPARA
     return CallWindowProcW(formProc, window, message, wParam, lParam);
 }
 
-LRESULT ScreenSaverComponent::HookedWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT ScreenSaverComponent::hookedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     // The system asks the foreground window before it starts the screen
     // saver; refusing keeps it from starting another one over this show.
     // Only the exact command: other values with the same high bits pass.
     if (message == WM_SYSCOMMAND && wParam == SC_SCREENSAVE) return 0;
     const WNDPROC previous = previousProc_;
-    if (message == WM_NCDESTROY) UnhookWindow();
+    if (message == WM_NCDESTROY) unhookWindow();
     return CallWindowProcW(previous, window, message, wParam, lParam);
 }
 

@@ -46,24 +46,24 @@ public:
 
     // Runs the mode the command line's switch names: /p the preview, /s the
     // screen saver, /a the password change, anything else the configuration.
-    void DispatchCommandLine();
+    void dispatchCommandLine();
     // /p: embeds the form, scaled, into the host window the command line names.
-    void ActivatePreview();
+    void activatePreview();
     // /s: hides the task-bar button, the cursor and the system keys, makes
     // the form a borderless topmost window over the primary screen and keeps
     // the system from starting another screen saver over it.
-    void ActivateMainSaver();
+    void activateMainSaver();
     // /c: shows the configuration panel in a dialog-like form and, for
     // "/c", disables the system's display settings dialog while it runs.
-    void ActivateConfigBox();
+    void activateConfigBox();
     // /a: the system's password change, then the program ends.
-    void ActivatePasswordSet();
+    void activatePasswordSet();
     // True when the show may end: no password is set, the system's check is
     // missing, or the user gave the password.
-    bool VerifyPassword();
+    bool verifyPassword();
 
-    void HookWindow();
-    void UnhookWindow();
+    void hookWindow();
+    void unhookWindow();
 
     // Told after each mode's window work.
     std::function<void()> onPreviewActive;
@@ -76,12 +76,12 @@ public:
 
 private:
     static LRESULT CALLBACK HookProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT HookedWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT hookedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-    std::string SwitchLetter() const;
-    void HideApplicationWindow();
-    void SetScreenSaverRunning(bool running);
-    std::wstring SystemLibraryPath(const wchar_t* name) const;
+    std::string switchLetter() const;
+    void hideApplicationWindow();
+    void setScreenSaverRunning(bool running);
+    std::wstring systemLibraryPath(const wchar_t* name) const;
 
     ScreenSaverContext context_;
     bool hooked_ = false;

@@ -40,7 +40,7 @@ ClockSeededRandom::ClockSeededRandom(uint32_t stream) {
     engine_.seed(seed);
 }
 
-int ClockSeededRandom::Random(int n) {
+int ClockSeededRandom::next(int n) {
     if (n <= 0) return 0;
     return std::uniform_int_distribution<int>(0, n - 1)(engine_);
 }

@@ -57,7 +57,7 @@ struct ShowPlatformSources {
 class ClockSeededRandom final : public RandomSource {
 public:
     explicit ClockSeededRandom(uint32_t stream = 0);
-    int Random(int n) override;
+    int next(int n) override;
 
 private:
     std::mt19937 engine_;

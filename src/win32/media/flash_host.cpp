@@ -156,7 +156,7 @@ LRESULT CALLBACK FlashHost::ControlWindowProc(HWND window, UINT message, WPARAM 
     } else if (IsRightButtonMessage(message)) {
         bool menu = false;
         try {
-            menu = host->Menu();
+            menu = host->menu();
         } catch (const FlashError&) {
             // A control that cannot say keeps its menu shut.
         }
@@ -222,7 +222,7 @@ void FlashHost::call(DISPID id, VARIANT* result) {
     if (FAILED(hr)) throw FlashError("the Flash control refused a command (" + Hex(hr) + ")");
 }
 
-std::filesystem::path FlashHost::Movie() const {
+std::filesystem::path FlashHost::movie() const {
     Variant value;
     getProperty(kMovieId, VT_BSTR, value.value);
     const BSTR text = value.value.bstrVal;
@@ -237,7 +237,7 @@ void FlashHost::setMovie(const std::filesystem::path& movie) {
     putProperty(kMovieId, value.value);
 }
 
-bool FlashHost::Playing() const {
+bool FlashHost::playing() const {
     Variant value;
     getProperty(kPlayingId, VT_BOOL, value.value);
     return value.value.boolVal != VARIANT_FALSE;
@@ -250,7 +250,7 @@ void FlashHost::setPlaying(bool playing) {
     putProperty(kPlayingId, value.value);
 }
 
-bool FlashHost::Menu() const {
+bool FlashHost::menu() const {
     Variant value;
     getProperty(kMenuId, VT_BOOL, value.value);
     return value.value.boolVal != VARIANT_FALSE;
@@ -263,11 +263,11 @@ void FlashHost::setMenu(bool menu) {
     putProperty(kMenuId, value.value);
 }
 
-void FlashHost::Play() { call(playId_, nullptr); }
+void FlashHost::play() { call(playId_, nullptr); }
 
-void FlashHost::Stop() { call(stopId_, nullptr); }
+void FlashHost::stop() { call(stopId_, nullptr); }
 
-bool FlashHost::IsPlaying() {
+bool FlashHost::isPlaying() {
     Variant value;
     call(isPlayingId_, &value.value);
     if (FAILED(VariantChangeType(&value.value, &value.value, 0, VT_BOOL))) {

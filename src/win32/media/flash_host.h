@@ -53,15 +53,15 @@ public:
     void setEnabled(bool enabled) override;
 
     // FlashControl; each throws FlashError when the control refuses.
-    std::filesystem::path Movie() const override;
+    std::filesystem::path movie() const override;
     void setMovie(const std::filesystem::path& movie) override;
-    bool Playing() const override;
+    bool playing() const override;
     void setPlaying(bool playing) override;
-    bool Menu() const override;
+    bool menu() const override;
     void setMenu(bool menu) override;
-    void Play() override;
-    void Stop() override;
-    bool IsPlaying() override;
+    void play() override;
+    void stop() override;
+    bool isPlaying() override;
 
     // The window we made for the control and the control's own window
     // (null if it has none).

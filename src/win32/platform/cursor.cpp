@@ -9,7 +9,7 @@ namespace {
 bool CursorShown = false;
 }  // namespace
 
-void SetCursorShown(bool show) {
+void setCursorShown(bool show) {
     if (show == CursorShown) return;
     ShowCursor(show ? TRUE : FALSE);
     CursorShown = show;

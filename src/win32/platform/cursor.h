@@ -6,6 +6,6 @@
 
 namespace kestrel::win32 {
 
-void SetCursorShown(bool show);
+void setCursorShown(bool show);
 
 }  // namespace kestrel::win32

@@ -8,7 +8,7 @@
 
 namespace kestrel::win32 {
 
-void WinDesktopCapture::CaptureDesktop(Bitmap32& canvas) {
+void WinDesktopCapture::captureDesktop(Bitmap32& canvas) {
     const int width = std::min(GetSystemMetrics(SM_CXSCREEN), canvas.width());
     const int height = std::min(GetSystemMetrics(SM_CYSCREEN), canvas.height());
     if (width <= 0 || height <= 0) return;

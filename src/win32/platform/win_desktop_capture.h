@@ -9,7 +9,7 @@ namespace kestrel::win32 {
 
 class WinDesktopCapture final : public DesktopCapture {
 public:
-    void CaptureDesktop(Bitmap32& canvas) override;
+    void captureDesktop(Bitmap32& canvas) override;
 };
 
 }  // namespace kestrel::win32

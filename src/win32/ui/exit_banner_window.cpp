@@ -184,7 +184,7 @@ ExitBannerClose ShowExitBannerWindow(const Bitmap32& picture, const Rect& bounds
     return state.result;
 }
 
-void DisplayExitBanner(const PayloadHeader& header, const PayloadStrings& strings, bool previewActive) {
+void displayExitBanner(const PayloadHeader& header, const PayloadStrings& strings, bool previewActive) {
     if (gExitBannerCreated) return;
     try {
         WinFiles files;
@@ -194,7 +194,7 @@ void DisplayExitBanner(const PayloadHeader& header, const PayloadStrings& string
         WinShell shell;
         BannerWindow window;
         ExitBanner banner({header, strings, files, tempFolder, pictures, screen, shell}, window);
-        banner.DisplayExitBanner(previewActive);
+        banner.displayExitBanner(previewActive);
         gExitBannerCreated = banner.created();
     } catch (const std::exception&) {
         // The program is ending; a banner that cannot be shown changes nothing.

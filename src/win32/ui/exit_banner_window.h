@@ -17,7 +17,7 @@ namespace kestrel::win32 {
 // once per process, never in the preview, and only when the payload has one
 // (ExitBannerPackedSize > 0). Every error is swallowed. The show calls it
 // when it ends, after its window has been hidden.
-void DisplayExitBanner(const PayloadHeader& header, const PayloadStrings& strings, bool previewActive);
+void displayExitBanner(const PayloadHeader& header, const PayloadStrings& strings, bool previewActive);
 
 // The window alone: shows `picture` at `bounds` (screen pixels) modally and
 // returns how it was closed. `handCursor`: the picture is a link. Throws

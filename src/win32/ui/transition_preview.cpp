@@ -15,7 +15,7 @@ constexpr wchar_t kClassName[] = L"KestrelEffectPreview";
 
 }  // namespace
 
-int EffectPreview::PreviewRandom::Random(int n) {
+int EffectPreview::PreviewRandom::next(int n) {
     if (n <= 0) return 0;
     return std::uniform_int_distribution<int>(0, n - 1)(engine_);
 }

@@ -50,7 +50,7 @@ public:
 private:
     class PreviewRandom : public RandomSource {
     public:
-        int Random(int n) override;
+        int next(int n) override;
 
     private:
         std::mt19937 engine_{std::random_device{}()};
