@@ -90,6 +90,7 @@ public:
     bool VerifyPassword() override;
     void DestroyScreenSaverComponent() override { screenSaver_.reset(); }
     std::unique_ptr<SecondMonitorForm> CreateSecondForm(const Rect& monitor) override;
+    std::unique_ptr<MonitorCover> CreateMonitorCover(const Rect& monitor, Color color) override;
     // The configuration box, in the configuration mode only.
     ConfigBoxView* ConfigBox() override;
 
