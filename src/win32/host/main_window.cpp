@@ -278,8 +278,9 @@ std::unique_ptr<SecondMonitorForm> MainWindow::CreateSecondForm(const Rect& moni
 
 std::unique_ptr<MonitorCover> MainWindow::CreateMonitorCover(const Rect& monitor, Color color) {
     const Color resolved = ResolveColor(color, ReadSystemColors());
+    // Untitled: a cover is not one of the show's windows to look for.
     return std::make_unique<MonitorCoverWindow>(context_.application, monitor,
-                                                static_cast<COLORREF>(resolved & 0x00FFFFFF), AnsiToWide(title_));
+                                                static_cast<COLORREF>(resolved & 0x00FFFFFF), std::wstring());
 }
 
 void MainWindow::paint() {
