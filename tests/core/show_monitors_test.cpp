@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "display/background.h"
 #include "fakes/fake_show_platform.h"
 #include "support/pictures.h"
 
@@ -165,6 +166,35 @@ TEST(Monitors, ADesktopBackgroundIsReadFromEachMonitorsOwnArea) {
     EXPECT_EQ(w.state().otherMonitors[0].background.at(0, 0), rig.p.desktop.otherColor);
     EXPECT_EQ(rig.portraitShows(15, 5), rig.p.desktop.otherColor);
     EXPECT_EQ(rig.primaryShows(32, 2), rig.p.desktop.color);
+}
+
+TEST(Monitors, AShowStartingFromTheDesktopStartsFromEachMonitorsOwn) {
+    PayloadContent content = FittedShow();
+    content.header.DesktopStart = true;
+    ThreeMonitorRig rig(content);
+    rig.StartShow();
+
+    EXPECT_EQ(rig.p.desktop.origins, (std::vector<Point>{{64, 0}, {-40, 0}}));
+    EXPECT_EQ(rig.primaryShows(32, 24), rig.p.desktop.color);
+    EXPECT_EQ(rig.portraitShows(15, 30), rig.p.desktop.otherColor);
+    EXPECT_EQ(rig.leftShows(20, 15), rig.p.desktop.otherColor);
+}
+
+TEST(Monitors, ABackgroundRepaintedPerItemIsRepaintedOnTheOtherMonitorsToo) {
+    PayloadContent content = FittedShow();
+    content.header.BackPerItem = true;
+    content.header.RandomColors = true;
+    ThreeMonitorRig rig(content);
+    rig.p.random.seed(7);
+    Show& w = rig.StartShow();
+    const Bitmap32 first = w.state().otherMonitors[0].background.clone();
+
+    rig.nextPicture(kGreen);  // onto the portrait monitor, on new colours
+    Bitmap32 expected(kPortrait.width(), kPortrait.height());
+    PaintFill(expected, w.data().header(), rig.p.systemColors);
+    EXPECT_TRUE(testing::SamePixels(w.state().otherMonitors[0].background, expected));
+    EXPECT_FALSE(testing::SamePixels(first, expected));
+    EXPECT_EQ(rig.portraitShows(15, 5), expected.at(15, 5));
 }
 
 TEST(Monitors, AMonitorThatGoesTakesItsWindowAndTheShowCarriesOn) {

@@ -136,16 +136,23 @@ void Show::coverOtherMonitors(const std::vector<Rect>& monitors) {
                                          [&](const CoveredMonitor& c) { return c.bounds == monitor; });
         if (!covered && !monitor.isEmpty()) uncovered.push_back(monitor);
     }
-    // Backgrounds first: a desktop background is read before a window covers
-    // it.
-    std::vector<Bitmap32> backgrounds;
+    // Backgrounds first: the desktop is read before a window covers it. A
+    // show that starts from the desktop starts from each monitor's own.
+    const PayloadHeader& header = state_.data.header();
+    std::vector<Bitmap32> backgrounds, desktops;
     if (pictures) {
-        BackgroundServices services{platform_.runtime.random, platform_.system.desktop, platform_.system.systemColors};
+        DesktopCapture& desktop = platform_.system.desktop;
+        BackgroundServices services{platform_.runtime.random, desktop, platform_.system.systemColors};
         for (const Rect& monitor : uncovered) {
+            const Point origin{monitor.left, monitor.top};
             Bitmap32 background(monitor.width(), monitor.height());
-            PaintMonitorBackground(background, {monitor.left, monitor.top}, state_.data.header(), services,
-                                   state_.data.background.BackgroundPicture);
+            PaintMonitorBackground(background, origin, header, services, state_.data.background.BackgroundPicture);
             backgrounds.push_back(std::move(background));
+            if (!header.DesktopStart) continue;
+            Bitmap32 shown(monitor.width(), monitor.height());
+            shown.clear(MakePixel(0, 0, 0));
+            desktop.CaptureDesktopAt(shown, origin);
+            desktops.push_back(std::move(shown));
         }
     }
     MainWindow& window = platform_.window;
@@ -153,7 +160,12 @@ void Show::coverOtherMonitors(const std::vector<Rect>& monitors) {
         CoveredMonitor covered{uncovered[i], nullptr, nullptr};
         if (pictures) {
             covered.form = window.CreateSecondForm(uncovered[i]);
-            state_.otherMonitors.push_back({uncovered[i], &covered.form->display(), std::move(backgrounds[i])});
+            DisplaySurface& display = covered.form->display();
+            if (i < desktops.size()) {
+                display.bitmap().copyFrom(desktops[i], desktops[i].bounds(), 0, 0);
+                display.repaint();
+            }
+            state_.otherMonitors.push_back({uncovered[i], &display, std::move(backgrounds[i])});
         } else {
             covered.cover = window.CreateMonitorCover(uncovered[i], state_.data.windowColor);
         }
