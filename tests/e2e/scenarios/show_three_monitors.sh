@@ -12,8 +12,9 @@ source "$(dirname "$0")/../tools/show_lib.sh"
 need_pack
 command -v Xephyr >/dev/null || skip "Xephyr is not installed"
 
-# Three 2:1 pictures, red, green and blue, fitted to the screen for three
-# seconds each on a plain yellow background (yellow is also the window
+# Three 2:1 pictures, red, green and blue, fitted to the screen for six
+# seconds each (long enough for a loaded machine's screenshots to see each
+# state) on a plain yellow background (yellow is also the window
 # colour).
 name="Kestrel Triplets"
 scr="$SCENARIO_DIR/triplets.scr"
@@ -23,7 +24,7 @@ for colour in red:#FF0000 green:#00FF00 blue:#0000FF; do
     solid_picture "$dir/${colour%%:*}.png" "${colour#*:}" 320 160
 done
 {
-    printf '[show]\nname = "%s"\n[settings]\nseconds = 3\nsizing = 0\n' "$name"
+    printf '[show]\nname = "%s"\n[settings]\nseconds = 6\nsizing = 0\n' "$name"
     printf 'effects = ["Crossfade"]\neffect_speed = 10\n'
     printf '[background]\ncolor1 = "#FFFF00"\ncolor2 = "#FFFF00"\n'
     for colour in red green blue; do printf '[[items]]\nfile = "%s.png"\n' "$colour"; done
