@@ -16,6 +16,7 @@ kestrel_add_test(show_tests
   core/show_input_test.cpp
   core/show_item_loader_test.cpp
   core/show_lifecycle_test.cpp
+  core/show_monitors_test.cpp
   core/show_next_picture_test.cpp
   core/show_own_playlist_test.cpp
   core/show_playlist_editor_test.cpp

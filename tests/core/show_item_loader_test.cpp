@@ -163,8 +163,11 @@ struct Show {
     std::optional<Bitmap32>& logo = fields.data.logo;
     FakeDisplaySurface image32{kWidth, kHeight, kOldScreen};
     FakeDisplaySurface secondImage{kWidth, kHeight, kOldScreen};
-    bool& dualMonitor = fields.dualMonitor;
-    DisplaySurface*& second = fields.secondDisplay;
+    // Adds the second monitor's display, the same size as the main window's.
+    void addSecondMonitor() {
+        fields.otherMonitors.push_back(
+            {Rect{kWidth, 0, 2 * kWidth, kHeight}, &secondImage, Filled(kWidth, kHeight, kBack)});
+    }
     ItemPictureLoader loader{Filled(20, 10, kPicture)};
     FixedTextRenderer text;
     SystemColorTable colors;
@@ -512,8 +515,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoadImageFailure,
 
 TEST(showItem, TwoMonitorsTakePicturesInTurnStartingWithThePrimary) {
     Show show({Item(".jpg", 2)});
-    show.dualMonitor = true;
-    show.second = &show.secondImage;
+    show.addSecondMonitor();
     show.fields.firstPicture = true;
 
     show.showItem(0);

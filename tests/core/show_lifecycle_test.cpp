@@ -350,7 +350,7 @@ TEST(Lifecycle, TheSecondMonitorIsUsedOnlyWhenThereIsOneAndItIsWanted) {
         if (c.monitors == 2) rig.p.screen.monitorList.push_back({64, 0, 128, 48});
         rig.p.currentUser.set(kKey, "DisableTwoMonitors", int32_t{c.disable});
         Show& w = rig.StartShow();
-        EXPECT_EQ(w.state().dualMonitor, c.dual);
+        EXPECT_EQ(w.state().otherMonitors.size(), c.dual ? 1u : 0u);
         EXPECT_EQ(rig.p.window.secondFormsAlive, c.dual ? 1 : 0);
         rig.Press(Key::Other);
         EXPECT_EQ(rig.p.window.secondFormsAlive, 0);

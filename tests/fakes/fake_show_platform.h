@@ -108,27 +108,78 @@ inline void WriteBrowser(const std::string& path) {
     WriteFile(path, TextBytes("MZ"));
 }
 
-// A desktop of one colour.
+// A desktop of one colour on the primary monitor; the others show
+// `otherColor`. Captures of other monitors are recorded by their origin.
 class FakeDesktopCapture : public DesktopCapture {
 public:
     void captureDesktop(Bitmap32& canvas) override {
         ++captures;
         canvas.clear(color);
     }
+    void captureDesktopAt(Bitmap32& canvas, Point origin) override {
+        if (origin == Point{0, 0}) return captureDesktop(canvas);
+        origins.push_back(origin);
+        canvas.clear(otherColor);
+    }
     Pixel32 color = MakePixel(10, 20, 30);
+    Pixel32 otherColor = MakePixel(40, 50, 60);
     int captures = 0;
+    std::vector<Point> origins;
+};
+
+// A display counting the transitions that started on it, and on every
+// display that shares `total`: each worker snapshots the window once, on the
+// main thread, before it starts.
+class CountingDisplay : public FakeDisplaySurface {
+public:
+    CountingDisplay(int width, int height, int* total = nullptr) : FakeDisplaySurface(width, height), total_(total) {}
+    TransitionTarget& canvas() override { return counting_; }
+    int transitionsStarted() const { return counting_.snapshots; }
+
+private:
+    class Counting : public TransitionTarget {
+    public:
+        explicit Counting(CountingDisplay& owner) : owner_(owner) {}
+        void snapshot(Bitmap32& into) override {
+            ++snapshots;
+            if (owner_.total_ != nullptr) ++*owner_.total_;
+            owner_.FakeDisplaySurface::canvas().snapshot(into);
+        }
+        void paint(const Bitmap32& source, const Rect& sourceRect, const Rect& destRect) override {
+            owner_.FakeDisplaySurface::canvas().paint(source, sourceRect, destRect);
+        }
+        int snapshots = 0;
+
+    private:
+        CountingDisplay& owner_;
+    };
+    int* total_;
+    Counting counting_{*this};
 };
 
 class FakeSecondForm : public SecondMonitorForm {
 public:
-    FakeSecondForm(Rect monitor, int& alive)
-        : bounds(monitor), surface(monitor.width(), monitor.height()), alive_(alive) {
+    FakeSecondForm(Rect monitor, int& alive, int* transitions = nullptr)
+        : bounds(monitor), surface(monitor.width(), monitor.height(), transitions), alive_(alive) {
         ++alive_;
     }
     ~FakeSecondForm() override { --alive_; }
     DisplaySurface& display() override { return surface; }
     Rect bounds;
-    FakeDisplaySurface surface;
+    CountingDisplay surface;
+
+private:
+    int& alive_;
+};
+
+class FakeMonitorCover : public MonitorCover {
+public:
+    FakeMonitorCover(Rect monitor, Color coverColor, int& alive) : bounds(monitor), color(coverColor), alive_(alive) {
+        ++alive_;
+    }
+    ~FakeMonitorCover() override { --alive_; }
+    Rect bounds;
+    Color color;
 
 private:
     int& alive_;
@@ -196,9 +247,18 @@ public:
         log.push_back("destroy component");
         component = false;
     }
+    // The forms and covers made, in order; each is valid while it lives.
     std::unique_ptr<SecondMonitorForm> createSecondForm(const Rect& monitor) override {
         log.push_back("second form");
-        return std::make_unique<FakeSecondForm>(monitor, secondFormsAlive);
+        auto form = std::make_unique<FakeSecondForm>(monitor, secondFormsAlive, transitionsStarted);
+        secondForms.push_back(form.get());
+        return form;
+    }
+    std::unique_ptr<MonitorCover> createMonitorCover(const Rect& monitor, Color coverColor) override {
+        log.push_back("monitor cover");
+        auto cover = std::make_unique<FakeMonitorCover>(monitor, coverColor, coversAlive);
+        covers.push_back(cover.get());
+        return cover;
     }
     ConfigBoxView* configBox() override { return box; }
 
@@ -213,6 +273,11 @@ public:
     int passwordQuestions = 0;
     int quitRequests = 0;
     int secondFormsAlive = 0;
+    int coversAlive = 0;
+    // Where the forms count the transitions started on them.
+    int* transitionsStarted = nullptr;
+    std::vector<FakeSecondForm*> secondForms;
+    std::vector<FakeMonitorCover*> covers;
     Rect previewSize;
     std::function<void()> onPassword;
     // What configBox() gives: the configuration box, or null outside its mode.
@@ -249,33 +314,6 @@ public:
     std::atomic<int> postedRun{0};
 };
 
-// The primary display, counting the transitions that started on it: each
-// worker snapshots the window once, on the main thread, before it starts.
-class CountingDisplay : public FakeDisplaySurface {
-public:
-    using FakeDisplaySurface::FakeDisplaySurface;
-    TransitionTarget& canvas() override { return counting_; }
-    int transitionsStarted() const { return counting_.snapshots; }
-
-private:
-    class Counting : public TransitionTarget {
-    public:
-        explicit Counting(CountingDisplay& owner) : owner_(owner) {}
-        void snapshot(Bitmap32& into) override {
-            ++snapshots;
-            owner_.FakeDisplaySurface::canvas().snapshot(into);
-        }
-        void paint(const Bitmap32& source, const Rect& sourceRect, const Rect& destRect) override {
-            owner_.FakeDisplaySurface::canvas().paint(source, sourceRect, destRect);
-        }
-        int snapshots = 0;
-
-    private:
-        CountingDisplay& owner_;
-    };
-    Counting counting_{*this};
-};
-
 // All of it, wired into one ShowPlatform. `root` holds the program file
 // (files.own), the temporary folder and the Windows folder.
 struct FakeShowPlatform {
@@ -285,6 +323,7 @@ struct FakeShowPlatform {
         // The screen is the display's size, as the full-screen window is.
         screen.monitorList = {Rect::FromSize(64, 48)};
         screen.cursor = {32, 24};
+        window.transitionsStarted = &transitionsStarted;
     }
 
     std::filesystem::path temp() { return GetTempFolder(tempFolder); }
@@ -292,7 +331,7 @@ struct FakeShowPlatform {
     // Runs the main thread's side of every transition started so far, up to
     // and including its completion handler.
     void settle() {
-        invoker.pump([&] { return invoker.postedRun.load() == image32.transitionsStarted(); });
+        invoker.pump([&] { return invoker.postedRun.load() == transitionsStarted; });
     }
 
     VirtualTimers timers;
@@ -302,7 +341,9 @@ struct FakeShowPlatform {
     VirtualTimers::VirtualTimer& presPanelHideTimer = timers.create("PresPanelHideTimer");
     FakeVideoPlayer mplay;
     FakeMediaPlayer sndPlay, enterSndPlay;
-    CountingDisplay image32{64, 48};
+    // Transitions started on any display.
+    int transitionsStarted = 0;
+    CountingDisplay image32{64, 48, &transitionsStarted};
     FakeControl panelDisplay, presPanel, actPlay, actPause, actBack, actNext, actClose;
     FakeFlashFactory flash;
     FakeTaskbar taskbar;

@@ -1,6 +1,6 @@
 // The show's windows under Wine: the display over a DIB section with its
-// update brackets, the presentation bar's place and buttons, and the second
-// monitor's form.
+// update brackets, the presentation bar's place and buttons, and the windows
+// over the other monitors (picture forms and blank covers).
 #include <windows.h>
 // The common controls header needs windows.h first.
 #include <commctrl.h>
@@ -11,6 +11,7 @@
 
 #include "show/presentation.h"
 #include "win32/platform/display_surface_window.h"
+#include "win32/ui/monitor_window.h"
 #include "win32/ui/presentation_bar.h"
 #include "win32/ui/second_monitor_window.h"
 
@@ -219,6 +220,27 @@ TEST(SecondMonitorWindowTest, CoversTheMonitorBorderlessWithADisplayOfItsSize) {
     Pump();
     auto& display = static_cast<DisplaySurfaceWindow&>(form.display());
     EXPECT_EQ(PixelOf(display.window(), 100, 50), RGB(0, 0, 255));
+}
+
+TEST(MonitorCoverWindowTest, CoversItsMonitorInTheWindowColour) {
+    HostWindow owner(10, 10);
+    SetForegroundWindow(owner.window);
+    // A monitor left of the primary one, and one on the screen the test
+    // can read pixels from.
+    for (const Rect& monitor : {Rect{-300, 20, -100, 120}, Rect{40, 30, 240, 130}}) {
+        SCOPED_TRACE(monitor.left);
+        MonitorCoverWindow cover(owner.window, monitor, RGB(200, 30, 40), L"Cover");
+        RECT rect{};
+        GetWindowRect(cover.window(), &rect);
+        EXPECT_EQ((Rect{rect.left, rect.top, rect.right, rect.bottom}), monitor);
+        EXPECT_EQ(GetWindowLongPtrW(cover.window(), GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME), 0);
+        EXPECT_TRUE(IsWindowVisible(cover.window()));
+        EXPECT_NE(GetForegroundWindow(), cover.window()) << "the show's main window keeps the focus";
+        Pump();
+        if (monitor.left >= 0) {
+            EXPECT_EQ(PixelOf(cover.window(), 100, 50), RGB(200, 30, 40));
+        }
+    }
 }
 
 }  // namespace

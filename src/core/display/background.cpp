@@ -83,12 +83,25 @@ bool RepaintBackgroundForItem(PayloadHeader& header, RandomSource& random, const
                               BackgroundImages& images) {
     if (!header.BackPerItem || header.BackDesktop) return false;
     DrawRandomChoices(header, random);
-    Bitmap32& canvas = images.BackgroundBitmap;
-    PaintFill(canvas, header, systemColors);
-    if (images.BackgroundPicture)
-        PaintBackgroundPicture(canvas, canvas.width(), canvas.height(), header.BackPictureMode,
-                               *images.BackgroundPicture);
+    RepaintMonitorBackground(images.BackgroundBitmap, header, systemColors, images.BackgroundPicture);
     return true;
+}
+
+void PaintMonitorBackground(Bitmap32& canvas, Point origin, const PayloadHeader& header, BackgroundServices& services,
+                            const std::optional<Bitmap32>& picture) {
+    if (header.BackDesktop) {
+        canvas.clear(MakePixel(0, 0, 0));
+        services.desktop.captureDesktopAt(canvas, origin);
+    } else {
+        PaintFill(canvas, header, services.systemColors);
+    }
+    if (picture) PaintBackgroundPicture(canvas, canvas.width(), canvas.height(), header.BackPictureMode, *picture);
+}
+
+void RepaintMonitorBackground(Bitmap32& canvas, const PayloadHeader& header, const SystemColorSource& systemColors,
+                              const std::optional<Bitmap32>& picture) {
+    PaintFill(canvas, header, systemColors);
+    if (picture) PaintBackgroundPicture(canvas, canvas.width(), canvas.height(), header.BackPictureMode, *picture);
 }
 
 void PaintBackgroundPicture(Bitmap32& canvas, int width, int height, int mode, const Bitmap32& picture) {

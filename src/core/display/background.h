@@ -68,6 +68,20 @@ void PaintBackground(const PayloadHeader& header, int width, int height, Backgro
 bool RepaintBackgroundForItem(PayloadHeader& header, RandomSource& random, const SystemColorSource& systemColors,
                               BackgroundImages& images);
 
+// Another monitor's background, at the canvas's size: what PaintBackground
+// paints for the main window, with the desktop read from that monitor
+// (`origin`, virtual-screen pixels) and the kept background picture drawn
+// for the monitor's own size. The random colours and style are the header's
+// as they stand.
+void PaintMonitorBackground(Bitmap32& canvas, Point origin, const PayloadHeader& header, BackgroundServices& services,
+                            const std::optional<Bitmap32>& picture);
+
+// The per-item repaint of another monitor's background, after
+// RepaintBackgroundForItem has repainted the main window's (and drawn the
+// new colours): the fill and the kept picture, at the canvas's size.
+void RepaintMonitorBackground(Bitmap32& canvas, const PayloadHeader& header, const SystemColorSource& systemColors,
+                              const std::optional<Bitmap32>& picture);
+
 // Draws `picture` onto `canvas` in a width × height window: tiled from the
 // top-left corner (mode 0), scaled to fit keeping its aspect with bilinear
 // filtering (mode 1), or centred at its own size (other modes; a picture

@@ -25,11 +25,11 @@ namespace {
 // The DPI of a screen at a scale of 100 %.
 constexpr int kBaseDpi = 96;
 
-// A frame onto a display's bitmap; the second screen's display may differ
-// in size from the main window and then gets the frame stretched.
+// A frame onto a display's bitmap. Frames are composed at their display's
+// size; a display whose bitmap has changed size since gets it stretched.
 void CopyFrameInto(DisplaySurface& surface, const Bitmap32& frame) { StretchCopy(surface.bitmap(), frame); }
 
-// A frame of the main window's client size showing the painted background.
+// A frame of a display's size showing the painted background.
 Bitmap32 FrameOnBackground(const Bitmap32& background, int width, int height) {
     Bitmap32 frame(width, height);
     frame.copyFrom(background, background.bounds(), 0, 0);
@@ -82,13 +82,35 @@ void DrawItemOverlays(Bitmap32& frame, const ItemRecord& item, const Bitmap32* l
     DrawItemCaption(frame, item, text, systemColors);
 }
 
-PixelSize ItemLoader::frameSize() const {
-    const Bitmap32& bitmap = services_.display.bitmap();
+PixelSize ItemLoader::frameSize(int monitor) const {
+    const Bitmap32& bitmap = displayOf(monitor).bitmap();
     return {bitmap.width(), bitmap.height()};
 }
 
+DisplaySurface& ItemLoader::displayOf(int monitor) const {
+    if (monitor <= 0 || monitor >= state_.pictureMonitorCount()) return services_.display;
+    return *state_.otherMonitors[static_cast<size_t>(monitor - 1)].surface;
+}
+
+const Bitmap32& ItemLoader::backgroundOf(int monitor) const {
+    if (monitor <= 0 || monitor >= state_.pictureMonitorCount()) return state_.data.background.BackgroundBitmap;
+    return state_.otherMonitors[static_cast<size_t>(monitor - 1)].background;
+}
+
+int ItemLoader::nextPictureMonitor() const {
+    // A monitor that has gone since the last picture counts as the last one.
+    const int count = state_.pictureMonitorCount();
+    const int last = std::min(state_.display.monitor, count - 1);
+    return (last + 1) % count;
+}
+
 void ItemLoader::showItem(int index, bool desktopStart) {
-    RepaintBackgroundForItem(state_.data.header(), services_.random, services_.systemColors, state_.data.background);
+    const PayloadHeader& header = state_.data.header();
+    if (RepaintBackgroundForItem(state_.data.header(), services_.random, services_.systemColors,
+                                 state_.data.background))
+        for (MonitorDisplay& other : state_.otherMonitors)
+            RepaintMonitorBackground(other.background, header, services_.systemColors,
+                                     state_.data.background.BackgroundPicture);
 
     // An index outside the table (a payload whose counts disagree) shows
     // nothing, as the empty table's -1 does.
@@ -96,16 +118,20 @@ void ItemLoader::showItem(int index, bool desktopStart) {
                                  ? &state_.data.payload.items[static_cast<size_t>(index)]
                                  : nullptr;
     state_.display.itemIsGif = item != nullptr && IsGifExtension(item->Ext);
+    // A picture goes to the next monitor in turn; movies play on the main
+    // window, and a desktop start shows the primary monitor's desktop.
+    const int monitor =
+        item != nullptr && !desktopStart && ItemKindOf(item->Ext) == ItemKind::Picture ? nextPictureMonitor() : 0;
+    const PixelSize size = frameSize(monitor);
 
     // A picture made ready ahead stands for the extraction and the load, and
     // its frame, when composed ahead, for the composition.
     std::optional<ReadyPicture> ready;
-    if (item != nullptr && !desktopStart) ready = takeReady(index, *item);
+    if (item != nullptr && !desktopStart) ready = takeReady(index, *item, size);
     std::optional<Bitmap32> readyFrame = ready ? std::exchange(ready->frame, std::nullopt) : std::nullopt;
 
-    const Bitmap32& background = state_.data.background.BackgroundBitmap;
-    Bitmap32 frame =
-        readyFrame ? std::move(*readyFrame) : FrameOnBackground(background, frameSize().width, frameSize().height);
+    const Bitmap32& background = backgroundOf(monitor);
+    Bitmap32 frame = readyFrame ? std::move(*readyFrame) : FrameOnBackground(background, size.width, size.height);
     const bool composedAhead = readyFrame.has_value();
 
     // Every GIF frame is drawn over this, so the caption and logo stay on top
@@ -147,7 +173,8 @@ void ItemLoader::showItem(int index, bool desktopStart) {
 
         TransitionTarget* transitionCanvas = &services_.display.canvas();
         if (!desktopStart)
-            showPicture(index, *item, mode, memberFile, frame, transitionCanvas, std::move(ready), composedAhead);
+            showPicture(index, *item, mode, memberFile, frame, monitor, transitionCanvas, std::move(ready),
+                        composedAhead);
 
         // Still and GIF pictures only: movies have no enter sound. An index
         // past the table is a damaged record and plays nothing.
@@ -155,7 +182,8 @@ void ItemLoader::showItem(int index, bool desktopStart) {
             !state_.data.header().Mute)
             window_.playEnterSound(item->EnterSound);
 
-        handOff(*item, frame, *transitionCanvas);
+        handOff(*item, mode, frame, *transitionCanvas);
+        releaseStillPicture();
 
         std::error_code ignored;
         std::filesystem::remove(memberFile, ignored);
@@ -167,36 +195,37 @@ void ItemLoader::showItem(int index, bool desktopStart) {
     }
 }
 
-ReadyPictureKey ItemLoader::readyKey(int index, const ItemRecord& item) const {
-    return {index, item, state_.data.header(), frameSize()};
+ReadyPictureKey ItemLoader::readyKey(int index, const ItemRecord& item, PixelSize size) const {
+    return {index, item, state_.data.header(), size};
 }
 
 std::optional<ReadyPicturePlan> ItemLoader::planReadyPicture(int index) const {
     if (index < 0 || static_cast<size_t>(index) >= state_.data.payload.items.size()) return std::nullopt;
     const ItemRecord& item = state_.data.payload.items[static_cast<size_t>(index)];
     if (ItemKindOf(item.Ext) != ItemKind::Picture || IsGifExtension(item.Ext)) return std::nullopt;
-    ReadyPicturePlan plan{readyKey(index, item), std::nullopt, std::nullopt};
+    // Made for the monitor that the next picture goes to.
+    const int monitor = nextPictureMonitor();
+    ReadyPicturePlan plan{readyKey(index, item, frameSize(monitor)), std::nullopt, std::nullopt};
     if (FrameComposableAhead(state_.data.header(), item, state_.data.payload.masks.size())) {
-        plan.frame = FrameOnBackground(state_.data.background.BackgroundBitmap, plan.key.frameSize.width,
-                                       plan.key.frameSize.height);
+        plan.frame = FrameOnBackground(backgroundOf(monitor), plan.key.frameSize.width, plan.key.frameSize.height);
         if (state_.data.logo) plan.logo = state_.data.logo->clone();
     }
     return plan;
 }
 
-std::optional<ReadyPicture> ItemLoader::takeReady(int index, const ItemRecord& item) {
+std::optional<ReadyPicture> ItemLoader::takeReady(int index, const ItemRecord& item, PixelSize size) {
     if (services_.ready == nullptr) return std::nullopt;
     std::optional<ReadyPicture> ready = services_.ready->takeReady(index);
     if (!ready) return std::nullopt;
-    const ReadyPictureKey now = readyKey(index, item);
+    const ReadyPictureKey now = readyKey(index, item, size);
     if (!PictureServes(ready->key, now)) return std::nullopt;
     if (ready->frame && !FrameServes(ready->key, now)) ready->frame.reset();
     return ready;
 }
 
 void ItemLoader::showPicture(int index, const ItemRecord& item, int mode, const std::filesystem::path& memberFile,
-                             Bitmap32& frame, TransitionTarget*& transitionCanvas, std::optional<ReadyPicture> ready,
-                             bool composedAhead) {
+                             Bitmap32& frame, int monitor, TransitionTarget*& transitionCanvas,
+                             std::optional<ReadyPicture> ready, bool composedAhead) {
     if (state_.display.pictureHeld) {
         state_.display.itemBitmap = Bitmap32();
         state_.display.itemMask.reset();
@@ -242,20 +271,11 @@ void ItemLoader::showPicture(int index, const ItemRecord& item, int mode, const 
                      services_.loader, *state_.display.itemMask);
         }
 
-        const Rect rect =
-            PictureRect(mode, frame.width(), frame.height(), pictureSize.width, pictureSize.height, services_.random);
-        ComposeOnFrame(state_.display.itemBitmap, frame, rect, !state_.display.itemIsGif,
-                       state_.display.itemMask ? &*state_.display.itemMask : nullptr);
-        state_.display.itemRect = rect;
+        state_.display.itemRect = composePicture(mode, pictureSize, frame);
     }
     ItemDisplay& held = state_.display;
     held.readSize = {held.itemBitmap.width(), held.itemBitmap.height()};
-    if (!held.itemIsGif) {
-        // The frame carries a still picture from here on.
-        held.itemBitmap = Bitmap32();
-        held.itemMask.reset();
-        held.pictureHeld = false;
-    }
+    held.fullSize = pictureSize;
 
     state_.shownItem = index;
     state_.currentItem = index;
@@ -266,12 +286,9 @@ void ItemLoader::showPicture(int index, const ItemRecord& item, int mode, const 
         DrawItemOverlays(frame, item, state_.data.logo ? &*state_.data.logo : nullptr, state_.data.header(),
                          services_.text, services_.systemColors);
 
-    // With two monitors pictures alternate between them, the first going to
-    // the primary one.
-    DisplaySurface* second = state_.secondScreen();
-    const bool dual = second != nullptr;
-    state_.display.usePrimary = dual ? !state_.display.usePrimary : true;
-    DisplaySurface& display = state_.display.usePrimary ? services_.display : *second;
+    // Pictures go to the monitors in turn, the first to the primary one.
+    state_.display.monitor = monitor;
+    DisplaySurface& display = displayOf(monitor);
     {
         // The window must go on showing the previous picture until the
         // transition has taken its snapshot of it.
@@ -282,15 +299,43 @@ void ItemLoader::showPicture(int index, const ItemRecord& item, int mode, const 
     state_.display.target = &display;
 }
 
+Rect ItemLoader::composePicture(int mode, PixelSize pictureSize, Bitmap32& frame) {
+    const Rect rect =
+        PictureRect(mode, frame.width(), frame.height(), pictureSize.width, pictureSize.height, services_.random);
+    ComposeOnFrame(state_.display.itemBitmap, frame, rect, !state_.display.itemIsGif,
+                   state_.display.itemMask ? &*state_.display.itemMask : nullptr);
+    return rect;
+}
+
+void ItemLoader::releaseStillPicture() {
+    ItemDisplay& held = state_.display;
+    if (held.itemIsGif || !held.pictureHeld) return;
+    // The frames carry a still picture from here on.
+    held.itemBitmap = Bitmap32();
+    held.itemMask.reset();
+    held.pictureHeld = false;
+}
+
+void ItemLoader::showFirstPictureOnOtherMonitors(const ItemRecord& item, int mode) {
+    const ItemDisplay& held = state_.display;
+    if (!held.pictureHeld) return;
+    const Bitmap32* logo = state_.data.logo ? &*state_.data.logo : nullptr;
+    for (MonitorDisplay& other : state_.otherMonitors) {
+        // Placed, with logo and caption, for this monitor's own size.
+        const Bitmap32& bitmap = other.surface->bitmap();
+        Bitmap32 frame = FrameOnBackground(other.background, bitmap.width(), bitmap.height());
+        composePicture(mode, held.fullSize, frame);
+        DrawItemOverlays(frame, item, logo, state_.data.header(), services_.text, services_.systemColors);
+        CopyPicture(other.surface->canvas(), frame);
+        CopyFrameInto(*other.surface, frame);
+    }
+}
+
 void ItemLoader::showMedia(int index, const ItemRecord& item, int mode, const std::filesystem::path& memberFile,
                            Bitmap32& frame) {
-    // Around the movie's panel the displays show the background with the
-    // logo; movies get no caption.
+    // Around the movie's panel the main window shows the background with the
+    // logo; movies get no caption. The other monitors keep their pictures.
     DrawLogo(frame, state_.data.logo ? &*state_.data.logo : nullptr, state_.data.header());
-    if (DisplaySurface* second = state_.secondScreen()) {
-        CopyFrameInto(*second, frame);
-        second->repaint();
-    }
     CopyFrameInto(services_.display, frame);
     services_.display.repaint();
 
@@ -307,20 +352,22 @@ void ItemLoader::showMedia(int index, const ItemRecord& item, int mode, const st
     state_.firstPicture = false;
 }
 
-void ItemLoader::handOff(const ItemRecord& item, const Bitmap32& frame, TransitionTarget& transitionCanvas) {
+void ItemLoader::handOff(const ItemRecord& item, int mode, const Bitmap32& frame, TransitionTarget& transitionCanvas) {
     if (state_.firstPicture) {
+        // The primary monitor first: the others' frames are composed after
+        // it shows its picture.
         CopyPicture(services_.display.canvas(), frame);
-        if (DisplaySurface* second = state_.secondScreen()) {
-            CopyPicture(second->canvas(), frame);
-            CopyFrameInto(*second, frame);
-        }
+        showFirstPictureOnOtherMonitors(item, mode);
         players_.gif.animateGif();
         return;
     }
 
     const ItemEffects effects =
         EffectsOfItem(item, state_.data.payload.strings.Effect, state_.data.header().EffectSpeed);
-    const int steps = StepCount(StepCountWidth(frameSize().width, window_.dpi()), effects.speed);
+    // The transition runs on the display that received the picture, its
+    // steps taken from that display's width.
+    const int width = frame.width();
+    const int steps = StepCount(StepCountWidth(width, window_.dpi()), effects.speed);
     const int effectNo = RandomEffect(effects.selection, services_.random);
     ItemLoaderWindow& window = window_;
     window_.startTransition(transitionCanvas, frame, effectNo, kShowFrameTime, steps,

@@ -119,7 +119,7 @@ public:
 
 // The platform services the item loader uses.
 struct ItemLoaderServices {
-    // The primary display; frames have its size.
+    // The primary display; the main window's frames have its size.
     DisplaySurface& display;
     PictureLoader& loader;
     TextRenderer& text;
@@ -154,20 +154,37 @@ public:
     std::optional<ReadyPicturePlan> planReadyPicture(int index) const;
 
 private:
-    // What showItem would make item `index` ready for now.
-    ReadyPictureKey readyKey(int index, const ItemRecord& item) const;
+    // What showItem would make item `index` ready for now, on a display of
+    // `size`.
+    ReadyPictureKey readyKey(int index, const ItemRecord& item, PixelSize size) const;
     // The picture made ready for item `index` when it still serves; its frame
     // only when that is still the one the load would compose.
-    std::optional<ReadyPicture> takeReady(int index, const ItemRecord& item);
+    std::optional<ReadyPicture> takeReady(int index, const ItemRecord& item, PixelSize size);
+    // Puts a picture item on picture monitor `monitor`, its frame composed
+    // at that monitor's size.
     void showPicture(int index, const ItemRecord& item, int mode, const std::filesystem::path& memberFile,
-                     Bitmap32& frame, TransitionTarget*& transitionCanvas, std::optional<ReadyPicture> ready,
-                     bool composedAhead);
+                     Bitmap32& frame, int monitor, TransitionTarget*& transitionCanvas,
+                     std::optional<ReadyPicture> ready, bool composedAhead);
+    // Places the held picture by `mode` on `frame` and composes it there
+    // through its mask; returns where it lies.
+    Rect composePicture(int mode, PixelSize pictureSize, Bitmap32& frame);
+    // The show's first picture on the monitors besides the primary one, each
+    // composed for its own size, at once.
+    void showFirstPictureOnOtherMonitors(const ItemRecord& item, int mode);
+    // A still picture is not held once its frames are made.
+    void releaseStillPicture();
     void showMedia(int index, const ItemRecord& item, int mode, const std::filesystem::path& memberFile,
                    Bitmap32& frame);
-    void handOff(const ItemRecord& item, const Bitmap32& frame, TransitionTarget& transitionCanvas);
+    void handOff(const ItemRecord& item, int mode, const Bitmap32& frame, TransitionTarget& transitionCanvas);
 
-    // The frame size: the primary display's.
-    PixelSize frameSize() const;
+    // Picture monitor `monitor` (0 the primary one): its display, the size of
+    // its frames and the background they are composed on. An index that is
+    // gone names the primary one.
+    DisplaySurface& displayOf(int monitor) const;
+    PixelSize frameSize(int monitor) const;
+    const Bitmap32& backgroundOf(int monitor) const;
+    // The picture monitor the next picture goes to.
+    int nextPictureMonitor() const;
 
     SlideShowState& state_;
     ItemLoaderServices services_;

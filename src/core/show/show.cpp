@@ -1,5 +1,6 @@
 #include "show/show.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <utility>
@@ -120,15 +121,92 @@ void Show::showStart() {
     if (header.FlashControlSize > 0) flashItem_.createStartupControl();
     window.installInputHook();
 
-    std::vector<Rect> monitors = platform_.system.screen.monitors();
-    state_.dualMonitor = monitors.size() > 1 && !header.DisableTwoMonitors;
-    if (state_.dualMonitor) {
-        secondForm_ = window.createSecondForm(monitors[1]);
-        state_.secondDisplay = &secondForm_->display();
-    }
+    coverOtherMonitors(platform_.system.screen.monitors());
 
     if (music_) music_->startMusic();
     slideTimer_.start();
+}
+
+void Show::coverOtherMonitors(const std::vector<Rect>& monitors) {
+    const bool pictures = !state_.data.header().DisableTwoMonitors;
+    std::vector<Rect> uncovered;
+    for (size_t i = 1; i < monitors.size(); ++i) {
+        const Rect& monitor = monitors[i];
+        const bool covered = std::any_of(coveredMonitors_.begin(), coveredMonitors_.end(),
+                                         [&](const CoveredMonitor& c) { return c.bounds == monitor; });
+        if (!covered && !monitor.isEmpty()) uncovered.push_back(monitor);
+    }
+    // Backgrounds first: the desktop is read before a window covers it. A
+    // show that starts from the desktop starts from each monitor's own.
+    const PayloadHeader& header = state_.data.header();
+    std::vector<Bitmap32> backgrounds, desktops;
+    if (pictures) {
+        DesktopCapture& desktop = platform_.system.desktop;
+        BackgroundServices services{platform_.runtime.random, desktop, platform_.system.systemColors};
+        for (const Rect& monitor : uncovered) {
+            const Point origin{monitor.left, monitor.top};
+            Bitmap32 background(monitor.width(), monitor.height());
+            PaintMonitorBackground(background, origin, header, services, state_.data.background.BackgroundPicture);
+            backgrounds.push_back(std::move(background));
+            if (!header.DesktopStart) continue;
+            Bitmap32 shown(monitor.width(), monitor.height());
+            shown.clear(MakePixel(0, 0, 0));
+            desktop.captureDesktopAt(shown, origin);
+            desktops.push_back(std::move(shown));
+        }
+    }
+    MainWindow& window = platform_.window;
+    for (size_t i = 0; i < uncovered.size(); ++i) {
+        CoveredMonitor covered{uncovered[i], nullptr, nullptr};
+        if (pictures) {
+            covered.form = window.createSecondForm(uncovered[i]);
+            DisplaySurface& display = covered.form->display();
+            if (i < desktops.size()) {
+                display.bitmap().copyFrom(desktops[i], desktops[i].bounds(), 0, 0);
+                display.repaint();
+            }
+            state_.otherMonitors.push_back({uncovered[i], &display, std::move(backgrounds[i])});
+        } else {
+            covered.cover = window.createMonitorCover(uncovered[i], state_.data.windowColor);
+        }
+        coveredMonitors_.push_back(std::move(covered));
+    }
+}
+
+void Show::onDisplayChange() {
+    if (closed_ || !mode_.mainSaverActive) return;
+    const std::vector<Rect> monitors = platform_.system.screen.monitors();
+    auto exists = [&](const Rect& bounds) {
+        return std::find(monitors.begin() + (monitors.empty() ? 0 : 1), monitors.end(), bounds) != monitors.end();
+    };
+    ItemDisplay& display = state_.display;
+    for (size_t i = coveredMonitors_.size(); i-- > 0;) {
+        CoveredMonitor& covered = coveredMonitors_[i];
+        if (exists(covered.bounds)) continue;
+        if (covered.form) {
+            DisplaySurface* surface = &covered.form->display();
+            auto other = std::find_if(state_.otherMonitors.begin(), state_.otherMonitors.end(),
+                                      [&](const MonitorDisplay& m) { return m.surface == surface; });
+            if (other != state_.otherMonitors.end()) {
+                const int monitor = 1 + static_cast<int>(other - state_.otherMonitors.begin());
+                // The turn goes on from the monitor before a gone one.
+                if (display.monitor >= monitor) --display.monitor;
+                state_.otherMonitors.erase(other);
+            }
+            // Nothing draws there any more: a GIF stops animating on it, and
+            // a transition on it paints a window that is hidden until it
+            // ends.
+            if (display.target == surface) display.target = nullptr;
+            retiredForms_.push_back(std::move(covered.form));
+        }
+        coveredMonitors_.erase(coveredMonitors_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    releaseRetiredForms();
+    coverOtherMonitors(monitors);
+}
+
+void Show::releaseRetiredForms() {
+    if (!engine_.running.load()) retiredForms_.clear();
 }
 
 void Show::previewStart() {
@@ -177,6 +255,7 @@ void Show::onInput(const InputEvent& input) {
 }
 
 void Show::onTransitionEnded() {
+    releaseRetiredForms();
     slideTimer_.onTransitionEnded();
     presentation_.onTransitionEnded();
 }
@@ -251,7 +330,7 @@ void Show::startTransition(TransitionTarget& target, const Bitmap32& frame, int 
 
 void Show::repaintDisplays() {
     platform_.displays.primary.repaint();
-    if (DisplaySurface* second = state_.secondScreen()) second->repaint();
+    for (MonitorDisplay& other : state_.otherMonitors) other.surface->repaint();
 }
 
 void Show::drawDisplayText(int x, int y, std::string_view text) {

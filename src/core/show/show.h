@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gfx/bitmap32.h"
 #include "gfx/color.h"
@@ -66,13 +67,22 @@
 
 namespace kestrel {
 
-// The borderless form that covers the second monitor, with its display;
-// freed when the show closes.
+// The borderless form that covers a monitor besides the primary one and
+// shows pictures there, with its display; freed when the show closes or the
+// monitor goes.
 class SecondMonitorForm {
 public:
     virtual ~SecondMonitorForm() = default;
     // Fills the form (SecondImage), its bitmap the form's size.
     virtual DisplaySurface& display() = 0;
+};
+
+// A borderless window in the show's window colour over a monitor that shows
+// no pictures, so that nothing of the desktop shows there while the show
+// runs; it goes when the show closes or the monitor goes.
+class MonitorCover {
+public:
+    virtual ~MonitorCover() = default;
 };
 
 // The configuration box, as far as the main window's life touches it.
@@ -123,7 +133,10 @@ public:
     virtual bool hasScreenSaverComponent() const = 0;
     virtual bool verifyPassword() = 0;
     virtual void destroyScreenSaverComponent() = 0;
+    // A picture form over `monitor` (virtual-screen pixels).
     virtual std::unique_ptr<SecondMonitorForm> createSecondForm(const Rect& monitor) = 0;
+    // A blank cover over `monitor` in `color`.
+    virtual std::unique_ptr<MonitorCover> createMonitorCover(const Rect& monitor, Color color) = 0;
     // The configuration box, or nullptr outside the configuration mode.
     virtual ConfigBoxView* configBox() = 0;
 };
@@ -250,6 +263,10 @@ public:
     void onSlideTimer() { slideTimer_.onTick(); }
     // The application was minimised.
     void onMinimized() { presentation_.onMinimized(); }
+    // The monitors have changed while the show runs: the windows on monitors
+    // that are gone close, new monitors are covered, and the show carries on
+    // with the monitors that exist.
+    void onDisplayChange();
 
     // The preview's picture, or black (LoadPreviewImage).
     void showPreviewPicture() override;
@@ -316,6 +333,12 @@ private:
     void drawDisplayText(int x, int y, std::string_view text) override;
 
     void showStart();
+    // Covers every monitor in `monitors` but the primary (the first): with a
+    // picture form, or blank with DisableTwoMonitors.
+    void coverOtherMonitors(const std::vector<Rect>& monitors);
+    // Forms of gone monitors that a running transition may still paint on
+    // go once it has ended.
+    void releaseRetiredForms();
     void previewStart();
     void configurationStart();
     void stopPlayers();
@@ -326,6 +349,19 @@ private:
     ShowModeFlags& mode_;
     SlideShowState state_;
     TextTable textTable_;
+    // The windows over the monitors besides the primary one: the picture
+    // forms (state_.otherMonitors holds their displays, in the same order)
+    // and the blank covers.
+    struct CoveredMonitor {
+        Rect bounds;
+        std::unique_ptr<SecondMonitorForm> form;
+        std::unique_ptr<MonitorCover> cover;
+    };
+    std::vector<CoveredMonitor> coveredMonitors_;
+    // Picture forms of monitors that have gone while a transition ran: it
+    // may still paint on one. Declared before the engine, so that the
+    // engine has waited for its worker when they go.
+    std::vector<std::unique_ptr<SecondMonitorForm>> retiredForms_;
     TransitionEngine engine_;
     // The next picture made ready ahead, which the item loader takes when it
     // loads that item.
@@ -340,8 +376,6 @@ private:
     ItemLoader itemLoader_;
     ExitBanner exitBanner_;
     Wallpaper wallpaper_;
-    // The second monitor's form, while the show runs on two.
-    std::unique_ptr<SecondMonitorForm> secondForm_;
     // Made by the show modes' payload read.
     std::unique_ptr<Music> music_;
     bool closed_ = false;

@@ -112,12 +112,13 @@ void Show::freeShowObjects() {
         display.itemMask.reset();
         display.pictureHeld = false;
     }
-    if (state_.dualMonitor) {
-        // Nothing may draw on the second monitor's display once it is gone.
-        if (display.target == state_.secondDisplay) display.target = nullptr;
-        state_.secondDisplay = nullptr;
-        secondForm_.reset();
-    }
+    // Nothing may draw on another monitor's display once it is gone.
+    if (display.target != &platform_.displays.primary) display.target = nullptr;
+    state_.otherMonitors.clear();
+    for (CoveredMonitor& covered : coveredMonitors_)
+        if (covered.form) retiredForms_.push_back(std::move(covered.form));
+    coveredMonitors_.clear();
+    releaseRetiredForms();
     data.payload.items.clear();
 }
 

@@ -9,6 +9,7 @@
 // shows.)
 
 #include <optional>
+#include <vector>
 
 #include "gfx/bitmap32.h"
 #include "gfx/picture_limits.h"
@@ -33,15 +34,29 @@ struct ItemDisplay {
     // its place is read only as large as its place needs (itemRect is where
     // it goes all the same); a GIF at its own size.
     PixelSize readSize;
+    // The picture's own upright size, which places it on every monitor.
+    PixelSize fullSize;
     // Where the picture lies in the frame; GIF frames are drawn there.
     Rect itemRect;
     bool itemIsGif = false;
     // GIF items: the background with logo and caption, without the picture.
     Bitmap32 gifBase;
     // The display that received the current frame (none before the first),
-    // and which display gets the next picture when there are two.
+    // and the picture monitor it lies on (0 the primary, i the other
+    // monitor i - 1; -1 before the first picture): the next picture goes to
+    // the monitor after it.
     DisplaySurface* target = nullptr;
-    bool usePrimary = false;
+    int monitor = -1;
+};
+
+// A monitor besides the primary one that shows pictures: its own display,
+// and the background its frames are composed on, at its own size.
+struct MonitorDisplay {
+    // Where it lies, in virtual-screen pixels (left of or above the primary
+    // monitor gives negative coordinates).
+    Rect bounds;
+    DisplaySurface* surface = nullptr;
+    Bitmap32 background;
 };
 
 struct SlideShowState {
@@ -65,15 +80,15 @@ struct SlideShowState {
     // A video plays in the media panel; the slide timer is off meanwhile.
     bool videoPlaying = false;
 
-    // The show covers a second monitor too; secondDisplay is then its
-    // display, which pictures alternate onto with the primary one.
-    bool dualMonitor = false;
-    DisplaySurface* secondDisplay = nullptr;
+    // The monitors besides the primary one that show pictures too, in the
+    // system's order: pictures go to the primary monitor and these in turn.
+    // Empty when there is one monitor, or when the others are covered blank.
+    std::vector<MonitorDisplay> otherMonitors;
     // The picture on screen and the display it went to.
     ItemDisplay display;
 
-    // The second monitor's display, when the show runs on two.
-    DisplaySurface* secondScreen() const { return dualMonitor ? secondDisplay : nullptr; }
+    // Monitors that take pictures in turn, the primary one included.
+    int pictureMonitorCount() const { return 1 + static_cast<int>(otherMonitors.size()); }
 };
 
 }  // namespace kestrel

@@ -10,6 +10,7 @@
 #include "win32/platform/window_dpi.h"
 #include "win32/ui/about_window.h"
 #include "win32/ui/config_box.h"
+#include "win32/ui/monitor_window.h"
 #include "win32/ui/playlist_window.h"
 #include "win32/ui/second_monitor_window.h"
 
@@ -275,6 +276,13 @@ std::unique_ptr<SecondMonitorForm> MainWindow::createSecondForm(const Rect& moni
     return std::make_unique<SecondMonitorWindow>(context_.application, monitor, AnsiToWide(title_));
 }
 
+std::unique_ptr<MonitorCover> MainWindow::createMonitorCover(const Rect& monitor, Color color) {
+    const Color resolved = ResolveColor(color, ReadSystemColors());
+    // Untitled: a cover is not one of the show's windows to look for.
+    return std::make_unique<MonitorCoverWindow>(context_.application, monitor,
+                                                static_cast<COLORREF>(resolved & 0x00FFFFFF), std::wstring());
+}
+
 void MainWindow::paint() {
     PAINTSTRUCT paint{};
     HDC dc = BeginPaint(window_, &paint);
@@ -317,6 +325,16 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case kMsgMinimized:
             if (show_) show_->onMinimized();
             return 0;
+        case WM_DISPLAYCHANGE:
+            // A monitor came or went: the show keeps to the monitors there
+            // are. Nothing may unwind through the system from here.
+            if (show_) {
+                try {
+                    show_->onDisplayChange();
+                } catch (const std::exception&) {
+                }
+            }
+            break;
         case WM_CLOSE:
             if (show_) show_->closeWindow();
             return 0;

@@ -90,6 +90,7 @@ public:
     bool verifyPassword() override;
     void destroyScreenSaverComponent() override { screenSaver_.reset(); }
     std::unique_ptr<SecondMonitorForm> createSecondForm(const Rect& monitor) override;
+    std::unique_ptr<MonitorCover> createMonitorCover(const Rect& monitor, Color color) override;
     // The configuration box, in the configuration mode only.
     ConfigBoxView* configBox() override;
 

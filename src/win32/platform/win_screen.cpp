@@ -17,8 +17,9 @@ BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM param) {
     info.cbSize = sizeof(info);
     if (!GetMonitorInfoW(monitor, &info)) return TRUE;
     const Rect bounds{info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right, info.rcMonitor.bottom};
-    // The system does not promise the primary monitor first; the show's
-    // second window goes on index 1, so the primary must lead.
+    // The system does not promise the primary monitor first; the show's main
+    // window covers the first one, so the primary must lead. The others keep
+    // the system's order.
     if ((info.dwFlags & MONITORINFOF_PRIMARY) && !list.primaryFound) {
         list.all.insert(list.all.begin(), bounds);
         list.primaryFound = true;

@@ -1,16 +1,17 @@
 #pragma once
-// The second monitor's form: a borderless, black top-level window over the
-// monitor's rectangle, owned by the hidden application window (no task-bar
-// button), shown without taking the focus from the main window. Its display
-// fills it, with a bitmap of the form's size.
+// A monitor besides the primary one that shows pictures: a monitor window
+// (black until its first picture) with the show's display filling it, its
+// bitmap the monitor's size.
 
 #include <windows.h>
 
 #include <memory>
+#include <string>
 
 #include "gfx/rect.h"
 #include "show/show.h"
 #include "win32/platform/display_surface_window.h"
+#include "win32/ui/monitor_window.h"
 
 namespace kestrel::win32 {
 
@@ -23,10 +24,10 @@ public:
     SecondMonitorWindow& operator=(const SecondMonitorWindow&) = delete;
 
     DisplaySurface& display() override { return *display_; }
-    HWND window() const { return window_; }
+    HWND window() const { return frame_.window(); }
 
 private:
-    HWND window_ = nullptr;
+    MonitorWindow frame_;
     std::unique_ptr<DisplaySurfaceWindow> display_;
 };
 
