@@ -19,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace kestrel;
+using namespace kestrel::authoring;
 using namespace kestrel::pack;
 
 constexpr int kPhotos = 24;

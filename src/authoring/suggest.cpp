@@ -5,7 +5,7 @@
 
 #include "base/ascii.h"
 
-namespace kestrel::pack {
+namespace kestrel::authoring {
 namespace {
 
 bool ContainsIgnoringCase(std::string_view haystack, std::string_view needle) {
@@ -66,4 +66,4 @@ std::string DidYouMean(std::string_view word, const std::vector<std::string>& ca
     return text + "?)";
 }
 
-}  // namespace kestrel::pack
+}  // namespace kestrel::authoring

@@ -7,7 +7,7 @@
 
 #include "show_plan.h"
 
-namespace kestrel::pack {
+namespace kestrel::authoring {
 
 // Throws InputError listing every problem found, each under its key.
 ShowPlan ReadManifest(const std::filesystem::path& manifestPath);
@@ -16,4 +16,4 @@ ShowPlan ReadManifest(const std::filesystem::path& manifestPath);
 ShowPlan ParseManifest(std::string_view text, const std::filesystem::path& baseFolder,
                        std::string_view sourceName = "manifest");
 
-}  // namespace kestrel::pack
+}  // namespace kestrel::authoring

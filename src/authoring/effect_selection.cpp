@@ -3,7 +3,7 @@
 #include "suggest.h"
 #include "trans/catalogue.h"
 
-namespace kestrel::pack {
+namespace kestrel::authoring {
 
 std::variant<int, EffectNameError> ResolveEffectName(std::string_view name) {
     auto numbers = EffectNumbersByName(name);
@@ -48,4 +48,4 @@ std::string DescribeEffect(int number) {
     return std::to_string(number) + " " + (effect ? std::string(effect->name) : std::string("(unknown)"));
 }
 
-}  // namespace kestrel::pack
+}  // namespace kestrel::authoring

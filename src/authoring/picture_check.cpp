@@ -15,7 +15,7 @@
 #include "member_kinds.h"
 #include "payload/media_kinds.h"
 
-namespace kestrel::pack {
+namespace kestrel::authoring {
 namespace fs = std::filesystem;
 
 namespace {
@@ -271,4 +271,4 @@ void CheckShowPictures(ShowPlan& plan, PictureInspector& inspector, ScratchFolde
     if (plan.items.empty()) throw InputError("no item is left to show: every item's picture was left out");
 }
 
-}  // namespace kestrel::pack
+}  // namespace kestrel::authoring

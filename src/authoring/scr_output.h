@@ -8,7 +8,7 @@
 
 #include "payload/writer.h"
 
-namespace kestrel::pack {
+namespace kestrel::authoring {
 
 inline constexpr const char* kRuntimeFileName = "kestrel.scr";
 
@@ -23,4 +23,4 @@ std::filesystem::path ResolveRuntime(const std::optional<std::filesystem::path>&
 void WriteScreenSaver(const std::filesystem::path& runtime, const PayloadContent& content,
                       const std::filesystem::path& output);
 
-}  // namespace kestrel::pack
+}  // namespace kestrel::authoring

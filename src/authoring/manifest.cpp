@@ -15,21 +15,12 @@
 #include "toml_fields.h"
 #include "trans/catalogue.h"
 
-namespace kestrel::pack {
+namespace kestrel::authoring {
 namespace {
 
 constexpr int64_t kMaxSeconds = 86400;  // a day; the slide timer counts in 32-bit milliseconds
 constexpr int64_t kMaxMargin = 100000;
 constexpr int64_t kMaxFontSize = 1000;
-
-const std::vector<CodeName> kPositionNames = {{"top_left", 0},    {"top_right", 1},    {"top_center", 2},
-                                              {"bottom_left", 3}, {"bottom_right", 4}, {"bottom_center", 5},
-                                              {"center", 6}};
-const std::vector<CodeName> kBackStyleNames = {
-    {"horizontal", 1},          {"vertical", 2},          {"ellipses", 3}, {"rectangles", 4},
-    {"mirrored_horizontal", 5}, {"mirrored_vertical", 6}, {"fans", 7},     {"diagonal", 8}};
-const std::vector<CodeName> kPictureModeNames = {{"tile", 0}, {"fit", 1}, {"center", 2}};
-const std::vector<CodeName> kFontStyleNames = {{"underline", 1}, {"bold", 2}, {"italic", 4}, {"strikeout", 8}};
 
 template <class Field, class Value>
 void Set(Field& field, const std::optional<Value>& value) {
@@ -104,7 +95,7 @@ std::optional<std::set<int>> ReadEffects(TableReader& reader, std::string_view k
     return numbers;
 }
 
-struct NamedEntry {
+struct NamedEntry {  // a mask or enter sound; its name in the code page
     std::string name;
 };
 
@@ -121,10 +112,12 @@ std::optional<int32_t> ReadReference(TableReader& reader, std::string_view key, 
         return std::nullopt;
     }
     if (auto name = node->value_exact<std::string>()) {
+        // Entries' names are held in the code page, as they are read.
+        const std::optional<std::string> ansi = Utf8ToAnsi(*name);
         std::vector<std::string> names;
         for (size_t i = 0; i < entries.size(); ++i) {
-            if (entries[i].name == *name) return static_cast<int32_t>(i);
-            if (!entries[i].name.empty()) names.push_back(entries[i].name);
+            if (ansi && entries[i].name == *ansi) return static_cast<int32_t>(i);
+            if (!entries[i].name.empty()) names.push_back(AnsiToUtf8(entries[i].name));
         }
         reader.issues().add(path, "no entry of [[" + std::string(tableKey) + "]] is named \"" + *name + "\"" +
                                       DidYouMean(*name, names));
@@ -185,6 +178,7 @@ void ReadShow(TableReader show, ShowPlan& plan) {
                                                               std::to_string(kMaxPayloadStringLength));
         else
             s.TextTable = *ansi;
+        plan.textTableFile = *path;
     }
     if (auto path = show.file("flash_control")) plan.flashControl = MemberFile{*path, show.keyPath("flash_control")};
     show.finish();
@@ -296,7 +290,7 @@ std::vector<NamedEntry> ReadNamedMembers(TableReader& root, std::string_view key
                 Set(record.Ext, MemberExtension(entry, "file", *path, kEnterSoundExtCapacity));
             }
         }
-        members.push_back({record, MemberFile{path.value_or(""), entry.keyPath("file")}});
+        members.push_back({record, MemberFile{path.value_or(""), entry.keyPath("file")}, named.name});
         entry.finish();
     }
     return names;
@@ -308,7 +302,7 @@ void ReadMelodies(TableReader& root, ShowPlan& plan) {
         auto path = entry.file("file");
         if (!path && !entry.has("file")) entry.issues().add(entry.keyPath("file"), "missing; every entry needs a file");
         if (path) Set(record.Ext, MemberExtension(entry, "file", *path, kHeaderExtWidth));
-        plan.melodies.push_back({record, MemberFile{path.value_or(""), entry.keyPath("file")}});
+        plan.melodies.push_back({record, MemberFile{path.value_or(""), entry.keyPath("file")}, {}});
         entry.finish();
     }
 }
@@ -367,7 +361,7 @@ void ReadItems(TableReader& root, ShowPlan& plan, const std::vector<NamedEntry>&
             r.EffectSpeed = speed.value_or(plan.header.EffectSpeed);
         }
         ReadCaption(entry.table("caption"), r);
-        plan.items.push_back({r, MemberFile{path.value_or(""), entry.keyPath("file")}});
+        plan.items.push_back({r, MemberFile{path.value_or(""), entry.keyPath("file")}, {}});
         entry.finish();
     }
 }
@@ -412,4 +406,4 @@ ShowPlan ReadManifest(const std::filesystem::path& manifestPath) {
     return ParseManifest(content.str(), base, manifestPath.filename().string());
 }
 
-}  // namespace kestrel::pack
+}  // namespace kestrel::authoring

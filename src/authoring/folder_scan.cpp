@@ -14,7 +14,7 @@
 #include "setting_names.h"
 #include "trans/catalogue.h"
 
-namespace kestrel::pack {
+namespace kestrel::authoring {
 namespace fs = std::filesystem;
 
 namespace {
@@ -161,8 +161,11 @@ void NameShow(ShowPlan& plan, const fs::path& folder, const std::optional<std::s
     }
 }
 
-// Why a file is not used, or nothing when it is.
-std::optional<std::string> ReasonLeftOut(const std::string& ext, MediaKind kind, const FolderSettings& settings) {
+}  // namespace
+
+std::optional<std::string> ReasonLeftOut(const std::string& fileName, const std::vector<std::string>& convertible) {
+    const std::string ext = ExtensionOf(fileName);
+    const MediaKind kind = MediaKindOfExtension(ext);
     std::string lower = AsciiLowered(ext);
     switch (kind) {
         case MediaKind::Picture:
@@ -173,19 +176,31 @@ std::optional<std::string> ReasonLeftOut(const std::string& ext, MediaKind kind,
             if (lower == ".swf") return std::nullopt;
             return "a Flash source, not a movie (publish it as .swf)";
         case MediaKind::ConvertedPicture:
-            if (std::find(settings.convertible.begin(), settings.convertible.end(), lower) !=
-                settings.convertible.end())
-                return std::nullopt;
+            if (std::find(convertible.begin(), convertible.end(), lower) != convertible.end()) return std::nullopt;
             return "no converter for " + lower + " pictures in this build";
         case MediaKind::Other:
             break;
     }
     std::string supported = PictureExtensionList();
-    for (const auto& converted : settings.convertible) supported += " " + converted;
+    for (const auto& converted : convertible) supported += " " + converted;
     return "not a supported picture format (supported: " + supported + ")";
 }
 
-}  // namespace
+void AddMediaFile(ShowPlan& plan, const fs::path& path, std::string key) {
+    const std::string ext = ExtensionOf(path.filename().string());
+    const MediaKind kind = MediaKindOfExtension(ext);
+    MemberFile file{path, std::move(key)};
+    if (kind == MediaKind::Sound) {
+        MelodyRecord record;
+        record.Ext = ext;
+        plan.melodies.push_back({record, file, {}});
+    } else {
+        ItemRecord record;
+        record.Ext = ext;
+        if (kind == MediaKind::Flash) record.Duration = -1;  // until the movie stops
+        plan.items.push_back({record, file, {}});
+    }
+}
 
 ShowPlan ScanFolder(const fs::path& folder, const FolderSettings& settings) {
     std::error_code error;
@@ -212,23 +227,11 @@ ShowPlan ScanFolder(const fs::path& folder, const FolderSettings& settings) {
     const size_t firstFileNotice = plan.notices.size();
     for (const auto& path : files) {
         std::string fileName = path.filename().string();
-        std::string ext = ExtensionOf(fileName);
-        MediaKind kind = MediaKindOfExtension(ext);
-        if (auto reason = ReasonLeftOut(ext, kind, settings)) {
+        if (auto reason = ReasonLeftOut(fileName, settings.convertible)) {
             plan.notices.push_back("left out: " + fileName + ": " + *reason);
             continue;
         }
-        MemberFile file{path, fileName};
-        if (kind == MediaKind::Sound) {
-            MelodyRecord record;
-            record.Ext = ext;
-            plan.melodies.push_back({record, file});
-        } else {
-            ItemRecord record;
-            record.Ext = ext;
-            if (kind == MediaKind::Flash) record.Duration = -1;  // until the movie stops
-            plan.items.push_back({record, file});
-        }
+        AddMediaFile(plan, path, fileName);
     }
     for (const auto& path : subfolders)
         plan.notices.push_back("left out: " + path.filename().string() + "/: a folder (subfolders are not searched)");
@@ -247,4 +250,4 @@ ShowPlan ScanFolder(const fs::path& folder, const FolderSettings& settings) {
     return plan;
 }
 
-}  // namespace kestrel::pack
+}  // namespace kestrel::authoring

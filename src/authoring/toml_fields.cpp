@@ -7,7 +7,7 @@
 #include "ansi_text.h"
 #include "suggest.h"
 
-namespace kestrel::pack {
+namespace kestrel::authoring {
 namespace {
 
 std::string LfToCrLf(std::string_view text) {
@@ -207,4 +207,4 @@ void TableReader::finish() {
     }
 }
 
-}  // namespace kestrel::pack
+}  // namespace kestrel::authoring

@@ -11,7 +11,7 @@
 
 #include "payload/format.h"
 
-namespace kestrel::pack {
+namespace kestrel::authoring {
 
 // A file that becomes a member, and the name it is reported under.
 struct MemberFile {
@@ -23,11 +23,15 @@ template <class Record>
 struct PlannedMember {
     Record record;  // Offset, Size and PackedSize are left to the writer
     MemberFile file;
+    std::string name;  // masks and enter sounds: the name items may refer to it by, or ""
 };
 
 struct ShowPlan {
     PayloadHeader header;  // settings and picture options; sizes are computed later
     PayloadStrings strings;
+    // The file strings.TextTable was read from, so that a manifest written
+    // back names it again.
+    std::optional<std::filesystem::path> textTableFile;
 
     std::optional<MemberFile> flashControl;    // stored
     std::optional<MemberFile> previewPicture;  // stored, must be a BMP file
@@ -59,4 +63,4 @@ private:
     std::vector<std::string> messages_;
 };
 
-}  // namespace kestrel::pack
+}  // namespace kestrel::authoring

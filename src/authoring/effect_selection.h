@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-namespace kestrel::pack {
+namespace kestrel::authoring {
 
 // An effect name resolved to its number, or why it could not be.
 struct EffectNameError {
@@ -26,4 +26,4 @@ std::vector<int> DecodeSelection(std::string_view selection);
 // "23 Unfold From Left", or "200 (unknown)" outside the catalogue.
 std::string DescribeEffect(int number);
 
-}  // namespace kestrel::pack
+}  // namespace kestrel::authoring

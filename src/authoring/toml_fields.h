@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace kestrel::pack {
+namespace kestrel::authoring {
 
 // The errors found so far; reading goes on after an error so that the author
 // sees all of them at once.
@@ -83,4 +83,4 @@ private:
 // Describes a TOML value's type for messages ("a string", "an integer").
 std::string DescribeType(const toml::node& node);
 
-}  // namespace kestrel::pack
+}  // namespace kestrel::authoring

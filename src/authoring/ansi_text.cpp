@@ -5,7 +5,7 @@
 
 #include "base/ascii.h"
 
-namespace kestrel::pack {
+namespace kestrel::authoring {
 namespace {
 
 // Code points of the bytes 0x80..0x9F; 0 marks the five undefined bytes,
@@ -162,4 +162,4 @@ std::string AnsiToUtf8(std::string_view ansi) {
     return out;
 }
 
-}  // namespace kestrel::pack
+}  // namespace kestrel::authoring

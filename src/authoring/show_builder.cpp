@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace kestrel::pack {
+namespace kestrel::authoring {
 namespace {
 
 std::vector<uint8_t> ReadMemberFile(const MemberFile& file) {
@@ -17,10 +17,12 @@ std::vector<uint8_t> ReadMemberFile(const MemberFile& file) {
 
 class Progress {
 public:
-    Progress(std::ostream* out, size_t total) : out_(out), total_(total) {}
+    Progress(std::ostream* out, const MemberProgress& onMember, size_t total)
+        : out_(out), onMember_(onMember), total_(total) {}
 
     void report(std::string_view kind, const MemberFile& file, const PackedMember& member) {
         ++done_;
+        if (onMember_) onMember_(done_, total_);
         if (!out_) return;
         char counter[32];
         std::snprintf(counter, sizeof counter, "[%*zu/%zu]", static_cast<int>(std::to_string(total_).size()), done_,
@@ -36,6 +38,7 @@ public:
 
 private:
     std::ostream* out_;
+    const MemberProgress& onMember_;
     size_t total_;
     size_t done_ = 0;
 };
@@ -80,11 +83,11 @@ std::string FormatSize(uint64_t bytes) {
     return text;
 }
 
-PayloadContent BuildContent(const ShowPlan& plan, std::ostream* progressOut) {
+PayloadContent BuildContent(const ShowPlan& plan, std::ostream* progressOut, const MemberProgress& onMember) {
     PayloadContent content;
     content.header = plan.header;
     content.strings = plan.strings;
-    Progress progress(progressOut, CountMembers(plan));
+    Progress progress(progressOut, onMember, CountMembers(plan));
 
     if (plan.flashControl) {
         content.flashControl = ReadMemberFile(*plan.flashControl);
@@ -113,4 +116,4 @@ PayloadContent BuildContent(const ShowPlan& plan, std::ostream* progressOut) {
     return content;
 }
 
-}  // namespace kestrel::pack
+}  // namespace kestrel::authoring

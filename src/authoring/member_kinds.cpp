@@ -2,7 +2,7 @@
 
 #include "base/ascii.h"
 
-namespace kestrel::pack {
+namespace kestrel::authoring {
 
 std::string ExtensionOf(std::string_view fileName) {
     size_t slash = fileName.find_last_of("/\\");
@@ -20,4 +20,4 @@ std::optional<uint8_t> MaskFormatOf(std::string_view ext) {
     return std::nullopt;
 }
 
-}  // namespace kestrel::pack
+}  // namespace kestrel::authoring

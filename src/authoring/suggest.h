@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kestrel::pack {
+namespace kestrel::authoring {
 
 // Edit distance, ignoring letter case.
 size_t EditDistance(std::string_view a, std::string_view b);
@@ -17,4 +17,4 @@ std::vector<std::string> CloseNames(std::string_view word, const std::vector<std
 // " (did you mean "a" or "b"?)" or "" when there is nothing to suggest.
 std::string DidYouMean(std::string_view word, const std::vector<std::string>& candidates);
 
-}  // namespace kestrel::pack
+}  // namespace kestrel::authoring

@@ -12,7 +12,7 @@
 
 #include "show_plan.h"
 
-namespace kestrel::pack {
+namespace kestrel::authoring {
 
 // The settings a folder show takes from the command line, as typed; each is
 // checked by ScanFolder and stored in the header field its manifest key sets.
@@ -31,8 +31,17 @@ struct FolderSettings {
     bool any() const { return seconds || order || fit || effects || speed || presentation || name; }
 };
 
+// Why a file is left out of a show ("a Flash source, not a movie (publish it
+// as .swf)"), or nothing when it makes an item or a melody. `convertible` as
+// in FolderSettings.
+std::optional<std::string> ReasonLeftOut(const std::string& fileName, const std::vector<std::string>& convertible);
+
+// Adds a file that is not left out: a sound as a melody, anything else as an
+// item with the record's defaults (a Flash movie runs until it stops).
+void AddMediaFile(ShowPlan& plan, const std::filesystem::path& path, std::string key);
+
 // Throws InputError when the folder cannot be read, a setting is bad or no
 // file makes an item.
 ShowPlan ScanFolder(const std::filesystem::path& folder, const FolderSettings& settings = {});
 
-}  // namespace kestrel::pack
+}  // namespace kestrel::authoring

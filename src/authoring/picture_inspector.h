@@ -13,7 +13,7 @@
 
 #include "platform/picture_loader.h"
 
-namespace kestrel::pack {
+namespace kestrel::authoring {
 
 // A picture turned into a format every Windows reads.
 struct ConvertedPicture {
@@ -59,4 +59,4 @@ public:
     }
 };
 
-}  // namespace kestrel::pack
+}  // namespace kestrel::authoring

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace kestrel::pack {
+namespace kestrel::authoring {
 
 // The extension of a file name with its dot, as the name has it ("" when none).
 std::string ExtensionOf(std::string_view fileName);
@@ -16,4 +16,4 @@ std::string ExtensionOf(std::string_view fileName);
 // The mask Format for an extension: .bmp 0, .png 1, .gif 2.
 std::optional<uint8_t> MaskFormatOf(std::string_view ext);
 
-}  // namespace kestrel::pack
+}  // namespace kestrel::authoring

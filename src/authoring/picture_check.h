@@ -12,7 +12,7 @@
 #include "picture_inspector.h"
 #include "show_plan.h"
 
-namespace kestrel::pack {
+namespace kestrel::authoring {
 
 // A folder for converted pictures, removed with everything in it when the
 // object goes.
@@ -41,4 +41,4 @@ struct PictureCheckOptions {
 void CheckShowPictures(ShowPlan& plan, PictureInspector& inspector, ScratchFolder& scratch,
                        const PictureCheckOptions& options);
 
-}  // namespace kestrel::pack
+}  // namespace kestrel::authoring

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace kestrel::pack {
+namespace kestrel::authoring {
 
 // The Windows-1252 bytes of a UTF-8 text, or nothing when the text is not
 // valid UTF-8 or holds a character the code page cannot show.
@@ -25,4 +25,4 @@ std::string AnsiApproximation(std::string_view utf8);
 // undefined are kept as the control characters of the same number.
 std::string AnsiToUtf8(std::string_view ansi);
 
-}  // namespace kestrel::pack
+}  // namespace kestrel::authoring

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <fstream>
 
-namespace kestrel::pack {
+namespace kestrel::authoring {
 namespace {
 
 constexpr size_t kHeadSize = 64;
@@ -81,4 +81,4 @@ ConvertedPicture HeaderPictureInspector::convert(const std::filesystem::path& pa
     throw PictureLoadError(path.filename().string() + ": this build converts no pictures");
 }
 
-}  // namespace kestrel::pack
+}  // namespace kestrel::authoring
