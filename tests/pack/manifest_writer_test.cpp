@@ -50,7 +50,10 @@ TEST_F(ManifestWriter, ValuesThatNeedCareComeBack) {
     write("movie.swf", "m");
     write("oval.png", "o");
     write("square.bmp", "s");
-    write("my pictures/\xC3\xA9t\xC3\xA9 1.jpg", "e");
+    // The name given as UTF-8, as the manifest gives it (a std::string path is
+    // taken in the ANSI code page on Windows).
+    std::filesystem::create_directories(dir_ / "my pictures");
+    std::ofstream(dir_ / std::filesystem::u8path("my pictures/\xC3\xA9t\xC3\xA9 1.jpg"), std::ios::binary) << "e";
     write("../outside.jpg", "o");
     const struct {
         const char* name;
