@@ -130,6 +130,8 @@ void StudioWindow::create(const std::optional<fs::path>& project, int show) {
 LRESULT CALLBACK StudioWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* self = win32::WindowObject<StudioWindow>(window, message, lParam);
     if (!self) return DefWindowProcW(window, message, wParam, lParam);
+    // The window's first messages come before CreateWindowEx returns it.
+    if (!self->window_) self->window_ = window;
     // No exception may unwind through the system's code.
     try {
         return self->handle(message, wParam, lParam);
@@ -646,7 +648,8 @@ void StudioWindow::showProject() {
     name_.setText(ShowText(project_.show().strings.SaverName));
     seconds_.setValue(project_.show().header.Seconds);
     showingSelection_ = false;
-    refreshItems(project_.show().items.empty() ? std::vector<size_t>{} : std::vector<size_t>{0});
+    // Nothing is selected: the options stay disabled until the author picks items.
+    refreshItems({});
 }
 
 void StudioWindow::updateTitle() {
