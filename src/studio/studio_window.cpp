@@ -583,6 +583,8 @@ void StudioWindow::startBuild() {
 
 void StudioWindow::finishBuild(std::unique_ptr<std::vector<std::string>> errors) {
     if (builder_.joinable()) builder_.join();
+    // The command line's advice means nothing here.
+    std::erase_if(*errors, [](const std::string& line) { return line.find("--keep-going") != std::string::npos; });
     building_ = false;
     buildButton_.setEnabled(true);
     itemProblems_.assign(project_.show().items.size(), "");
