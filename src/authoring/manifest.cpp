@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "ansi_text.h"
+#include "caption_defaults.h"
 #include "effect_selection.h"
 #include "member_kinds.h"
 #include "payload/media_kinds.h"
@@ -312,14 +313,7 @@ void ReadCaption(TableReader caption, ItemRecord& r) {
         caption.finish();
         return;
     }
-    // Defaults that give a readable caption: white on a black box at the
-    // bottom centre, drawn smoothly in the runtime's default font.
-    r.CaptionPos = 5;
-    r.CaptionColor = 0xFFFFFF;
-    r.CaptionBoxColor = 0x000000;
-    r.CaptionSize = 12;
-    r.CaptionSmooth = 1;
-    r.CaptionY = 16;
+    GiveCaptionDefaults(r);
     Set(r.Caption, caption.text("text", kShortTextCapacity, true));
     Set(r.CaptionFont, caption.text("font", kShortTextCapacity));
     Set(r.CaptionSize, caption.integer("size", 1, kMaxFontSize));

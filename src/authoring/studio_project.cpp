@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "caption_defaults.h"
 #include "effect_selection.h"
 #include "folder_scan.h"
 #include "manifest.h"
@@ -213,6 +214,12 @@ void StudioProject::build(const ProjectBuild& request) const {
     CheckShowPictures(plan, pictures, scratch, {});
     PayloadContent content = BuildContent(plan, nullptr, request.progress);
     WriteScreenSaver(request.runtime, content, request.output);
+}
+
+void SetCaptionText(ItemRecord& record, std::string text) {
+    // A caption's size is never 0: a record with none has no caption yet.
+    if (record.Caption.empty() && record.CaptionSize == 0) GiveCaptionDefaults(record);
+    record.Caption = std::move(text);
 }
 
 std::optional<size_t> ItemOfMessage(std::string_view message) {

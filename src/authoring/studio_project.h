@@ -87,6 +87,11 @@ private:
     bool dirty_ = false;
 };
 
+// Sets an item's caption text (Windows-1252, CR LF line breaks). An item
+// that had no caption gets a readable one (caption_defaults.h); one that had
+// keeps its font, colours and place.
+void SetCaptionText(ItemRecord& record, std::string text);
+
 // The item a build or manifest message is about ("items[3].file: ..." gives
 // 3), or nothing.
 std::optional<size_t> ItemOfMessage(std::string_view message);

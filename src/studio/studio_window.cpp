@@ -284,17 +284,7 @@ void StudioWindow::createControls() {
             report(problem, MB_ICONWARNING);
             return;
         }
-        editSelected([&](ItemRecord& r) {
-            // A new caption starts white on a black box at the bottom centre.
-            if (r.Caption.empty() && r.CaptionSize == 0) {
-                r.CaptionPos = 5;
-                r.CaptionColor = 0xFFFFFF;
-                r.CaptionSize = 12;
-                r.CaptionSmooth = 1;
-                r.CaptionY = 16;
-            }
-            r.Caption = *ansi;
-        });
+        editSelected([&](ItemRecord& r) { authoring::SetCaptionText(r, *ansi); });
     };
 
     showGroup_.create(next(), L"Show");

@@ -212,6 +212,24 @@ TEST_F(StudioProjectTest, BuildsWhatKestrelPackBuildsAndNamesTheItemAtFault) {
     EXPECT_FALSE(std::filesystem::exists(dir_ / "broken.scr"));
 }
 
+TEST(SetCaptionText, ANewCaptionStartsReadableAndAnOldOneKeepsItsLook) {
+    ItemRecord fresh;
+    SetCaptionText(fresh, "Hello");
+    EXPECT_EQ(fresh.Caption, "Hello");
+    EXPECT_EQ(fresh.CaptionSize, 12);
+    EXPECT_EQ(fresh.CaptionColor, 0xFFFFFF);
+    EXPECT_EQ(fresh.CaptionPos, 5);
+
+    ItemRecord styled = fresh;
+    styled.CaptionSize = 30;
+    styled.CaptionColor = 0x0000FF;
+    SetCaptionText(styled, "");
+    SetCaptionText(styled, "Again");  // cleared and typed again: the look stays
+    EXPECT_EQ(styled.Caption, "Again");
+    EXPECT_EQ(styled.CaptionSize, 30);
+    EXPECT_EQ(styled.CaptionColor, 0x0000FF);
+}
+
 TEST(ItemOfMessage, FindsTheItemIndexOnly) {
     EXPECT_EQ(ItemOfMessage("items[12].file: cannot open x"), 12u);
     EXPECT_EQ(ItemOfMessage("items[3].caption.size: 0 is out of range"), 3u);
