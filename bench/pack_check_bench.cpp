@@ -19,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace kestrel;
+using namespace kestrel::authoring;
 using namespace kestrel::pack;
 
 constexpr int kPhotos = 24;
@@ -54,7 +55,7 @@ public:
             fs::path path = folder_ / ("photo-" + std::to_string(i) + ".jpg");
             std::ofstream(path, std::ios::binary)
                 .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
-            plan_.items.push_back({record, MemberFile{path, path.filename().string()}});
+            plan_.items.push_back({record, MemberFile{path, path.filename().string()}, {}});
         }
     }
     ~PhotoFolder() {

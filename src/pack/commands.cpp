@@ -12,6 +12,7 @@
 #include "show_builder.h"
 
 namespace kestrel::pack {
+using namespace authoring;
 
 int RunBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) {
     try {

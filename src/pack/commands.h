@@ -13,14 +13,14 @@ namespace kestrel::pack {
 struct BuildOptions {
     std::optional<std::filesystem::path> manifest;
     std::optional<std::filesystem::path> folder;
-    FolderSettings folderSettings;  // with `folder` only
+    authoring::FolderSettings folderSettings;  // with `folder` only
     std::filesystem::path output;
     std::optional<std::filesystem::path> runtime;
     std::optional<std::filesystem::path> executable;  // to find the runtime beside it
     bool quiet = false;
     bool keepGoing = false;  // leave out pictures the show could not read instead of failing
     // Reads the pictures before they are packed; null checks their headers only.
-    PictureInspector* pictures = nullptr;
+    authoring::PictureInspector* pictures = nullptr;
 };
 
 // Exit codes.

@@ -10,6 +10,7 @@
 #include "trans/catalogue.h"
 
 namespace kestrel::pack {
+using namespace authoring;
 namespace {
 
 bool IsColourField(std::string_view name) {

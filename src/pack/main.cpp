@@ -15,7 +15,7 @@
 namespace {
 
 // The settings a folder show takes from the command line.
-void AddFolderSettings(CLI::App& command, kestrel::pack::FolderSettings& settings) {
+void AddFolderSettings(CLI::App& command, kestrel::authoring::FolderSettings& settings) {
     const char* group = "Folder show settings (with --folder)";
     auto text = [&](const char* name, std::optional<std::string>& value, const char* help, const char* type) {
         command

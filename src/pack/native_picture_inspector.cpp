@@ -10,6 +10,7 @@
 #include "member_kinds.h"
 
 namespace kestrel::pack {
+using namespace authoring;
 namespace {
 
 constexpr int kJpegQuality = 92;

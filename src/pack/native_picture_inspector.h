@@ -10,11 +10,11 @@
 
 namespace kestrel::pack {
 
-class NativePictureInspector : public PictureInspector {
+class NativePictureInspector : public authoring::PictureInspector {
 public:
     void check(const std::filesystem::path& path, PictureFormat format) override;
     std::vector<std::string> convertible() const override;
-    ConvertedPicture convert(const std::filesystem::path& path) override;
+    authoring::ConvertedPicture convert(const std::filesystem::path& path) override;
 
 private:
     PictureLimits limits_;

@@ -49,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using kestrel::testing::FuzzFault;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
-        kestrel::pack::ParseManifest(text, ShowFolder(), "show.toml");
-    } catch (const kestrel::pack::InputError& error) {
+        kestrel::authoring::ParseManifest(text, ShowFolder(), "show.toml");
+    } catch (const kestrel::authoring::InputError& error) {
         if (error.messages().empty()) FuzzFault("InputError without a message");
         for (const std::string& message : error.messages())
             if (message.empty()) FuzzFault("InputError with an empty message");

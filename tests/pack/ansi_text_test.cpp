@@ -4,7 +4,7 @@
 
 #include "ansi_text.h"
 
-namespace kestrel::pack {
+namespace kestrel::authoring {
 namespace {
 
 TEST(AnsiText, ConvertsWhatTheCodePageHasAndRefusesTheRest) {
@@ -63,4 +63,4 @@ TEST(AnsiText, ApproximationKeepsWhatItCanAndSpellsTheRest) {
 }
 
 }  // namespace
-}  // namespace kestrel::pack
+}  // namespace kestrel::authoring

@@ -6,6 +6,7 @@
 #include "pack_fixture.h"
 
 namespace kestrel::pack::testing {
+using namespace kestrel::authoring;
 namespace {
 
 struct BadManifest {

@@ -9,6 +9,7 @@
 #include "show_plan.h"
 
 namespace kestrel::pack::testing {
+using namespace kestrel::authoring;
 namespace {
 
 template <class Record>

@@ -8,6 +8,7 @@
 #include "payload/writer.h"
 
 namespace kestrel::pack::testing {
+using namespace kestrel::authoring;
 namespace {
 
 class BuiltShow : public PackFixture {

@@ -15,6 +15,7 @@
 #include "picture_inspector.h"
 
 namespace kestrel::pack::testing {
+using namespace kestrel::authoring;
 
 // Takes every file as a picture: for tests about everything but the
 // pictures' content, whose members are tagged filler bytes.

@@ -11,6 +11,7 @@
 #include "payload/reader.h"
 
 namespace kestrel::pack::testing {
+using namespace kestrel::authoring;
 namespace {
 
 std::string BigEndian32(uint32_t value) {

@@ -1,0 +1,119 @@
+#include "show_builder.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+namespace kestrel::authoring {
+namespace {
+
+std::vector<uint8_t> ReadMemberFile(const MemberFile& file) {
+    std::ifstream in(file.path, std::ios::binary);
+    if (!in) throw InputError(file.key + ": cannot open " + file.path.string());
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw InputError(file.key + ": cannot read " + file.path.string());
+    return bytes;
+}
+
+class Progress {
+public:
+    Progress(std::ostream* out, const MemberProgress& onMember, size_t total)
+        : out_(out), onMember_(onMember), total_(total) {}
+
+    void report(std::string_view kind, const MemberFile& file, const PackedMember& member) {
+        ++done_;
+        if (onMember_) onMember_(done_, total_);
+        if (!out_) return;
+        char counter[32];
+        std::snprintf(counter, sizeof counter, "[%*zu/%zu]", static_cast<int>(std::to_string(total_).size()), done_,
+                      total_);
+        *out_ << counter << " " << kind << "  " << file.path.filename().string() << "  "
+              << FormatSize(static_cast<uint64_t>(member.fileSize));
+        if (member.compressed)
+            *out_ << " -> " << FormatSize(member.bytes.size()) << " compressed";
+        else
+            *out_ << " stored";
+        *out_ << '\n' << std::flush;
+    }
+
+private:
+    std::ostream* out_;
+    const MemberProgress& onMember_;
+    size_t total_;
+    size_t done_ = 0;
+};
+
+size_t CountMembers(const ShowPlan& plan) {
+    size_t count = plan.items.size() + plan.masks.size() + plan.enterSounds.size() + plan.melodies.size();
+    for (const auto* single : {&plan.flashControl, &plan.previewPicture, &plan.bannerPicture, &plan.exitBanner,
+                               &plan.logo, &plan.backPicture})
+        if (*single) ++count;
+    return count;
+}
+
+// The configuration box and the preview load these as BMP files whatever
+// their name, so anything else would silently show nothing.
+std::vector<uint8_t> ReadBmp(const MemberFile& file) {
+    auto bytes = ReadMemberFile(file);
+    if (bytes.size() < 2 || bytes[0] != 'B' || bytes[1] != 'M')
+        throw InputError(file.key + ": " + file.path.filename().string() + " is not a BMP file (no \"BM\" signature)");
+    return bytes;
+}
+
+template <class Record>
+void PackTable(const std::vector<PlannedMember<Record>>& planned, std::vector<PayloadEntry<Record>>& entries,
+               std::string_view kind, Progress& progress) {
+    for (const auto& member : planned) {
+        PayloadEntry<Record> entry{member.record, PackMember(ReadMemberFile(member.file))};
+        progress.report(kind, member.file, entry.member);
+        entries.push_back(std::move(entry));
+    }
+}
+
+}  // namespace
+
+std::string FormatSize(uint64_t bytes) {
+    char text[32];
+    if (bytes < 1024)
+        std::snprintf(text, sizeof text, "%llu B", static_cast<unsigned long long>(bytes));
+    else if (bytes < 1024 * 1024)
+        std::snprintf(text, sizeof text, "%.1f KB", static_cast<double>(bytes) / 1024.0);
+    else
+        std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1024.0 * 1024.0));
+    return text;
+}
+
+PayloadContent BuildContent(const ShowPlan& plan, std::ostream* progressOut, const MemberProgress& onMember) {
+    PayloadContent content;
+    content.header = plan.header;
+    content.strings = plan.strings;
+    Progress progress(progressOut, onMember, CountMembers(plan));
+
+    if (plan.flashControl) {
+        content.flashControl = ReadMemberFile(*plan.flashControl);
+        progress.report("flash control", *plan.flashControl, StoreMember(content.flashControl));
+    }
+    if (plan.previewPicture) {
+        content.previewPicture = ReadBmp(*plan.previewPicture);
+        progress.report("preview", *plan.previewPicture, StoreMember(content.previewPicture));
+    }
+    if (plan.bannerPicture) {
+        content.bannerPicture = ReadBmp(*plan.bannerPicture);
+        progress.report("banner", *plan.bannerPicture, StoreMember(content.bannerPicture));
+    }
+    auto compressed = [&](const std::optional<MemberFile>& file, PackedMember& member, std::string_view kind) {
+        if (!file) return;
+        member = CompressMember(ReadMemberFile(*file));
+        progress.report(kind, *file, member);
+    };
+    compressed(plan.exitBanner, content.exitBanner, "exit banner");
+    compressed(plan.logo, content.logo, "logo");
+    PackTable(plan.items, content.items, "item", progress);
+    PackTable(plan.masks, content.masks, "mask", progress);
+    PackTable(plan.enterSounds, content.enterSounds, "enter sound", progress);
+    compressed(plan.backPicture, content.backPicture, "background");
+    PackTable(plan.melodies, content.melodies, "melody", progress);
+    return content;
+}
+
+}  // namespace kestrel::authoring

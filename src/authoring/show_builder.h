@@ -1,0 +1,26 @@
+#pragma once
+// Reading the member files of a ShowPlan and packing them into payload
+// content, each as the format wants it stored.
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "payload/writer.h"
+#include "show_plan.h"
+
+namespace kestrel::authoring {
+
+// "812 B", "12.3 KB", "1.2 MB".
+std::string FormatSize(uint64_t bytes);
+
+// Called after each member is packed: members done, members in all.
+using MemberProgress = std::function<void(size_t done, size_t total)>;
+
+// Reads and packs every member, writing one progress line per member to
+// `progress` (may be null) and calling `onMember` (may be empty). Throws
+// InputError for an unreadable member file or a preview or banner picture
+// that is not a BMP file.
+PayloadContent BuildContent(const ShowPlan& plan, std::ostream* progress, const MemberProgress& onMember = {});
+
+}  // namespace kestrel::authoring

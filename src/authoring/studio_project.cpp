@@ -1,0 +1,236 @@
+#include "studio_project.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "caption_defaults.h"
+#include "effect_selection.h"
+#include "folder_scan.h"
+#include "manifest.h"
+#include "manifest_writer.h"
+#include "picture_check.h"
+#include "scr_output.h"
+#include "show_builder.h"
+
+namespace kestrel::authoring {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Member keys follow the members' places, so that a build message names the
+// item where the list now shows it.
+template <class Record>
+void NameByPlace(std::vector<PlannedMember<Record>>& members, std::string_view table) {
+    for (size_t i = 0; i < members.size(); ++i)
+        members[i].file.key = std::string(table) + "[" + std::to_string(i) + "].file";
+}
+
+void NameMembersByPlace(ShowPlan& plan) {
+    NameByPlace(plan.items, "items");
+    NameByPlace(plan.masks, "masks");
+    NameByPlace(plan.enterSounds, "enter_sounds");
+    NameByPlace(plan.melodies, "melodies");
+}
+
+bool ValidSelection(const ItemSelection& selection, size_t count) {
+    return std::is_sorted(selection.begin(), selection.end()) &&
+           std::adjacent_find(selection.begin(), selection.end()) == selection.end() &&
+           (selection.empty() || selection.back() < count);
+}
+
+void RequireSelection(const ItemSelection& selection, size_t count) {
+    if (!ValidSelection(selection, count))
+        throw std::out_of_range("item selection out of order or beyond the " + std::to_string(count) + " items");
+}
+
+}  // namespace
+
+StudioProject::StudioProject() { show_.strings.Effect = EncodeSelection(AllEffects()); }
+
+StudioProject StudioProject::Open(const fs::path& manifestPath) {
+    StudioProject project;
+    project.show_ = ReadManifest(manifestPath);
+    NameMembersByPlace(project.show_);
+    project.path_ = manifestPath;
+    return project;
+}
+
+void StudioProject::save() {
+    if (!path_) throw InputError("the project has no file yet; choose one with Save As");
+    SaveManifest(show_, *path_);
+    dirty_ = false;
+}
+
+void StudioProject::saveAs(const fs::path& manifestPath) {
+    SaveManifest(show_, manifestPath);
+    path_ = manifestPath;
+    dirty_ = false;
+}
+
+AddResult StudioProject::addFiles(const std::vector<fs::path>& files, const std::vector<std::string>& convertible) {
+    AddResult result;
+    const size_t items = show_.items.size(), melodies = show_.melodies.size();
+    for (const auto& file : files) {
+        const std::string fileName = file.filename().string();
+        std::error_code error;
+        if (!fs::is_regular_file(file, error)) {
+            result.leftOut.push_back("left out: " + fileName + ": not a file");
+            continue;
+        }
+        if (auto reason = ReasonLeftOut(fileName, convertible)) {
+            result.leftOut.push_back("left out: " + fileName + ": " + *reason);
+            continue;
+        }
+        AddMediaFile(show_, file, fileName);
+    }
+    result.itemsAdded = show_.items.size() - items;
+    result.melodiesAdded = show_.melodies.size() - melodies;
+    if (result.itemsAdded + result.melodiesAdded > 0) {
+        NameMembersByPlace(show_);
+        dirty_ = true;
+    }
+    return result;
+}
+
+AddResult StudioProject::addFolder(const fs::path& folder, const std::vector<std::string>& convertible) {
+    FolderSettings settings;
+    settings.name = "folder";  // the scan's name is not the project's
+    settings.convertible = convertible;
+    ShowPlan scanned;
+    try {
+        scanned = ScanFolder(folder, settings);
+    } catch (const InputError& error) {
+        // The command line's option name means nothing here.
+        std::vector<std::string> messages = error.messages();
+        for (auto& message : messages)
+            if (message.starts_with("--folder: ")) message.erase(0, 10);
+        throw InputError(messages);
+    }
+    AddResult result;
+    for (auto& notice : scanned.notices)
+        if (notice.starts_with("left out: ")) result.leftOut.push_back(std::move(notice));
+    result.itemsAdded = scanned.items.size();
+    result.melodiesAdded = scanned.melodies.size();
+    std::move(scanned.items.begin(), scanned.items.end(), std::back_inserter(show_.items));
+    std::move(scanned.melodies.begin(), scanned.melodies.end(), std::back_inserter(show_.melodies));
+    NameMembersByPlace(show_);
+    dirty_ = true;
+    return result;
+}
+
+ItemSelection StudioProject::moveItems(const ItemSelection& selection, size_t position) {
+    RequireSelection(selection, show_.items.size());
+    std::vector<PlannedMember<ItemRecord>> moved, rest;
+    for (size_t i = 0, next = 0; i < show_.items.size(); ++i) {
+        if (next < selection.size() && selection[next] == i) {
+            moved.push_back(std::move(show_.items[i]));
+            ++next;
+        } else {
+            rest.push_back(std::move(show_.items[i]));
+        }
+    }
+    position = std::min(position, rest.size());
+    ItemSelection placed;
+    for (size_t i = 0; i < moved.size(); ++i) placed.push_back(position + i);
+    rest.insert(rest.begin() + static_cast<ptrdiff_t>(position), std::make_move_iterator(moved.begin()),
+                std::make_move_iterator(moved.end()));
+    const bool changed = placed != selection;
+    show_.items = std::move(rest);
+    if (changed) {
+        NameMembersByPlace(show_);
+        dirty_ = true;
+    }
+    return placed;
+}
+
+ItemSelection StudioProject::moveUp(const ItemSelection& selection) {
+    RequireSelection(selection, show_.items.size());
+    ItemSelection moved = selection;
+    // Each selected item swaps with the one above unless that one is a
+    // selected item that could not move.
+    for (size_t k = 0; k < moved.size(); ++k) {
+        const size_t i = moved[k];
+        if (i == 0 || (k > 0 && moved[k - 1] == i - 1)) continue;
+        std::swap(show_.items[i - 1], show_.items[i]);
+        moved[k] = i - 1;
+        dirty_ = true;
+    }
+    NameMembersByPlace(show_);
+    return moved;
+}
+
+ItemSelection StudioProject::moveDown(const ItemSelection& selection) {
+    RequireSelection(selection, show_.items.size());
+    ItemSelection moved = selection;
+    const size_t count = show_.items.size();
+    for (size_t k = moved.size(); k-- > 0;) {
+        const size_t i = moved[k];
+        if (i + 1 == count || (k + 1 < moved.size() && moved[k + 1] == i + 1)) continue;
+        std::swap(show_.items[i], show_.items[i + 1]);
+        moved[k] = i + 1;
+        dirty_ = true;
+    }
+    NameMembersByPlace(show_);
+    return moved;
+}
+
+void StudioProject::removeItems(const ItemSelection& selection) {
+    RequireSelection(selection, show_.items.size());
+    for (size_t k = selection.size(); k-- > 0;)
+        show_.items.erase(show_.items.begin() + static_cast<ptrdiff_t>(selection[k]));
+    if (!selection.empty()) {
+        NameMembersByPlace(show_);
+        dirty_ = true;
+    }
+}
+
+void StudioProject::editItem(size_t index, const std::function<void(ItemRecord&)>& edit) {
+    if (index >= show_.items.size())
+        throw std::out_of_range("item " + std::to_string(index) + " beyond the " + std::to_string(show_.items.size()) +
+                                " items");
+    ItemRecord edited = show_.items[index].record;
+    edit(edited);
+    if (edited == show_.items[index].record) return;
+    show_.items[index].record = std::move(edited);
+    dirty_ = true;
+}
+
+void StudioProject::editShow(const std::function<void(PayloadHeader&, PayloadStrings&)>& edit) {
+    PayloadHeader header = show_.header;
+    PayloadStrings strings = show_.strings;
+    edit(header, strings);
+    if (header == show_.header && strings == show_.strings) return;
+    show_.header = std::move(header);
+    show_.strings = std::move(strings);
+    dirty_ = true;
+}
+
+void StudioProject::build(const ProjectBuild& request) const {
+    if (show_.items.empty()) throw InputError("items: the show has no item; add pictures first");
+    HeaderPictureInspector headersOnly;
+    PictureInspector& pictures = request.pictures ? *request.pictures : headersOnly;
+    ShowPlan plan = show_;
+    ScratchFolder scratch;
+    CheckShowPictures(plan, pictures, scratch, {});
+    PayloadContent content = BuildContent(plan, nullptr, request.progress);
+    WriteScreenSaver(request.runtime, content, request.output);
+}
+
+void SetCaptionText(ItemRecord& record, std::string text) {
+    // A caption's size is never 0: a record with none has no caption yet.
+    if (record.Caption.empty() && record.CaptionSize == 0) GiveCaptionDefaults(record);
+    record.Caption = std::move(text);
+}
+
+std::optional<size_t> ItemOfMessage(std::string_view message) {
+    constexpr std::string_view kPrefix = "items[";
+    if (!message.starts_with(kPrefix)) return std::nullopt;
+    size_t index = 0;
+    const char* first = message.data() + kPrefix.size();
+    const char* last = message.data() + message.size();
+    auto [end, error] = std::from_chars(first, last, index);
+    if (error != std::errc() || end == first || end == last || *end != ']') return std::nullopt;
+    return index;
+}
+
+}  // namespace kestrel::authoring

@@ -1,0 +1,99 @@
+#pragma once
+// Kestrel Studio's project: a show manifest being edited and the file it
+// lives in. Every edit goes through here, so that the unsaved-changes flag
+// is right and the items list, the property pane and the build all see one
+// show. Adding files follows folder mode's rules and gives its messages;
+// saving writes the manifest kestrel-pack builds; building runs the same
+// steps as `kestrel-pack build`.
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "picture_inspector.h"
+#include "show_plan.h"
+
+namespace kestrel::authoring {
+
+// Selected rows of the items list: indexes in ascending order, no repeats.
+using ItemSelection = std::vector<size_t>;
+
+// What happened when files were added: one "left out: NAME: reason" line for
+// each file that was not, as folder mode says it.
+struct AddResult {
+    size_t itemsAdded = 0;
+    size_t melodiesAdded = 0;
+    std::vector<std::string> leftOut;
+};
+
+struct ProjectBuild {
+    std::filesystem::path runtime;
+    std::filesystem::path output;
+    PictureInspector* pictures = nullptr;  // null: the pictures' headers are checked only
+    // Called after each member is packed: members done, members in all.
+    std::function<void(size_t done, size_t total)> progress;
+};
+
+class StudioProject {
+public:
+    // A new, empty show that has never been saved.
+    StudioProject();
+    // Opens a manifest. Throws InputError listing every problem in it.
+    static StudioProject Open(const std::filesystem::path& manifestPath);
+
+    const ShowPlan& show() const { return show_; }
+    const std::optional<std::filesystem::path>& path() const { return path_; }
+    // Whether there are changes since the project was opened or last saved.
+    bool dirty() const { return dirty_; }
+
+    // Saves to the project's file (Save) or to a new one (Save As), which
+    // becomes the project's file. Throws InputError or std::runtime_error;
+    // the project stays dirty then.
+    void save();
+    void saveAs(const std::filesystem::path& manifestPath);
+
+    // Appends the files in the order given.
+    AddResult addFiles(const std::vector<std::filesystem::path>& files, const std::vector<std::string>& convertible);
+    // Appends every usable file of a folder in name order, as folder mode
+    // does. Throws InputError when the folder cannot be read or holds
+    // nothing the show can use; nothing is added then.
+    AddResult addFolder(const std::filesystem::path& folder, const std::vector<std::string>& convertible);
+
+    // Moves the selected items, keeping their order, so that they stand
+    // together from `position` (counted in the list without them). Returns
+    // their new selection.
+    ItemSelection moveItems(const ItemSelection& selection, size_t position);
+    // Moves each selected item one place; a selection at the end stays.
+    ItemSelection moveUp(const ItemSelection& selection);
+    ItemSelection moveDown(const ItemSelection& selection);
+    // Removes the selected items; masks and enter sounds stay.
+    void removeItems(const ItemSelection& selection);
+
+    // Changes one item's record, or the show's settings and texts.
+    void editItem(size_t index, const std::function<void(ItemRecord&)>& edit);
+    void editShow(const std::function<void(PayloadHeader&, PayloadStrings&)>& edit);
+
+    // Checks the pictures and writes the screen saver, as `kestrel-pack
+    // build` does. Throws InputError whose messages name the member at
+    // fault ("items[3].file: ...").
+    void build(const ProjectBuild& request) const;
+
+private:
+    ShowPlan show_;
+    std::optional<std::filesystem::path> path_;
+    bool dirty_ = false;
+};
+
+// Sets an item's caption text (Windows-1252, CR LF line breaks). An item
+// that had no caption gets a readable one (caption_defaults.h); one that had
+// keeps its font, colours and place.
+void SetCaptionText(ItemRecord& record, std::string text);
+
+// The item a build or manifest message is about ("items[3].file: ..." gives
+// 3), or nothing.
+std::optional<size_t> ItemOfMessage(std::string_view message);
+
+}  // namespace kestrel::authoring

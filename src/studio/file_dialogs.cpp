@@ -1,0 +1,96 @@
+#include "studio/file_dialogs.h"
+
+#include <commdlg.h>
+#include <shlobj.h>
+
+#include <string>
+
+namespace kestrel::studio {
+namespace {
+
+// Room for many selected files: their names follow the folder, each ended by
+// a null character.
+constexpr size_t kFileBufferLength = 64 * 1024;
+
+std::optional<std::filesystem::path> AskSaveName(HWND owner, const std::filesystem::path& suggested,
+                                                 const wchar_t* filter, const wchar_t* extension,
+                                                 const wchar_t* title) {
+    std::wstring buffer = suggested.native();
+    buffer.resize(kFileBufferLength, L'\0');
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = filter;
+    dialog.lpstrFile = buffer.data();
+    dialog.nMaxFile = static_cast<DWORD>(buffer.size());
+    dialog.lpstrDefExt = extension;
+    dialog.lpstrTitle = title;
+    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
+    if (!GetSaveFileNameW(&dialog)) return std::nullopt;
+    return std::filesystem::path(buffer.c_str());
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> AskProjectToOpen(HWND owner) {
+    std::wstring buffer(kFileBufferLength, L'\0');
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = L"Show manifests (*.toml)\0*.toml\0All files\0*.*\0";
+    dialog.lpstrFile = buffer.data();
+    dialog.nMaxFile = static_cast<DWORD>(buffer.size());
+    dialog.lpstrTitle = L"Open project";
+    dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
+    if (!GetOpenFileNameW(&dialog)) return std::nullopt;
+    return std::filesystem::path(buffer.c_str());
+}
+
+std::optional<std::filesystem::path> AskProjectToSave(HWND owner, const std::filesystem::path& suggested) {
+    return AskSaveName(owner, suggested, L"Show manifests (*.toml)\0*.toml\0", L"toml", L"Save project");
+}
+
+std::optional<std::filesystem::path> AskScreenSaverToWrite(HWND owner, const std::filesystem::path& suggested) {
+    return AskSaveName(owner, suggested, L"Screen savers (*.scr)\0*.scr\0", L"scr", L"Build screen saver");
+}
+
+std::vector<std::filesystem::path> AskFilesToAdd(HWND owner) {
+    std::wstring buffer(kFileBufferLength, L'\0');
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter =
+        L"Pictures, videos, Flash movies and sounds\0*.bmp;*.dib;*.jpg;*.jpeg;*.jpe;*.gif;*.png;*.tif;*.tiff;*.ico;"
+        L"*.wmf;*.emf;*.avi;*.mpg;*.mpeg;*.wmv;*.asf;*.swf;*.mp3;*.wav;*.mid;*.midi;*.wma\0All files\0*.*\0";
+    dialog.lpstrFile = buffer.data();
+    dialog.nMaxFile = static_cast<DWORD>(buffer.size());
+    dialog.lpstrTitle = L"Add files";
+    dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER | OFN_ALLOWMULTISELECT;
+    std::vector<std::filesystem::path> files;
+    if (!GetOpenFileNameW(&dialog)) return files;
+    // One file: its full name. Several: the folder, then each name.
+    const wchar_t* first = buffer.c_str();
+    const wchar_t* next = first + wcslen(first) + 1;
+    if (*next == L'\0') {
+        files.emplace_back(first);
+        return files;
+    }
+    for (; *next != L'\0'; next += wcslen(next) + 1) files.push_back(std::filesystem::path(first) / next);
+    return files;
+}
+
+std::optional<std::filesystem::path> AskFolderToAdd(HWND owner) {
+    BROWSEINFOW browse{};
+    browse.hwndOwner = owner;
+    browse.lpszTitle = L"Add every picture, video, Flash movie and sound of a folder";
+    browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+    PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&browse);
+    if (!chosen) return std::nullopt;
+    wchar_t path[MAX_PATH]{};
+    const bool found = SHGetPathFromIDListW(chosen, path) != FALSE;
+    CoTaskMemFree(chosen);
+    if (!found) return std::nullopt;
+    return std::filesystem::path(path);
+}
+
+}  // namespace kestrel::studio

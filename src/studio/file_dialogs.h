@@ -1,0 +1,22 @@
+#pragma once
+// The system's file and folder dialogs as the studio asks them.
+
+#include <windows.h>
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace kestrel::studio {
+
+// A manifest to open, or nothing when the user cancels.
+std::optional<std::filesystem::path> AskProjectToOpen(HWND owner);
+// Where to save a manifest or a screen saver, or nothing when cancelled.
+std::optional<std::filesystem::path> AskProjectToSave(HWND owner, const std::filesystem::path& suggested);
+std::optional<std::filesystem::path> AskScreenSaverToWrite(HWND owner, const std::filesystem::path& suggested);
+// Pictures, videos, Flash movies and sounds to add; empty when cancelled.
+std::vector<std::filesystem::path> AskFilesToAdd(HWND owner);
+// A folder to add, or nothing when cancelled.
+std::optional<std::filesystem::path> AskFolderToAdd(HWND owner);
+
+}  // namespace kestrel::studio

@@ -1,0 +1,71 @@
+#pragma once
+// The studio's controls that the configuration box has no use for, in the
+// same typed shape as win32/ui/native_controls: a drop-down list, a text
+// edit, a progress bar and the items list.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "win32/ui/native_controls.h"
+
+namespace kestrel::studio {
+
+using win32::ControlParent;
+
+// A drop-down list of fixed choices; `onChanged` runs when the user picks one.
+class DropDownList final : public win32::ControlWindow {
+public:
+    DropDownList& create(const ControlParent& parent, const std::vector<std::wstring>& choices);
+    std::optional<int> selectedIndex() const;
+    void select(std::optional<int> index);
+    std::function<void()> onChanged;
+
+private:
+    void handleCommand(int code) override;
+};
+
+// A one-line (or, with Lines::Many, several-line) text edit; `onChanged`
+// runs when the user leaves it changed.
+class TextEdit final : public win32::ControlWindow {
+public:
+    enum class Lines { One, Many };
+    TextEdit& create(const ControlParent& parent, Lines lines = Lines::One);
+    std::function<void()> onChanged;
+
+private:
+    void handleCommand(int code) override;
+    bool edited_ = false;
+};
+
+class ProgressBar final : public win32::ControlWindow {
+public:
+    ProgressBar& create(const ControlParent& parent);
+    void setProgress(size_t done, size_t total);
+};
+
+// The show's items: one row each, several may be selected. `onSelected`
+// runs when the selection changes, `onDeleteKey` for the Delete key and
+// `onMoveTo` when rows are dragged to another place.
+class ItemsList final : public win32::ControlWindow {
+public:
+    struct Row {
+        std::wstring file;
+        std::wstring duration;
+        std::wstring problem;
+    };
+    ItemsList& create(const ControlParent& parent);
+    void setRows(const std::vector<Row>& rows);
+    std::vector<size_t> selection() const;
+    void setSelection(const std::vector<size_t>& selection);
+    void fitColumns(int dpi);
+    std::function<void()> onSelected;
+    std::function<void()> onDeleteKey;
+
+private:
+    void handleNotify(const NMHDR& header) override;
+    bool filling_ = false;
+};
+
+}  // namespace kestrel::studio

@@ -1,0 +1,659 @@
+#include "studio/studio_window.h"
+
+#include <shellapi.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "ansi_text.h"
+#include "scr_output.h"
+#include "setting_names.h"
+#include "studio/file_dialogs.h"
+#include "studio/recent_files.h"
+#include "studio/wide_text.h"
+#include "win32/gdi/window_class.h"
+#include "win32/platform/window_dpi.h"
+#include "win32/ui/config_controls.h"
+
+namespace kestrel::studio {
+namespace fs = std::filesystem;
+using authoring::InputError;
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"KestrelStudio";
+constexpr wchar_t kProgramName[] = L"Kestrel Studio";
+
+// Menu commands.
+enum Command : int {
+    kCommandNew = 1000,
+    kCommandOpen,
+    kCommandSave,
+    kCommandSaveAs,
+    kCommandBuild,
+    kCommandExit,
+    kCommandRecent = 1100,  // to kCommandRecent + kRecentFileCount - 1
+};
+
+// Messages from the build's thread.
+constexpr UINT kBuildProgress = WM_APP + 1;  // wParam done, lParam total
+constexpr UINT kBuildFinished = WM_APP + 2;  // lParam: a new std::vector<std::string> of errors
+
+// The size choices of an item, in list order; the first uses the show's.
+const std::vector<std::wstring> kSizingChoices = {
+    L"As the show says", L"Fit", L"Stretch", L"Original", L"Original, random place", L"Shrink", L"Shrink, random place",
+    L"Fit, random place"};
+
+std::wstring ShowText(std::string_view ansi) { return Utf8ToWide(authoring::AnsiToUtf8(ansi)); }
+
+// The edit's text in the code page; nothing (and a message) when a letter
+// has no place in it.
+std::optional<std::string> CodePageText(const std::wstring& text, size_t maxBytes, std::wstring& problem) {
+    std::string utf8 = WideToUtf8(text);
+    auto ansi = authoring::Utf8ToAnsi(utf8);
+    if (!ansi) {
+        problem = L"The text holds a character the Windows-1252 code page cannot show.";
+        return std::nullopt;
+    }
+    if (ansi->size() > maxBytes) {
+        problem = L"The text is " + std::to_wstring(ansi->size()) + L" bytes long; the limit is " +
+                  std::to_wstring(maxBytes) + L".";
+        return std::nullopt;
+    }
+    return ansi;
+}
+
+std::wstring JoinLines(const std::vector<std::string>& lines, size_t atMost = 15) {
+    std::wstring text;
+    for (size_t i = 0; i < std::min(lines.size(), atMost); ++i) text += Utf8ToWide(lines[i]) + L"\n";
+    if (lines.size() > atMost) text += L"and " + std::to_wstring(lines.size() - atMost) + L" more\n";
+    return text;
+}
+
+fs::path ProgramFolder() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    return fs::path(path).parent_path();
+}
+
+}  // namespace
+
+StudioWindow::StudioWindow() = default;
+
+StudioWindow::~StudioWindow() {
+    if (builder_.joinable()) builder_.join();
+    if (accelerators_) DestroyAcceleratorTable(accelerators_);
+    if (window_ && IsWindow(window_)) {
+        win32::ForgetWindowObject(window_);
+        DestroyWindow(window_);
+    }
+}
+
+void StudioWindow::create(const std::optional<fs::path>& project, int show) {
+    win32::WindowClass windowClass;
+    windowClass.name = kClassName;
+    windowClass.procedure = Procedure;
+    windowClass.cursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.background = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+    if (!win32::RegisterWindowClass(windowClass)) throw std::runtime_error("cannot register the studio's window class");
+    window_ = CreateWindowExW(WS_EX_ACCEPTFILES, kClassName, kProgramName, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                              GetModuleHandleW(nullptr), this);
+    if (!window_) throw std::runtime_error("cannot create the studio's window");
+
+    ACCEL keys[] = {{FCONTROL | FVIRTKEY, 'N', kCommandNew},
+                    {FCONTROL | FVIRTKEY, 'O', kCommandOpen},
+                    {FCONTROL | FVIRTKEY, 'S', kCommandSave},
+                    {FCONTROL | FVIRTKEY, 'B', kCommandBuild}};
+    accelerators_ = CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
+    recent_ = LoadRecentFiles();
+    buildMenu();
+    createControls();
+    applyDpi(win32::WindowDpi(window_));
+    // A window as large as the design at the window's DPI.
+    SetWindowPos(window_, nullptr, 0, 0, win32::Scale(900, dpi_), win32::Scale(600, dpi_),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    showProject();
+    ShowWindow(window_, show);
+    if (project) openProject(*project);
+    SetFocus(items_.hwnd());
+}
+
+LRESULT CALLBACK StudioWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = win32::WindowObject<StudioWindow>(window, message, lParam);
+    if (!self) return DefWindowProcW(window, message, wParam, lParam);
+    // The window's first messages come before CreateWindowEx returns it.
+    if (!self->window_) self->window_ = window;
+    // No exception may unwind through the system's code.
+    try {
+        return self->handle(message, wParam, lParam);
+    } catch (const std::exception& error) {
+        self->report(L"Something went wrong: " + Utf8ToWide(error.what()), MB_ICONERROR);
+    } catch (...) {
+        self->report(L"Something went wrong.", MB_ICONERROR);
+    }
+    return 0;
+}
+
+LRESULT StudioWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_COMMAND:
+            if (lParam && HIWORD(wParam) == EN_CHANGE && !showingSelection_) {
+                const HWND from = reinterpret_cast<HWND>(lParam);
+                if (from == duration_.edit().hwnd()) {
+                    if (auto value = duration_.value()) editSelected([&](ItemRecord& r) { r.Duration = *value; });
+                    return 0;
+                }
+                if (from == seconds_.edit().hwnd()) {
+                    if (auto value = seconds_.value())
+                        project_.editShow([&](PayloadHeader& h, PayloadStrings&) { h.Seconds = *value; });
+                    updateTitle();
+                    return 0;
+                }
+            }
+            if (lParam && win32::ForwardCommand(wParam, lParam)) return 0;
+            switch (LOWORD(wParam)) {
+                case kCommandNew:
+                    newProject();
+                    return 0;
+                case kCommandOpen:
+                    openProject(std::nullopt);
+                    return 0;
+                case kCommandSave:
+                    save();
+                    return 0;
+                case kCommandSaveAs:
+                    saveAs();
+                    return 0;
+                case kCommandBuild:
+                    startBuild();
+                    return 0;
+                case kCommandExit:
+                    PostMessageW(window_, WM_CLOSE, 0, 0);
+                    return 0;
+                default:
+                    break;
+            }
+            if (LOWORD(wParam) >= kCommandRecent && LOWORD(wParam) < kCommandRecent + recent_.size()) {
+                openProject(recent_[LOWORD(wParam) - kCommandRecent]);
+                return 0;
+            }
+            break;
+        case WM_NOTIFY:
+            if (win32::ForwardNotify(*reinterpret_cast<const NMHDR*>(lParam))) return 0;
+            break;
+        case WM_DROPFILES:
+            dropFiles(reinterpret_cast<HDROP>(wParam));
+            return 0;
+        case WM_SIZE:
+            layout();
+            return 0;
+        case WM_DPICHANGED: {
+            applyDpi(HIWORD(wParam));
+            const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+            SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                         suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
+        case WM_GETMINMAXINFO: {
+            auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+            limits->ptMinTrackSize = {win32::Scale(640, dpi_), win32::Scale(420, dpi_)};
+            return 0;
+        }
+        case kBuildProgress:
+            progress_.setProgress(wParam, static_cast<size_t>(lParam));
+            return 0;
+        case kBuildFinished:
+            finishBuild(std::unique_ptr<std::vector<std::string>>(reinterpret_cast<std::vector<std::string>*>(lParam)));
+            return 0;
+        case WM_CLOSE:
+            if (building_) {
+                report(L"A build is running; close the studio when it has finished.", MB_ICONINFORMATION);
+                return 0;
+            }
+            if (mayDiscard()) DestroyWindow(window_);
+            return 0;
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            break;
+    }
+    return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+void StudioWindow::buildMenu() {
+    HMENU bar = CreateMenu();
+    fileMenu_ = CreatePopupMenu();
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(fileMenu_), L"&File");
+    SetMenu(window_, bar);
+    // The File menu is filled again whenever the recent files change.
+    while (GetMenuItemCount(fileMenu_) > 0) DeleteMenu(fileMenu_, 0, MF_BYPOSITION);
+    AppendMenuW(fileMenu_, MF_STRING, kCommandNew, L"&New\tCtrl+N");
+    AppendMenuW(fileMenu_, MF_STRING, kCommandOpen, L"&Open...\tCtrl+O");
+    AppendMenuW(fileMenu_, MF_STRING, kCommandSave, L"&Save\tCtrl+S");
+    AppendMenuW(fileMenu_, MF_STRING, kCommandSaveAs, L"Save &As...");
+    AppendMenuW(fileMenu_, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(fileMenu_, MF_STRING, kCommandBuild, L"&Build screen saver...\tCtrl+B");
+    if (!recent_.empty()) AppendMenuW(fileMenu_, MF_SEPARATOR, 0, nullptr);
+    for (size_t i = 0; i < recent_.size(); ++i) {
+        const std::wstring text = L"&" + std::to_wstring(i + 1) + L" " + recent_[i].native();
+        AppendMenuW(fileMenu_, MF_STRING, kCommandRecent + i, text.c_str());
+    }
+    AppendMenuW(fileMenu_, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(fileMenu_, MF_STRING, kCommandExit, L"E&xit");
+    DrawMenuBar(window_);
+}
+
+void StudioWindow::createControls() {
+    int id = 100;
+    auto next = [&] { return ControlParent{window_, id++}; };
+    // Made in tab order.
+    items_.create(next());
+    items_.onSelected = [this] { showSelection(); };
+    items_.onDeleteKey = [this] { removeSelected(); };
+    addFilesButton_.create(next(), L"Add &files...").onClicked = [this] { addFiles(AskFilesToAdd(window_)); };
+    addFolderButton_.create(next(), L"Add f&older...").onClicked = [this] {
+        if (auto folder = AskFolderToAdd(window_)) addFolder(*folder);
+    };
+    upButton_.create(next(), L"&Up").onClicked = [this] { moveUp(); };
+    downButton_.create(next(), L"Do&wn").onClicked = [this] { moveDown(); };
+    removeButton_.create(next(), L"&Remove").onClicked = [this] { removeSelected(); };
+
+    itemGroup_.create(next(), L"Selected items");
+    durationLabel_.create(next(), L"Display &time (seconds, 0: the show's):");
+    duration_.create(next(), next(), 0, 86400);
+    sizingLabel_.create(next(), L"&Size and position:");
+    sizing_.create(next(), kSizingChoices).onChanged = [this] {
+        if (auto index = sizing_.selectedIndex()) editSelected([&](ItemRecord& r) { r.SizeMode = *index - 1; });
+    };
+    captionLabel_.create(next(), L"&Caption:");
+    caption_.create(next(), TextEdit::Lines::Many).onChanged = [this] {
+        std::wstring problem;
+        std::wstring text = caption_.text();
+        auto ansi = CodePageText(text, kShortTextCapacity, problem);
+        if (!ansi) {
+            report(problem, MB_ICONWARNING);
+            return;
+        }
+        editSelected([&](ItemRecord& r) { authoring::SetCaptionText(r, *ansi); });
+    };
+
+    showGroup_.create(next(), L"Show");
+    nameLabel_.create(next(), L"&Name:");
+    name_.create(next()).onChanged = [this] {
+        std::wstring problem;
+        auto ansi = CodePageText(name_.text(), kMaxPayloadStringLength, problem);
+        if (!ansi) {
+            report(problem, MB_ICONWARNING);
+            return;
+        }
+        project_.editShow([&](PayloadHeader&, PayloadStrings& s) { s.SaverName = *ansi; });
+        updateTitle();
+    };
+    secondsLabel_.create(next(), L"S&econds each item stays:");
+    seconds_.create(next(), next(), 1, 86400);
+
+    buildButton_.create(next(), L"&Build...", win32::Button::Role::Default).onClicked = [this] { startBuild(); };
+    progress_.create(next());
+    status_.create(next(), L"");
+}
+
+void StudioWindow::applyDpi(int dpi) {
+    dpi_ = dpi;
+    // The old font goes once no control uses it.
+    auto font = std::make_unique<win32::GdiObject<HFONT>>(win32::CreateDialogFont(dpi));
+    for (win32::ControlWindow* control : std::initializer_list<win32::ControlWindow*>{
+             &items_,        &addFilesButton_, &addFolderButton_, &upButton_,        &downButton_,
+             &removeButton_, &itemGroup_,      &durationLabel_,   &duration_.edit(), &sizingLabel_,
+             &sizing_,       &captionLabel_,   &caption_,         &showGroup_,       &nameLabel_,
+             &name_,         &secondsLabel_,   &seconds_.edit(),  &buildButton_,     &status_})
+        control->setFont(font->get());
+    font_ = std::move(font);
+    layout();
+}
+
+void StudioWindow::layout() {
+    if (!items_.hwnd()) return;
+    RECT client{};
+    GetClientRect(window_, &client);
+    auto s = [&](int designed) { return win32::Scale(designed, dpi_); };
+    const int margin = s(8), gap = s(6), row = s(23), label = s(16);
+    const int paneWidth = s(300);
+    const int right = client.right - margin, bottom = client.bottom - margin;
+    const int listRight = right - paneWidth - gap;
+
+    // The build row along the bottom.
+    const int buildTop = bottom - row;
+    buildButton_.setBounds({right - s(90), buildTop, right, bottom});
+    progress_.setBounds({margin, buildTop + s(4), listRight, bottom - s(4)});
+    status_.setBounds({listRight + gap, buildTop + s(4), right - s(96), bottom});
+
+    // The list's buttons under it.
+    const int buttonsTop = buildTop - gap - row;
+    int x = margin;
+    for (win32::Button* button : {&addFilesButton_, &addFolderButton_, &upButton_, &downButton_, &removeButton_}) {
+        const int width = button == &addFilesButton_ || button == &addFolderButton_ ? s(90) : s(64);
+        button->setBounds({x, buttonsTop, x + width, buttonsTop + row});
+        x += width + gap;
+    }
+    items_.setBounds({margin, margin, listRight, buttonsTop - gap});
+    items_.fitColumns(dpi_);
+
+    // The options pane on the right.
+    const int left = listRight + gap, inner = left + s(10), innerRight = right - s(10);
+    int y = margin;
+    const int itemTop = y;
+    y += s(20);
+    durationLabel_.setBounds({inner, y, innerRight, y + label});
+    y += label + s(2);
+    duration_.edit().setBounds({inner, y, inner + s(90), y + row});
+    duration_.attach();
+    y += row + gap;
+    sizingLabel_.setBounds({inner, y, innerRight, y + label});
+    y += label + s(2);
+    sizing_.setBounds({inner, y, innerRight, y + s(200)});
+    y += row + gap;
+    captionLabel_.setBounds({inner, y, innerRight, y + label});
+    y += label + s(2);
+    caption_.setBounds({inner, y, innerRight, y + s(60)});
+    y += s(60) + s(10);
+    itemGroup_.setBounds({left, itemTop, right, y});
+
+    y += gap;
+    const int showTop = y;
+    y += s(20);
+    nameLabel_.setBounds({inner, y, innerRight, y + label});
+    y += label + s(2);
+    name_.setBounds({inner, y, innerRight, y + row});
+    y += row + gap;
+    secondsLabel_.setBounds({inner, y, innerRight, y + label});
+    y += label + s(2);
+    seconds_.edit().setBounds({inner, y, inner + s(90), y + row});
+    seconds_.attach();
+    y += row + s(10);
+    showGroup_.setBounds({left, showTop, right, y});
+}
+
+// ---------------------------------------------------------------------------
+// File menu
+
+void StudioWindow::newProject() {
+    if (!mayDiscard()) return;
+    project_ = authoring::StudioProject();
+    itemProblems_.clear();
+    showProject();
+}
+
+void StudioWindow::openProject(std::optional<fs::path> path) {
+    if (!mayDiscard()) return;
+    if (!path) path = AskProjectToOpen(window_);
+    if (!path) return;
+    try {
+        project_ = authoring::StudioProject::Open(*path);
+    } catch (const InputError& error) {
+        report(L"The project " + path->native() + L" cannot be opened:\n\n" + JoinLines(error.messages()),
+               MB_ICONERROR);
+        return;
+    }
+    itemProblems_.clear();
+    remember(*path);
+    showProject();
+}
+
+bool StudioWindow::save() {
+    if (!project_.path()) return saveAs();
+    try {
+        project_.save();
+    } catch (const InputError& error) {
+        report(L"The project was not saved:\n\n" + JoinLines(error.messages()), MB_ICONERROR);
+        return false;
+    } catch (const std::exception& error) {
+        report(L"The project was not saved: " + Utf8ToWide(error.what()), MB_ICONERROR);
+        return false;
+    }
+    remember(*project_.path());
+    updateTitle();
+    return true;
+}
+
+bool StudioWindow::saveAs() {
+    fs::path suggested = project_.path().value_or(fs::path(L"show.toml"));
+    auto path = AskProjectToSave(window_, suggested);
+    if (!path) return false;
+    try {
+        project_.saveAs(*path);
+    } catch (const InputError& error) {
+        report(L"The project was not saved:\n\n" + JoinLines(error.messages()), MB_ICONERROR);
+        return false;
+    } catch (const std::exception& error) {
+        report(L"The project was not saved: " + Utf8ToWide(error.what()), MB_ICONERROR);
+        return false;
+    }
+    remember(*path);
+    updateTitle();
+    return true;
+}
+
+bool StudioWindow::mayDiscard() {
+    // A text being typed is taken first.
+    SetFocus(items_.hwnd());
+    if (!project_.dirty()) return true;
+    const int answer =
+        MessageBoxW(window_, L"Save the changes to this project?", kProgramName, MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDCANCEL) return false;
+    if (answer == IDYES) return save();
+    return true;
+}
+
+void StudioWindow::remember(const fs::path& path) {
+    recent_ = RememberRecentFile(path);
+    buildMenu();
+}
+
+// ---------------------------------------------------------------------------
+// Items
+
+void StudioWindow::addFiles(const std::vector<fs::path>& files) {
+    if (files.empty()) return;
+    const size_t before = project_.show().items.size();
+    authoring::AddResult added = project_.addFiles(files, pictures_.convertible());
+    std::vector<size_t> selection;
+    for (size_t i = before; i < project_.show().items.size(); ++i) selection.push_back(i);
+    refreshItems(selection);
+    if (!added.leftOut.empty()) report(JoinLines(added.leftOut), MB_ICONINFORMATION);
+}
+
+void StudioWindow::addFolder(const fs::path& folder) {
+    const size_t before = project_.show().items.size();
+    authoring::AddResult added;
+    try {
+        added = project_.addFolder(folder, pictures_.convertible());
+    } catch (const InputError& error) {
+        report(JoinLines(error.messages()), MB_ICONWARNING);
+        return;
+    }
+    std::vector<size_t> selection;
+    for (size_t i = before; i < project_.show().items.size(); ++i) selection.push_back(i);
+    refreshItems(selection);
+    if (!added.leftOut.empty()) report(JoinLines(added.leftOut), MB_ICONINFORMATION);
+}
+
+void StudioWindow::dropFiles(HDROP drop) {
+    std::vector<fs::path> files, folders;
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        std::wstring name(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+        name.resize(DragQueryFileW(drop, i, name.data(), static_cast<UINT>(name.size())));
+        std::error_code error;
+        (fs::is_directory(name, error) ? folders : files).emplace_back(name);
+    }
+    DragFinish(drop);
+    // A dropped manifest opens; other files and folders are added.
+    if (files.size() == 1 && folders.empty() && _wcsicmp(files[0].extension().c_str(), L".toml") == 0) {
+        openProject(files[0]);
+        return;
+    }
+    addFiles(files);
+    for (const auto& folder : folders) addFolder(folder);
+}
+
+void StudioWindow::moveUp() { refreshItems(project_.moveUp(items_.selection())); }
+
+void StudioWindow::moveDown() { refreshItems(project_.moveDown(items_.selection())); }
+
+void StudioWindow::removeSelected() {
+    const auto selection = items_.selection();
+    if (selection.empty()) return;
+    project_.removeItems(selection);
+    const size_t count = project_.show().items.size();
+    if (count == 0) {
+        refreshItems({});
+        return;
+    }
+    refreshItems({std::min(selection.front(), count - 1)});
+}
+
+void StudioWindow::editSelected(const std::function<void(ItemRecord&)>& edit) {
+    const auto selection = items_.selection();
+    for (size_t index : selection) project_.editItem(index, edit);
+    refreshItems(selection);
+}
+
+// ---------------------------------------------------------------------------
+// Build
+
+void StudioWindow::startBuild() {
+    if (building_) return;
+    SetFocus(items_.hwnd());  // takes a text being typed
+    if (project_.show().items.empty()) {
+        report(L"The show has no item yet: add pictures first.", MB_ICONINFORMATION);
+        return;
+    }
+    fs::path suggested = project_.path() ? project_.path()->parent_path() : fs::path();
+    std::string name = authoring::AnsiToUtf8(project_.show().strings.SaverName);
+    suggested /= Utf8ToWide(name.empty() ? "Screen Saver" : name) + L".scr";
+    auto output = AskScreenSaverToWrite(window_, suggested);
+    if (!output) return;
+    fs::path runtime;
+    try {
+        runtime = authoring::ResolveRuntime(std::nullopt, ProgramFolder() / L"kestrel-studio.exe");
+    } catch (const InputError&) {
+        report(L"kestrel.scr, the runtime every screen saver starts with, is not beside the studio.", MB_ICONERROR);
+        return;
+    }
+    building_ = true;
+    buildButton_.setEnabled(false);
+    status_.setText(L"Building...");
+    progress_.setProgress(0, 1);
+    if (builder_.joinable()) builder_.join();
+    // The thread builds a copy: the author may go on editing.
+    builder_ = std::thread([this, project = project_, runtime, target = *output] {
+        auto errors = std::make_unique<std::vector<std::string>>();
+        try {
+            project.build({runtime, target, &pictures_, [this](size_t done, size_t total) {
+                               PostMessageW(window_, kBuildProgress, done, static_cast<LPARAM>(total));
+                           }});
+        } catch (const InputError& error) {
+            *errors = error.messages();
+        } catch (const std::exception& error) {
+            errors->push_back(error.what());
+        }
+        PostMessageW(window_, kBuildFinished, 0, reinterpret_cast<LPARAM>(errors.release()));
+    });
+}
+
+void StudioWindow::finishBuild(std::unique_ptr<std::vector<std::string>> errors) {
+    if (builder_.joinable()) builder_.join();
+    // The command line's advice means nothing here.
+    std::erase_if(*errors, [](const std::string& line) { return line.find("--keep-going") != std::string::npos; });
+    building_ = false;
+    buildButton_.setEnabled(true);
+    itemProblems_.assign(project_.show().items.size(), "");
+    for (const auto& message : *errors)
+        if (auto item = authoring::ItemOfMessage(message); item && *item < itemProblems_.size())
+            itemProblems_[*item] = message.substr(message.find(": ") + 2);
+    refreshItems(items_.selection());
+    if (errors->empty()) {
+        progress_.setProgress(1, 1);
+        status_.setText(L"Built.");
+        return;
+    }
+    progress_.setProgress(0, 1);
+    status_.setText(L"The build failed.");
+    report(L"The screen saver was not written:\n\n" + JoinLines(*errors), MB_ICONERROR);
+}
+
+// ---------------------------------------------------------------------------
+// Showing the project
+
+void StudioWindow::refreshItems(const std::vector<size_t>& selection) {
+    const auto& items = project_.show().items;
+    itemProblems_.resize(items.size());
+    std::vector<ItemsList::Row> rows;
+    rows.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const ItemRecord& r = items[i].record;
+        std::wstring duration = r.Duration == 0    ? L"show's"
+                                : r.Duration == -1 ? L"to end"
+                                : r.Duration == -2 ? L"a day"
+                                                   : std::to_wstring(r.Duration) + L" s";
+        rows.push_back({items[i].file.path.filename().native(), duration, Utf8ToWide(itemProblems_[i])});
+    }
+    items_.setRows(rows);
+    items_.setSelection(selection);
+    updateTitle();
+}
+
+void StudioWindow::showSelection() {
+    const auto selection = items_.selection();
+    const bool any = !selection.empty();
+    for (win32::ControlWindow* control : std::initializer_list<win32::ControlWindow*>{
+             &duration_.edit(), &duration_.upDown(), &sizing_, &caption_, &upButton_, &downButton_, &removeButton_})
+        control->setEnabled(any);
+    showingSelection_ = true;
+    if (any) {
+        // The first selected item's options; an edit applies to all of them.
+        const ItemRecord& r = project_.show().items[selection.front()].record;
+        duration_.setValue(std::max(0, r.Duration));
+        sizing_.select(r.SizeMode + 1);
+        std::wstring caption = ShowText(r.Caption);
+        caption_.setText(caption);
+    } else {
+        duration_.edit().setText(L"");
+        sizing_.select(std::nullopt);
+        caption_.setText(L"");
+    }
+    showingSelection_ = false;
+}
+
+void StudioWindow::showProject() {
+    showingSelection_ = true;
+    name_.setText(ShowText(project_.show().strings.SaverName));
+    seconds_.setValue(project_.show().header.Seconds);
+    showingSelection_ = false;
+    // Nothing is selected: the options stay disabled until the author picks items.
+    refreshItems({});
+}
+
+void StudioWindow::updateTitle() {
+    std::wstring title = project_.path() ? project_.path()->filename().native() : L"Untitled";
+    if (project_.dirty()) title += L" *";
+    title += L" - ";
+    title += kProgramName;
+    SetWindowTextW(window_, title.c_str());
+}
+
+void StudioWindow::report(const std::wstring& text, UINT icon) {
+    MessageBoxW(window_, text.c_str(), kProgramName, MB_OK | icon);
+}
+
+}  // namespace kestrel::studio

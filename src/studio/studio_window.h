@@ -1,0 +1,104 @@
+#pragma once
+// Kestrel Studio's main window: the File menu, the items list with its
+// buttons, the selected items' options, the show's name and time, and the
+// build with its progress bar. Every change goes through the project
+// (authoring/studio_project.h); the window only shows it and asks the user.
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "studio/studio_controls.h"
+#include "studio/wic_picture_inspector.h"
+#include "studio_project.h"
+#include "win32/gdi/gdi_handles.h"
+
+namespace kestrel::studio {
+
+class StudioWindow {
+public:
+    StudioWindow();
+    ~StudioWindow();
+    StudioWindow(const StudioWindow&) = delete;
+    StudioWindow& operator=(const StudioWindow&) = delete;
+
+    // Makes and shows the window; `project` is opened when given. Throws
+    // std::runtime_error when the window cannot be made.
+    void create(const std::optional<std::filesystem::path>& project, int show);
+    HWND hwnd() const { return window_; }
+    // The keyboard shortcuts of the menu (Ctrl+N, Ctrl+O, Ctrl+S).
+    HACCEL accelerators() const { return accelerators_; }
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+    void createControls();
+    void layout();
+    void applyDpi(int dpi);
+    void buildMenu();
+
+    // File menu.
+    void newProject();
+    void openProject(std::optional<std::filesystem::path> path);
+    bool save();
+    bool saveAs();
+    // Asks whether to save unsaved changes; false when the user cancels.
+    bool mayDiscard();
+    void remember(const std::filesystem::path& path);
+
+    // Items.
+    void addFiles(const std::vector<std::filesystem::path>& files);
+    void addFolder(const std::filesystem::path& folder);
+    void dropFiles(HDROP drop);
+    void moveUp();
+    void moveDown();
+    void removeSelected();
+    void editSelected(const std::function<void(ItemRecord&)>& edit);
+
+    // Build.
+    void startBuild();
+    void finishBuild(std::unique_ptr<std::vector<std::string>> errors);
+
+    // Showing the project.
+    void refreshItems(const std::vector<size_t>& selection);
+    void showSelection();
+    void showProject();
+    void updateTitle();
+    void report(const std::wstring& text, UINT icon);
+
+    HWND window_ = nullptr;
+    HMENU fileMenu_ = nullptr;
+    HACCEL accelerators_ = nullptr;
+    int dpi_ = 96;
+    std::unique_ptr<win32::GdiObject<HFONT>> font_;  // the controls' font at dpi_
+
+    authoring::StudioProject project_;
+    std::vector<std::filesystem::path> recent_;
+    std::vector<std::string> itemProblems_;  // by item, from the last build
+    bool showingSelection_ = false;
+
+    win32::Button addFilesButton_, addFolderButton_, upButton_, downButton_, removeButton_, buildButton_;
+    ItemsList items_;
+    win32::GroupBox itemGroup_, showGroup_;
+    win32::Label durationLabel_, sizingLabel_, captionLabel_, nameLabel_, secondsLabel_, status_;
+    win32::SpinEdit duration_, seconds_;
+    DropDownList sizing_;
+    TextEdit caption_, name_;
+    ProgressBar progress_;
+
+    WicPictureInspector pictures_;
+    std::thread builder_;
+    std::atomic<bool> building_ = false;
+};
+
+}  // namespace kestrel::studio
