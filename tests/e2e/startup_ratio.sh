@@ -3,24 +3,27 @@
 # 1920x1080, from launch to its first picture on screen, against
 # minimal_fill.exe, which only covers the screen with one colour.
 #
-#   tests/e2e/startup_ratio.sh [--runs K] [--keep] WIN64_BUILD_DIR NATIVE_BUILD_DIR
+#   tests/e2e/startup_ratio.sh [--runs K] [--keep] [--three-monitors] WIN64_BUILD_DIR NATIVE_BUILD_DIR
 #
 # A measurement, not a test: it prints each run, the medians and their
 # ratio (the goal is at most 1.3), and exits 0 whatever the ratio is; it
 # fails only when a program never shows its colour. Both programs run K
 # times (default 9), taking turns, after two warm-up runs each, on a 1920x1080
 # Xvfb with a warm wineserver. A run's time is from the moment wine is
-# started until the screen's centre shows the picture's colour; the screen
-# is sampled through Xlib every 5 ms (the resolution is printed). The
+# started until the primary monitor's centre shows the picture's colour; the
+# screen is sampled through Xlib every 5 ms (the resolution is printed). The
 # show's window colour differs from its picture's: a run that sees it says
 # when, which tells the window's start from the show's. --keep leaves the
-# generated show and pictures in ./startup-ratio/.
+# generated show and pictures in ./startup-ratio/. --three-monitors runs
+# both on three monitors (Xephyr screens joined by Xinerama): the 1920x1080
+# primary, a 768x1024 portrait one right of it and a 1024x768 one left of it,
+# and samples the primary's centre.
 set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-usage() { sed -n '2,18s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; }
+usage() { sed -n '2,22s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; }
 
-runs=9 keep=0 args=()
+runs=9 keep=0 threeMonitors=0 args=()
 while [[ $# -gt 0 ]]; do
     case $1 in
         -h | --help) usage; exit 0 ;;
@@ -30,6 +33,7 @@ while [[ $# -gt 0 ]]; do
             shift 2
             ;;
         --keep) keep=1; shift ;;
+        --three-monitors) threeMonitors=1; shift ;;
         -*) echo "unknown option $1" >&2; usage >&2; exit 2 ;;
         *) args+=("$1"); shift ;;
     esac
@@ -59,6 +63,15 @@ colour=2080C0
 window_colour=C03020
 
 export KESTREL_XVFB_SCREEN=1920x1080x24
+# The point sampled, on the root window's pixels: the primary's centre.
+sampleX=960 sampleY=540
+if ((threeMonitors)); then
+    # The left monitor takes the root's first 1024 columns.
+    export KESTREL_XVFB_SCREEN=3712x1080x24
+    export KESTREL_XEPHYR_SCREENS="-origin 1024,0 -screen 1920x1080x24 -origin 2944,0 -screen 768x1024x24 \
+-origin 0,0 -screen 1024x768x24"
+    sampleX=$((1024 + 960))
+fi
 source "$here/wine_env.sh" || { echo "could not set up Wine" >&2; exit 2; }
 
 work="$KESTREL_WINE_TMP/startup"
@@ -103,7 +116,7 @@ EOF
 echo "show: $(stat -c %s "$work/startup.scr") bytes"
 
 cat >"$work/measure.py" <<'EOF'
-# Launches each command in turn and times it until the screen's centre
+# Launches each command in turn and times it until the sampled point
 # shows the colour; prints one line per run and a summary.
 import json, statistics, subprocess, sys, time
 
@@ -130,10 +143,10 @@ gaps = []
 window_seen = None
 
 def shows_colour():
-    """The mean of a 4x4 block at the centre is within tolerance of the colour."""
+    """The mean of a 4x4 block at the sampled point is within tolerance of the colour."""
     global polls, poll_time, window_seen
     started = time.monotonic()
-    colour = sampler.centre_mean()
+    colour = sampler.mean(config["x"] - 2, config["y"] - 2)
     if colour is None:
         return False
     polls += 1
@@ -208,8 +221,10 @@ cp "$fill" "$work/minimal_fill.exe"
 config=$(
     python3 -c 'import json, sys; print(json.dumps({
         "colour": sys.argv[1], "window_colour": sys.argv[6], "runs": int(sys.argv[2]), "log": sys.argv[3],
+        "x": int(sys.argv[7]), "y": int(sys.argv[8]),
         "programs": {"minimal_fill": ["wine", sys.argv[4], "--color", sys.argv[1], "--seconds", "120"],
                      "kestrel": ["wine", sys.argv[5], "/s"]}}))' \
-        "$colour" "$runs" "$work/programs.log" "$work/minimal_fill.exe" "$work/startup.scr" "$window_colour"
+        "$colour" "$runs" "$work/programs.log" "$work/minimal_fill.exe" "$work/startup.scr" "$window_colour" \
+        "$sampleX" "$sampleY"
 )
 PYTHONPATH="$here/tools" python3 "$work/measure.py" "$config"

@@ -8,7 +8,10 @@
 # WINEPREFIX, WINEDEBUG, HOME, DISPLAY and KESTREL_WINE_TMP. Everything is
 # stopped and removed by an EXIT trap; call kestrel_wine_env_stop yourself if
 # you replace that trap. The screen is 1024x768x24 unless KESTREL_XVFB_SCREEN
-# names another (WIDTHxHEIGHTxDEPTH).
+# names another (WIDTHxHEIGHTxDEPTH). With KESTREL_XEPHYR_SCREENS set (Xephyr's
+# screen arguments, "-origin X,Y -screen WxHxD" per monitor) the programs run
+# on a Xephyr with those screens joined by Xinerama inside that Xvfb: Wine
+# takes the first screen as the primary monitor.
 
 kestrel_wine_env_log() { echo "wine_env: $*" >&2; }
 
@@ -19,12 +22,16 @@ kestrel_wine_env_stop() {
             # Wait for the server to go, so the prefix can be removed.
             wineserver -w >/dev/null 2>&1 || true
         fi
+        if [[ -n "${KESTREL_XEPHYR_PID:-}" ]]; then
+            kill "$KESTREL_XEPHYR_PID" 2>/dev/null || true
+            wait "$KESTREL_XEPHYR_PID" 2>/dev/null || true
+        fi
         if [[ -n "${KESTREL_XVFB_PID:-}" ]]; then
             kill "$KESTREL_XVFB_PID" 2>/dev/null || true
             wait "$KESTREL_XVFB_PID" 2>/dev/null || true
         fi
         rm -rf "$KESTREL_WINE_TMP"
-        unset KESTREL_WINE_TMP KESTREL_XVFB_PID
+        unset KESTREL_WINE_TMP KESTREL_XVFB_PID KESTREL_XEPHYR_PID
     fi
 }
 
@@ -73,6 +80,24 @@ kestrel_wine_env_start() {
     if ! kestrel_wine_env_poll 30 xdpyinfo -display "$DISPLAY" >/dev/null 2>&1; then
         kestrel_wine_env_log "Xvfb on $DISPLAY does not answer"
         return 1
+    fi
+    if [[ -n "${KESTREL_XEPHYR_SCREENS:-}" ]]; then
+        command -v Xephyr >/dev/null || { kestrel_wine_env_log "missing Xephyr (run scripts/setup)"; return 1; }
+        local innerFile="$KESTREL_WINE_TMP/xephyr.display"
+        # shellcheck disable=SC2086 # the screens are separate arguments
+        Xephyr -displayfd 3 -noreset -nolisten tcp +xinerama -extension RANDR $KESTREL_XEPHYR_SCREENS \
+            3>"$innerFile" >"$KESTREL_WINE_TMP/xephyr.log" 2>&1 &
+        KESTREL_XEPHYR_PID=$!
+        export KESTREL_XEPHYR_PID
+        if ! kestrel_wine_env_poll 30 grep -qs '[0-9]' "$innerFile"; then
+            kestrel_wine_env_log "Xephyr did not start: $(tail -3 "$KESTREL_WINE_TMP/xephyr.log")"
+            return 1
+        fi
+        export DISPLAY=":$(tr -dc '0-9' <"$innerFile")"
+        if ! kestrel_wine_env_poll 30 xdpyinfo -display "$DISPLAY" >/dev/null 2>&1; then
+            kestrel_wine_env_log "Xephyr on $DISPLAY does not answer"
+            return 1
+        fi
     fi
 
     export WINEPREFIX="$KESTREL_WINE_TMP/prefix"
