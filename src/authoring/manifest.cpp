@@ -192,24 +192,7 @@ void ReadSettings(TableReader settings, ShowPlan& plan) {
     Set(h.Stretch, settings.code("sizing", 0, 5, kShowSizingNames));
     Set(h.EffectSpeed, settings.integer("effect_speed", 1, 10));
     if (auto effects = ReadEffects(settings, "effects")) plan.strings.Effect = EncodeSelection(*effects);
-    const std::pair<std::string_view, bool PayloadHeader::*> flags[] = {
-        {"loop", &PayloadHeader::Loop},
-        {"mute", &PayloadHeader::Mute},
-        {"shuffle_melody", &PayloadHeader::ShuffleMelody},
-        {"desktop_start", &PayloadHeader::DesktopStart},
-        {"first_item_once", &PayloadHeader::FirstItemOnce},
-        {"mute_video", &PayloadHeader::MuteVideo},
-        {"allow_own_playlist", &PayloadHeader::AllowOwnPlaylist},
-        {"play_one_random", &PayloadHeader::PlayOneRandom},
-        {"exit_mouse_move", &PayloadHeader::ExitMouseMove},
-        {"exit_mouse_button", &PayloadHeader::ExitMouseButton},
-        {"exit_keyboard", &PayloadHeader::ExitKeyboard},
-        {"exit_esc", &PayloadHeader::ExitESC},
-        {"disable_two_monitors", &PayloadHeader::DisableTwoMonitors},
-        {"wallpaper_key", &PayloadHeader::WallpaperKey},
-        {"presentation_allowed", &PayloadHeader::PresentationAllowed},
-    };
-    for (const auto& [key, field] : flags) Set(h.*field, settings.flag(key));
+    for (const auto& [key, field] : kShowFlags) Set(h.*field, settings.flag(key));
     settings.finish();
 }
 

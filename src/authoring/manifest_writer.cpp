@@ -177,24 +177,7 @@ void WriteSettings(const ShowPlan& plan, const fs::path& folder, std::string& ou
     settings.integer("effect_speed", h.EffectSpeed, fallback.EffectSpeed);
     const std::string effects = Effects(plan.strings.Effect);
     if (effects != Quoted("all")) settings.value("effects", effects);
-    const std::pair<std::string_view, bool PayloadHeader::*> flags[] = {
-        {"loop", &PayloadHeader::Loop},
-        {"mute", &PayloadHeader::Mute},
-        {"shuffle_melody", &PayloadHeader::ShuffleMelody},
-        {"desktop_start", &PayloadHeader::DesktopStart},
-        {"first_item_once", &PayloadHeader::FirstItemOnce},
-        {"mute_video", &PayloadHeader::MuteVideo},
-        {"allow_own_playlist", &PayloadHeader::AllowOwnPlaylist},
-        {"play_one_random", &PayloadHeader::PlayOneRandom},
-        {"exit_mouse_move", &PayloadHeader::ExitMouseMove},
-        {"exit_mouse_button", &PayloadHeader::ExitMouseButton},
-        {"exit_keyboard", &PayloadHeader::ExitKeyboard},
-        {"exit_esc", &PayloadHeader::ExitESC},
-        {"disable_two_monitors", &PayloadHeader::DisableTwoMonitors},
-        {"wallpaper_key", &PayloadHeader::WallpaperKey},
-        {"presentation_allowed", &PayloadHeader::PresentationAllowed},
-    };
-    for (const auto& [key, field] : flags) settings.flag(key, h.*field, fallback.*field);
+    for (const auto& [key, field] : kShowFlags) settings.flag(key, h.*field, fallback.*field);
     settings.appendTo(out);
 
     TableWriter box("[config_box]", folder);

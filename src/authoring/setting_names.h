@@ -6,11 +6,33 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "payload/format.h"
 #include "toml_fields.h"
 
 namespace kestrel::authoring {
+
+// The show's on/off settings: their keys in [settings] and the header's
+// fields, in the order the manifest lists them.
+inline constexpr std::pair<std::string_view, bool PayloadHeader::*> kShowFlags[] = {
+    {"loop", &PayloadHeader::Loop},
+    {"mute", &PayloadHeader::Mute},
+    {"shuffle_melody", &PayloadHeader::ShuffleMelody},
+    {"desktop_start", &PayloadHeader::DesktopStart},
+    {"first_item_once", &PayloadHeader::FirstItemOnce},
+    {"mute_video", &PayloadHeader::MuteVideo},
+    {"allow_own_playlist", &PayloadHeader::AllowOwnPlaylist},
+    {"play_one_random", &PayloadHeader::PlayOneRandom},
+    {"exit_mouse_move", &PayloadHeader::ExitMouseMove},
+    {"exit_mouse_button", &PayloadHeader::ExitMouseButton},
+    {"exit_keyboard", &PayloadHeader::ExitKeyboard},
+    {"exit_esc", &PayloadHeader::ExitESC},
+    {"disable_two_monitors", &PayloadHeader::DisableTwoMonitors},
+    {"wallpaper_key", &PayloadHeader::WallpaperKey},
+    {"presentation_allowed", &PayloadHeader::PresentationAllowed},
+};
 
 inline const std::vector<CodeName> kOrderNames = {{"sequential", 0}, {"random", 1}, {"shuffle", 2}};
 

@@ -411,26 +411,18 @@ void StudioWindow::openProject(std::optional<fs::path> path) {
 
 bool StudioWindow::save() {
     if (!project_.path()) return saveAs();
-    try {
-        project_.save();
-    } catch (const InputError& error) {
-        report(L"The project was not saved:\n\n" + JoinLines(error.messages()), MB_ICONERROR);
-        return false;
-    } catch (const std::exception& error) {
-        report(L"The project was not saved: " + Utf8ToWide(error.what()), MB_ICONERROR);
-        return false;
-    }
-    remember(*project_.path());
-    updateTitle();
-    return true;
+    return saveTo(*project_.path());
 }
 
 bool StudioWindow::saveAs() {
     fs::path suggested = project_.path().value_or(fs::path(L"show.toml"));
     auto path = AskProjectToSave(window_, suggested);
-    if (!path) return false;
+    return path && saveTo(*path);
+}
+
+bool StudioWindow::saveTo(const fs::path& path) {
     try {
-        project_.saveAs(*path);
+        project_.saveAs(path);
     } catch (const InputError& error) {
         report(L"The project was not saved:\n\n" + JoinLines(error.messages()), MB_ICONERROR);
         return false;
@@ -438,7 +430,7 @@ bool StudioWindow::saveAs() {
         report(L"The project was not saved: " + Utf8ToWide(error.what()), MB_ICONERROR);
         return false;
     }
-    remember(*path);
+    remember(path);
     updateTitle();
     return true;
 }

@@ -52,6 +52,8 @@ private:
     void openProject(std::optional<std::filesystem::path> path);
     bool save();
     bool saveAs();
+    // Saves the project as `path`; a failure is reported and false.
+    bool saveTo(const std::filesystem::path& path);
     // Asks whether to save unsaved changes; false when the user cancels.
     bool mayDiscard();
     void remember(const std::filesystem::path& path);
