@@ -76,7 +76,7 @@ public:
     std::vector<std::string> calls;
     std::vector<Transition> transitions;
 
-    int dpi() const override { return windowDpi; }
+    int dpi(int) const override { return windowDpi; }
     void stopGif() override {
         calls.push_back("StopGif");
         gif->stopGif();

@@ -165,8 +165,19 @@ public:
     }
     ~FakeSecondForm() override { --alive_; }
     DisplaySurface& display() override { return surface; }
+    int dpi() const override { return monitorDpi; }
+    // Shown: its window paints what the display holds.
+    void show() override {
+        visible = true;
+        firstShown = surface.image.clone();
+        surface.repaint();
+    }
     Rect bounds;
     CountingDisplay surface;
+    bool visible = false;
+    int monitorDpi = 96;
+    // What the display held when the form was shown.
+    Bitmap32 firstShown;
 
 private:
     int& alive_;
@@ -218,6 +229,15 @@ public:
         visible = false;
     }
     void closeWindow() override { log.push_back("close window"); }
+    // The window over the monitor, its display (when it has one) given a
+    // new black bitmap of that size.
+    void followPrimaryMonitor(const Rect& monitor) override {
+        log.push_back("follow primary");
+        primaryMonitors.push_back(monitor);
+        if (primaryDisplay == nullptr) return;
+        primaryDisplay->image = Bitmap32(monitor.width(), monitor.height());
+        primaryDisplay->screen = Bitmap32(monitor.width(), monitor.height());
+    }
     void requestQuit() override {
         log.push_back("quit");
         ++quitRequests;
@@ -278,6 +298,9 @@ public:
     int* transitionsStarted = nullptr;
     std::vector<FakeSecondForm*> secondForms;
     std::vector<FakeMonitorCover*> covers;
+    // The primary monitors the window followed, and its display.
+    std::vector<Rect> primaryMonitors;
+    FakeDisplaySurface* primaryDisplay = nullptr;
     Rect previewSize;
     std::function<void()> onPassword;
     // What configBox() gives: the configuration box, or null outside its mode.
@@ -324,6 +347,7 @@ struct FakeShowPlatform {
         screen.monitorList = {Rect::FromSize(64, 48)};
         screen.cursor = {32, 24};
         window.transitionsStarted = &transitionsStarted;
+        window.primaryDisplay = &image32;
     }
 
     std::filesystem::path temp() { return GetTempFolder(tempFolder); }

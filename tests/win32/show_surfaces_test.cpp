@@ -173,6 +173,26 @@ TEST(PresentationBarTest, EachButtonRunsItsActionAndThePanelReportsItsRealPlace)
     }
 }
 
+// The primary monitor's scale changes while the show runs: the bar and its
+// buttons take the new DPI, placed again by core.
+TEST(PresentationBarTest, TakesANewDpiWhenThePrimaryMonitorsScaleChanges) {
+    HostWindow host(1024, 768);
+    PresentationBarWindow bar(host.window, 96, [](PresAction) {});
+    PresentationControls controls = bar.controls();
+    const Rect logical = PresPanelRect(Rect{0, 0, 1024, 768});
+    controls.panel.setBounds(logical);
+    ASSERT_EQ(controls.panel.bounds(), logical);
+
+    bar.setDpi(192);
+    controls.panel.setBounds(logical);
+    EXPECT_EQ(controls.panel.bounds(), ScalePresPanelRect(logical, 192));
+    RECT close{};
+    GetWindowRect(bar.button(PresAction::Close), &close);
+    MapWindowPoints(HWND_DESKTOP, bar.panel(), reinterpret_cast<POINT*>(&close), 2);
+    EXPECT_EQ(close.right - close.left, 64) << "the buttons are scaled too";
+    EXPECT_EQ(close.left, 300);
+}
+
 // The bar is mouse only: after a click on a button, Space (or any key) does
 // not press it again, and the keyboard focus is back with the show's window.
 TEST(PresentationBarTest, AClickedButtonTakesNoKeyboard) {
@@ -210,13 +230,14 @@ TEST(SecondMonitorWindowTest, CoversTheMonitorBorderlessWithADisplayOfItsSize) {
     EXPECT_EQ(rect.right, 240);
     EXPECT_EQ(rect.bottom, 130);
     EXPECT_EQ(GetWindowLongPtrW(form.window(), GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME), 0);
-    EXPECT_TRUE(IsWindowVisible(form.window()));
     EXPECT_EQ(form.display().bitmap().width(), 200);
     EXPECT_EQ(form.display().bitmap().height(), 100);
-    EXPECT_NE(GetForegroundWindow(), form.window()) << "the show's main window keeps the focus";
+    EXPECT_FALSE(IsWindowVisible(form.window())) << "hidden until its picture is on its display";
 
     FillBitmap(form.display().bitmap(), MakePixel(0, 0, 255));
-    form.display().repaint();
+    form.show();
+    EXPECT_TRUE(IsWindowVisible(form.window()));
+    EXPECT_NE(GetForegroundWindow(), form.window()) << "the show's main window keeps the focus";
     Pump();
     auto& display = static_cast<DisplaySurfaceWindow&>(form.display());
     EXPECT_EQ(PixelOf(display.window(), 100, 50), RGB(0, 0, 255));

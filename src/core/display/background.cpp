@@ -87,13 +87,13 @@ bool RepaintBackgroundForItem(PayloadHeader& header, RandomSource& random, const
     return true;
 }
 
-void PaintMonitorBackground(Bitmap32& canvas, Point origin, const PayloadHeader& header, BackgroundServices& services,
-                            const std::optional<Bitmap32>& picture) {
+void PaintMonitorBackground(Bitmap32& canvas, const Bitmap32* desktop, const PayloadHeader& header,
+                            const SystemColorSource& systemColors, const std::optional<Bitmap32>& picture) {
     if (header.BackDesktop) {
         canvas.clear(MakePixel(0, 0, 0));
-        services.desktop.captureDesktopAt(canvas, origin);
+        if (desktop) canvas.copyFrom(*desktop, desktop->bounds(), 0, 0);
     } else {
-        PaintFill(canvas, header, services.systemColors);
+        PaintFill(canvas, header, systemColors);
     }
     if (picture) PaintBackgroundPicture(canvas, canvas.width(), canvas.height(), header.BackPictureMode, *picture);
 }

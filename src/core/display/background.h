@@ -69,12 +69,12 @@ bool RepaintBackgroundForItem(PayloadHeader& header, RandomSource& random, const
                               BackgroundImages& images);
 
 // Another monitor's background, at the canvas's size: what PaintBackground
-// paints for the main window, with the desktop read from that monitor
-// (`origin`, virtual-screen pixels) and the kept background picture drawn
-// for the monitor's own size. The random colours and style are the header's
-// as they stand.
-void PaintMonitorBackground(Bitmap32& canvas, Point origin, const PayloadHeader& header, BackgroundServices& services,
-                            const std::optional<Bitmap32>& picture);
+// paints for the main window, with `desktop` (that monitor's, read before
+// the show covered it; black where it is missing) for a desktop background,
+// and the kept background picture drawn for the monitor's own size. The
+// random colours and style are the header's as they stand.
+void PaintMonitorBackground(Bitmap32& canvas, const Bitmap32* desktop, const PayloadHeader& header,
+                            const SystemColorSource& systemColors, const std::optional<Bitmap32>& picture);
 
 // The per-item repaint of another monitor's background, after
 // RepaintBackgroundForItem has repainted the main window's (and drawn the

@@ -182,8 +182,9 @@ void ItemLoader::showItem(int index, bool desktopStart) {
             !state_.data.header().Mute)
             window_.playEnterSound(item->EnterSound);
 
-        handOff(*item, mode, frame, *transitionCanvas);
-        releaseStillPicture();
+        handOff(*item, frame, *transitionCanvas);
+        // The first picture is held for the monitors whose forms wait for it.
+        if (!state_.otherMonitorsWaiting) releaseStillPicture();
 
         std::error_code ignored;
         std::filesystem::remove(memberFile, ignored);
@@ -316,19 +317,24 @@ void ItemLoader::releaseStillPicture() {
     held.pictureHeld = false;
 }
 
-void ItemLoader::showFirstPictureOnOtherMonitors(const ItemRecord& item, int mode) {
+void ItemLoader::showFirstPictureOnOtherMonitors() {
     const ItemDisplay& held = state_.display;
-    if (!held.pictureHeld) return;
-    const Bitmap32* logo = state_.data.logo ? &*state_.data.logo : nullptr;
-    for (MonitorDisplay& other : state_.otherMonitors) {
-        // Placed, with logo and caption, for this monitor's own size.
-        const Bitmap32& bitmap = other.surface->bitmap();
-        Bitmap32 frame = FrameOnBackground(other.background, bitmap.width(), bitmap.height());
-        composePicture(mode, held.fullSize, frame);
-        DrawItemOverlays(frame, item, logo, state_.data.header(), services_.text, services_.systemColors);
-        CopyPicture(other.surface->canvas(), frame);
-        CopyFrameInto(*other.surface, frame);
+    const int index = state_.shownItem;
+    if (held.pictureHeld && index >= 0 && static_cast<size_t>(index) < state_.data.payload.items.size()) {
+        const ItemRecord& item = state_.data.payload.items[static_cast<size_t>(index)];
+        const int mode = ItemSizeMode(item, state_.data.header().Stretch);
+        const Bitmap32* logo = state_.data.logo ? &*state_.data.logo : nullptr;
+        for (MonitorDisplay& other : state_.otherMonitors) {
+            // Placed, with logo and caption, for this monitor's own size.
+            const Bitmap32& bitmap = other.surface->bitmap();
+            Bitmap32 frame = FrameOnBackground(other.background, bitmap.width(), bitmap.height());
+            composePicture(mode, held.fullSize, frame);
+            DrawItemOverlays(frame, item, logo, state_.data.header(), services_.text, services_.systemColors);
+            CopyFrameInto(*other.surface, frame);
+            other.surface->repaint();
+        }
     }
+    releaseStillPicture();
 }
 
 void ItemLoader::showMedia(int index, const ItemRecord& item, int mode, const std::filesystem::path& memberFile,
@@ -352,12 +358,13 @@ void ItemLoader::showMedia(int index, const ItemRecord& item, int mode, const st
     state_.firstPicture = false;
 }
 
-void ItemLoader::handOff(const ItemRecord& item, int mode, const Bitmap32& frame, TransitionTarget& transitionCanvas) {
+void ItemLoader::handOff(const ItemRecord& item, const Bitmap32& frame, TransitionTarget& transitionCanvas) {
     if (state_.firstPicture) {
         // The primary monitor first: the others' frames are composed after
         // it shows its picture.
         CopyPicture(services_.display.canvas(), frame);
-        showFirstPictureOnOtherMonitors(item, mode);
+        // Forms that wait for the first picture get it when they are made.
+        if (!state_.otherMonitorsWaiting) showFirstPictureOnOtherMonitors();
         players_.gif.animateGif();
         return;
     }
@@ -365,9 +372,9 @@ void ItemLoader::handOff(const ItemRecord& item, int mode, const Bitmap32& frame
     const ItemEffects effects =
         EffectsOfItem(item, state_.data.payload.strings.Effect, state_.data.header().EffectSpeed);
     // The transition runs on the display that received the picture, its
-    // steps taken from that display's width.
+    // steps taken from that display's width at its monitor's DPI.
     const int width = frame.width();
-    const int steps = StepCount(StepCountWidth(width, window_.dpi()), effects.speed);
+    const int steps = StepCount(StepCountWidth(width, window_.dpi(state_.display.monitor)), effects.speed);
     const int effectNo = RandomEffect(effects.selection, services_.random);
     ItemLoaderWindow& window = window_;
     window_.startTransition(transitionCanvas, frame, effectNo, kShowFrameTime, steps,

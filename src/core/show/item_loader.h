@@ -104,8 +104,9 @@ struct ItemPlayers {
 class ItemLoaderWindow {
 public:
     virtual ~ItemLoaderWindow() = default;
-    // The window's DPI: 96 on a screen at 100 %, 192 at 200 %.
-    virtual int dpi() const = 0;
+    // The DPI of picture monitor `monitor`'s window (0 the main window's):
+    // 96 on a screen at 100 %, 192 at 200 %.
+    virtual int dpi(int monitor) const = 0;
     // Plays entry `index` of the enter-sound table once (the music).
     virtual void playEnterSound(int index) = 0;
     // The transition engine's start: returns at once; `onComplete`
@@ -153,6 +154,11 @@ public:
     // says it can be.
     std::optional<ReadyPicturePlan> planReadyPicture(int index) const;
 
+    // The picture on screen (the show's first) on the monitors besides the
+    // primary one, each composed for its own size; nothing when no picture
+    // is held. A still picture is let go afterwards.
+    void showFirstPictureOnOtherMonitors();
+
 private:
     // What showItem would make item `index` ready for now, on a display of
     // `size`.
@@ -168,14 +174,11 @@ private:
     // Places the held picture by `mode` on `frame` and composes it there
     // through its mask; returns where it lies.
     Rect composePicture(int mode, PixelSize pictureSize, Bitmap32& frame);
-    // The show's first picture on the monitors besides the primary one, each
-    // composed for its own size, at once.
-    void showFirstPictureOnOtherMonitors(const ItemRecord& item, int mode);
     // A still picture is not held once its frames are made.
     void releaseStillPicture();
     void showMedia(int index, const ItemRecord& item, int mode, const std::filesystem::path& memberFile,
                    Bitmap32& frame);
-    void handOff(const ItemRecord& item, int mode, const Bitmap32& frame, TransitionTarget& transitionCanvas);
+    void handOff(const ItemRecord& item, const Bitmap32& frame, TransitionTarget& transitionCanvas);
 
     // Picture monitor `monitor` (0 the primary one): its display, the size of
     // its frames and the background they are composed on. An index that is

@@ -12,13 +12,15 @@ Rect PresPanelRect(const Rect& screen) {
 
 void Presentation::preparePanel() {
     PresentationControls& controls = context_.controls;
-    controls.panel.setBounds(PresPanelRect(context_.screen.primaryBounds()));
+    placePanel();
     controls.panel.setVisible(false);
     controls.back.setEnabled(true);
     controls.next.setEnabled(true);
     controls.close.setEnabled(true);
     syncPlayPause();
 }
+
+void Presentation::placePanel() { context_.controls.panel.setBounds(PresPanelRect(context_.screen.primaryBounds())); }
 
 void Presentation::syncPlayPause() {
     // Exactly one of the two is offered: the one that changes the state.

@@ -86,6 +86,9 @@ public:
     // place, Play or Pause enabled as the presentation plays or not, the
     // other actions enabled.
     void preparePanel();
+    // The bar at its place at the bottom of the primary monitor, as it is
+    // now (after a change of the monitors).
+    void placePanel();
 
     // A movement (ShowPresPanel): the bar shows and hides again
     // kPresPanelHideDelay later.

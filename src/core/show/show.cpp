@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "gfx/stretch.h"
+#include "show/monitor_change.h"
 #include "show/preview_image.h"
 
 namespace kestrel {
@@ -121,88 +123,127 @@ void Show::showStart() {
     if (header.FlashControlSize > 0) flashItem_.createStartupControl();
     window.installInputHook();
 
-    coverOtherMonitors(platform_.system.screen.monitors());
+    // The other monitors are covered at once, in the window colour; their
+    // pictures are made once the primary monitor shows the first one.
+    Screen& screen = platform_.system.screen;
+    primaryMonitor_ = screen.primaryBounds();
+    coverOtherMonitors(PlanMonitorChange(primaryMonitor_, {}, screen.monitors()).added);
+    state_.otherMonitorsWaiting = !state_.data.header().DisableTwoMonitors && !coveredMonitors_.empty();
 
     if (music_) music_->startMusic();
     slideTimer_.start();
 }
 
 void Show::coverOtherMonitors(const std::vector<Rect>& monitors) {
-    const bool pictures = !state_.data.header().DisableTwoMonitors;
-    std::vector<Rect> uncovered;
-    for (size_t i = 1; i < monitors.size(); ++i) {
-        const Rect& monitor = monitors[i];
-        const bool covered = std::any_of(coveredMonitors_.begin(), coveredMonitors_.end(),
-                                         [&](const CoveredMonitor& c) { return c.bounds == monitor; });
-        if (!covered && !monitor.isEmpty()) uncovered.push_back(monitor);
-    }
-    // Backgrounds first: the desktop is read before a window covers it. A
-    // show that starts from the desktop starts from each monitor's own.
     const PayloadHeader& header = state_.data.header();
-    std::vector<Bitmap32> backgrounds, desktops;
-    if (pictures) {
-        DesktopCapture& desktop = platform_.system.desktop;
-        BackgroundServices services{platform_.runtime.random, desktop, platform_.system.systemColors};
-        for (const Rect& monitor : uncovered) {
-            const Point origin{monitor.left, monitor.top};
-            Bitmap32 background(monitor.width(), monitor.height());
-            PaintMonitorBackground(background, origin, header, services, state_.data.background.BackgroundPicture);
-            backgrounds.push_back(std::move(background));
-            if (!header.DesktopStart) continue;
-            Bitmap32 shown(monitor.width(), monitor.height());
-            shown.clear(MakePixel(0, 0, 0));
-            desktop.captureDesktopAt(shown, origin);
-            desktops.push_back(std::move(shown));
-        }
+    // The desktop is read before a window covers it: a desktop background,
+    // or a show that starts from the desktop, takes each monitor's own.
+    const bool readDesktop = !header.DisableTwoMonitors && (header.BackDesktop || header.DesktopStart);
+    std::vector<CoveredMonitor> uncovered(monitors.size());
+    for (size_t i = 0; i < monitors.size(); ++i) {
+        const Rect& monitor = monitors[i];
+        uncovered[i].bounds = monitor;
+        if (!readDesktop) continue;
+        Bitmap32 desktop(monitor.width(), monitor.height());
+        desktop.clear(MakePixel(0, 0, 0));
+        platform_.system.desktop.captureDesktopAt(desktop, {monitor.left, monitor.top});
+        uncovered[i].desktop = std::move(desktop);
+        uncovered[i].desktopFirst = header.DesktopStart;
     }
-    MainWindow& window = platform_.window;
-    for (size_t i = 0; i < uncovered.size(); ++i) {
-        CoveredMonitor covered{uncovered[i], nullptr, nullptr};
-        if (pictures) {
-            covered.form = window.createSecondForm(uncovered[i]);
-            DisplaySurface& display = covered.form->display();
-            if (i < desktops.size()) {
-                display.bitmap().copyFrom(desktops[i], desktops[i].bounds(), 0, 0);
-                display.repaint();
-            }
-            state_.otherMonitors.push_back({uncovered[i], &display, std::move(backgrounds[i])});
-        } else {
-            covered.cover = window.createMonitorCover(uncovered[i], state_.data.windowColor);
-        }
-        coveredMonitors_.push_back(std::move(covered));
+    for (CoveredMonitor& entry : uncovered) {
+        entry.cover = platform_.window.createMonitorCover(entry.bounds, state_.data.windowColor);
+        coveredMonitors_.push_back(std::move(entry));
+    }
+}
+
+void Show::makePictureForms(bool withFirstPicture) {
+    const PayloadHeader& header = state_.data.header();
+    if (header.DisableTwoMonitors) return;
+    std::vector<CoveredMonitor*> made;
+    for (CoveredMonitor& covered : coveredMonitors_) {
+        if (covered.form) continue;
+        const Rect& monitor = covered.bounds;
+        Bitmap32 background(monitor.width(), monitor.height());
+        PaintMonitorBackground(background, covered.desktop ? &*covered.desktop : nullptr, header,
+                               platform_.system.systemColors, state_.data.background.BackgroundPicture);
+        covered.form = platform_.window.createSecondForm(monitor);
+        DisplaySurface& display = covered.form->display();
+        const Bitmap32& shown = covered.desktopFirst && covered.desktop ? *covered.desktop : background;
+        display.bitmap().copyFrom(shown, shown.bounds(), 0, 0);
+        state_.otherMonitors.push_back({monitor, &display, std::move(background)});
+        made.push_back(&covered);
+    }
+    if (withFirstPicture) itemLoader_.showFirstPictureOnOtherMonitors();
+    // Each form comes over its cover with its picture in place; the cover
+    // then goes.
+    for (CoveredMonitor* covered : made) {
+        covered->form->show();
+        covered->cover.reset();
+        covered->desktop.reset();
     }
 }
 
 void Show::onDisplayChange() {
-    if (closed_ || !mode_.mainSaverActive) return;
-    const std::vector<Rect> monitors = platform_.system.screen.monitors();
-    auto exists = [&](const Rect& bounds) {
-        return std::find(monitors.begin() + (monitors.empty() ? 0 : 1), monitors.end(), bounds) != monitors.end();
-    };
-    ItemDisplay& display = state_.display;
-    for (size_t i = coveredMonitors_.size(); i-- > 0;) {
-        CoveredMonitor& covered = coveredMonitors_[i];
-        if (exists(covered.bounds)) continue;
-        if (covered.form) {
-            DisplaySurface* surface = &covered.form->display();
-            auto other = std::find_if(state_.otherMonitors.begin(), state_.otherMonitors.end(),
-                                      [&](const MonitorDisplay& m) { return m.surface == surface; });
-            if (other != state_.otherMonitors.end()) {
-                const int monitor = 1 + static_cast<int>(other - state_.otherMonitors.begin());
-                // The turn goes on from the monitor before a gone one.
-                if (display.monitor >= monitor) --display.monitor;
-                state_.otherMonitors.erase(other);
-            }
-            // Nothing draws there any more: a GIF stops animating on it, and
-            // a transition on it paints a window that is hidden until it
-            // ends.
-            if (display.target == surface) display.target = nullptr;
-            retiredForms_.push_back(std::move(covered.form));
-        }
-        coveredMonitors_.erase(coveredMonitors_.begin() + static_cast<std::ptrdiff_t>(i));
-    }
+    // The preview lives in another program's window, and the configuration
+    // box covers nothing.
+    if (closed_ || !mode_.mainSaverActive || mode_.previewActive) return;
+    std::vector<Rect> covered;
+    for (const CoveredMonitor& monitor : coveredMonitors_) covered.push_back(monitor.bounds);
+    const MonitorChange change = PlanMonitorChange(primaryMonitor_, covered, platform_.system.screen.monitors());
+    if (change.primary) followPrimaryMonitor(*change.primary);
+    for (size_t k = change.gone.size(); k-- > 0;) uncoverMonitor(change.gone[k]);
     releaseRetiredForms();
-    coverOtherMonitors(monitors);
+    coverOtherMonitors(change.added);
+    // Before the first picture the forms wait for it; after it, a new
+    // monitor shows its background until its turn comes.
+    if (!state_.otherMonitorsWaiting) makePictureForms(false);
+}
+
+void Show::uncoverMonitor(size_t position) {
+    CoveredMonitor& covered = coveredMonitors_[position];
+    if (covered.form) {
+        ItemDisplay& display = state_.display;
+        DisplaySurface* surface = &covered.form->display();
+        auto other = std::find_if(state_.otherMonitors.begin(), state_.otherMonitors.end(),
+                                  [&](const MonitorDisplay& m) { return m.surface == surface; });
+        if (other != state_.otherMonitors.end()) {
+            const int monitor = 1 + static_cast<int>(other - state_.otherMonitors.begin());
+            // The turn goes on from the monitor before a gone one.
+            if (display.monitor >= monitor) --display.monitor;
+            state_.otherMonitors.erase(other);
+        }
+        // Nothing draws there any more: a GIF stops animating on it, and a
+        // transition on it paints a window that is hidden until it ends.
+        if (display.target == surface) display.target = nullptr;
+        retiredForms_.push_back(std::move(covered.form));
+    }
+    coveredMonitors_.erase(coveredMonitors_.begin() + static_cast<std::ptrdiff_t>(position));
+}
+
+void Show::followPrimaryMonitor(const Rect& monitor) {
+    primaryMonitor_ = monitor;
+    DisplaySurface& primary = platform_.displays.primary;
+    // Until the next picture, which is composed at the new size, the display
+    // shows its last frame stretched to it.
+    const Bitmap32 shown = primary.bitmap().clone();
+    platform_.window.followPrimaryMonitor(monitor);
+    if (!shown.isEmpty() && !primary.bitmap().isEmpty()) StretchCopy(primary.bitmap(), shown);
+    primary.repaint();
+    // A transition on the primary monitor paints at the old size: its end
+    // paints the display again.
+    repaintPrimaryAfterTransition_ = engine_.running.load();
+
+    // The frames' background at the new size: a desktop background is the
+    // desktop read at the start (the show covers it now), stretched.
+    const PayloadHeader& header = state_.data.header();
+    BackgroundImages& images = state_.data.background;
+    Bitmap32 background(monitor.width(), monitor.height());
+    if (header.BackDesktop)
+        StretchCopy(background, images.BackgroundBitmap);
+    else
+        RepaintMonitorBackground(background, header, platform_.system.systemColors, images.BackgroundPicture);
+    images.BackgroundBitmap = std::move(background);
+    if (mode_.presentationMode) presentation_.placePanel();
 }
 
 void Show::releaseRetiredForms() {
@@ -228,7 +269,16 @@ void Show::showPreviewPicture() {
     platform_.window.showPreviewPicture(picture ? &*picture : nullptr);
 }
 
-void Show::shown() { inputHook_.saveCursorPos(); }
+void Show::shown() {
+    inputHook_.saveCursorPos();
+    if (!state_.otherMonitorsWaiting || closed_) return;
+    // The primary monitor shows the first item: the other monitors' pictures
+    // are made now, off the path to it, and the next picture, which goes to
+    // one of them, is read ahead for its size.
+    state_.otherMonitorsWaiting = false;
+    makePictureForms(true);
+    slideTimer_.prefetchNext();
+}
 
 void Show::hidden() { platform_.window.removeInputHook(); }
 
@@ -256,6 +306,8 @@ void Show::onInput(const InputEvent& input) {
 
 void Show::onTransitionEnded() {
     releaseRetiredForms();
+    if (repaintPrimaryAfterTransition_) platform_.displays.primary.repaint();
+    repaintPrimaryAfterTransition_ = false;
     slideTimer_.onTransitionEnded();
     presentation_.onTransitionEnded();
 }
@@ -282,7 +334,7 @@ bool Show::decodingAhead(int index) {
 
 void Show::prefetchItem(int index) {
     nextPicture_.drop();
-    if (!platform_.imaging.workerDecoder) return;
+    if (!platform_.imaging.workerDecoder || state_.otherMonitorsWaiting) return;
     // Still pictures only: a GIF is read whole with its frames, and movies
     // go to their players.
     std::optional<ReadyPicturePlan> plan = itemLoader_.planReadyPicture(index);
@@ -321,6 +373,15 @@ void Show::prepareMelodies(ShowData& data) {
 
 void Show::playEnterSound(int index) {
     if (music_ && !mode_.previewActive) music_->playEnterSound(index);
+}
+
+int Show::dpi(int monitor) const {
+    if (monitor >= 1 && monitor < state_.pictureMonitorCount()) {
+        const DisplaySurface* surface = state_.otherMonitors[static_cast<size_t>(monitor - 1)].surface;
+        for (const CoveredMonitor& covered : coveredMonitors_)
+            if (covered.form && &covered.form->display() == surface) return covered.form->dpi();
+    }
+    return platform_.window.dpi();
 }
 
 void Show::startTransition(TransitionTarget& target, const Bitmap32& frame, int effectNo, int frameTime, int steps,

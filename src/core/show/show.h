@@ -75,6 +75,11 @@ public:
     virtual ~SecondMonitorForm() = default;
     // Fills the form (SecondImage), its bitmap the form's size.
     virtual DisplaySurface& display() = 0;
+    // The DPI of the monitor the form covers.
+    virtual int dpi() const = 0;
+    // The form is made hidden: this shows it, above the monitor's cover,
+    // painted from what its display holds.
+    virtual void show() = 0;
 };
 
 // A borderless window in the show's window colour over a monitor that shows
@@ -117,6 +122,10 @@ public:
     virtual void hideWindow() = 0;
     // Destroys the window once Show::close has run; the message loop ends.
     virtual void closeWindow() = 0;
+    // The primary monitor has moved or changed its size: the window covers
+    // `monitor` (virtual-screen pixels) and the primary display gets a new
+    // bitmap of its size (its pixels are then undefined).
+    virtual void followPrimaryMonitor(const Rect& monitor) = 0;
     // Posts the quit message: the current handler finishes first.
     virtual void requestQuit() = 0;
     // The application-wide message hook that feeds Show::onInput.
@@ -133,7 +142,7 @@ public:
     virtual bool hasScreenSaverComponent() const = 0;
     virtual bool verifyPassword() = 0;
     virtual void destroyScreenSaverComponent() = 0;
-    // A picture form over `monitor` (virtual-screen pixels).
+    // A picture form over `monitor` (virtual-screen pixels), hidden.
     virtual std::unique_ptr<SecondMonitorForm> createSecondForm(const Rect& monitor) = 0;
     // A blank cover over `monitor` in `color`.
     virtual std::unique_ptr<MonitorCover> createMonitorCover(const Rect& monitor, Color color) = 0;
@@ -232,7 +241,8 @@ public:
     // is shown in a message box under the application title and ends the
     // start there; FlashClassNotRegistered is thrown on.
     void start();
-    // The window has been shown (FormShow): mouse movement counts from here.
+    // The window has been shown (FormShow): mouse movement counts from here,
+    // and the other monitors get their pictures.
     void shown();
     // The window has been hidden (FormHide): the input hook comes out.
     void hidden();
@@ -321,7 +331,7 @@ private:
     void requestQuit() override { platform_.window.requestQuit(); }
 
     // The item loader.
-    int dpi() const override { return platform_.window.dpi(); }
+    int dpi(int monitor) const override;
     void playEnterSound(int index) override;
     void startTransition(TransitionTarget& target, const Bitmap32& frame, int effectNo, int frameTime, int steps,
                          std::function<void()> onComplete) override;
@@ -333,9 +343,20 @@ private:
     void drawDisplayText(int x, int y, std::string_view text) override;
 
     void showStart();
-    // Covers every monitor in `monitors` but the primary (the first): with a
-    // picture form, or blank with DisableTwoMonitors.
+    // Covers each of `monitors` (not covered yet) blank in the window
+    // colour. A monitor whose desktop the show needs has it read first.
     void coverOtherMonitors(const std::vector<Rect>& monitors);
+    // The window over coveredMonitors_[position] goes: a form that a
+    // running transition may still paint on once the transition has ended.
+    void uncoverMonitor(size_t position);
+    // The main window and the primary display follow the primary monitor
+    // to `monitor`; the frames' background is made at its size.
+    void followPrimaryMonitor(const Rect& monitor);
+    // Without DisableTwoMonitors, each blank cover gives way to a picture
+    // form, which shows the monitor's background (or its desktop, for a show
+    // that starts from it) and, with `withFirstPicture`, the picture on the
+    // primary monitor composed for its own size.
+    void makePictureForms(bool withFirstPicture);
     // Forms of gone monitors that a running transition may still paint on
     // go once it has ended.
     void releaseRetiredForms();
@@ -356,8 +377,18 @@ private:
         Rect bounds;
         std::unique_ptr<SecondMonitorForm> form;
         std::unique_ptr<MonitorCover> cover;
+        // The monitor's desktop, read before its cover went over it, for a
+        // desktop background or a show that starts from the desktop (then
+        // `desktopFirst`: the form shows it until its first picture).
+        std::optional<Bitmap32> desktop;
+        bool desktopFirst = false;
     };
     std::vector<CoveredMonitor> coveredMonitors_;
+    // What the main window covers: the primary monitor, in virtual-screen
+    // pixels.
+    Rect primaryMonitor_;
+    // The primary monitor changed while a transition ran on it.
+    bool repaintPrimaryAfterTransition_ = false;
     // Picture forms of monitors that have gone while a transition ran: it
     // may still paint on one. Declared before the engine, so that the
     // engine has waited for its worker when they go.

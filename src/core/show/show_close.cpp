@@ -115,6 +115,7 @@ void Show::freeShowObjects() {
     // Nothing may draw on another monitor's display once it is gone.
     if (display.target != &platform_.displays.primary) display.target = nullptr;
     state_.otherMonitors.clear();
+    state_.otherMonitorsWaiting = false;
     for (CoveredMonitor& covered : coveredMonitors_)
         if (covered.form) retiredForms_.push_back(std::move(covered.form));
     coveredMonitors_.clear();

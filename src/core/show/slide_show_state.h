@@ -84,6 +84,11 @@ struct SlideShowState {
     // system's order: pictures go to the primary monitor and these in turn.
     // Empty when there is one monitor, or when the others are covered blank.
     std::vector<MonitorDisplay> otherMonitors;
+    // The other monitors are covered but get their forms only once the
+    // primary monitor shows the show's first item: until then the first
+    // still picture is held for them, and nothing is decoded ahead (the
+    // next picture's monitor is not there yet).
+    bool otherMonitorsWaiting = false;
     // The picture on screen and the display it went to.
     ItemDisplay display;
 

@@ -113,12 +113,13 @@ public:
     // (any other in random and shuffle order).
     void choosePreviousCounter();
 
-private:
-    // Whether the timer may run after a tick, from its interval decision.
-    bool mayRunAfterTick() const;
     // With the timer armed for the item on screen, the next item's picture
     // is decoded ahead when the order names it without a random draw.
     void prefetchNext();
+
+private:
+    // Whether the timer may run after a tick, from its interval decision.
+    bool mayRunAfterTick() const;
 
     SlideShowState& state_;
     SlideTimerServices services_;

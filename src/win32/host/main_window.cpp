@@ -231,6 +231,13 @@ void MainWindow::closeWindow() {
     win32::RequestQuit(kExitOk);
 }
 
+void MainWindow::followPrimaryMonitor(const Rect& monitor) {
+    // The window's size change fits the display to it (WM_SIZE).
+    SetWindowPos(window_, nullptr, monitor.left, monitor.top, monitor.width(), monitor.height(),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    services_->display().resizeBitmap(monitor.width(), monitor.height());
+}
+
 void MainWindow::requestQuit() {
     // After the payload's failure message the program ends with a failure
     // code; otherwise (a presentation the payload does not permit) it is an
@@ -324,6 +331,22 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case kMsgMinimized:
             if (show_) show_->onMinimized();
+            return 0;
+        case WM_DPICHANGED:
+            if (flags_.mainSaverActive && !flags_.previewActive) {
+                // Full screen, the window keeps covering the primary
+                // monitor, whose pixels a change of its scale leaves as they
+                // are (a new size comes as WM_DISPLAYCHANGE): the suggested
+                // rectangle, scaled, would leave part of the monitor
+                // uncovered or reach past it. The presentation bar takes the
+                // new DPI.
+                if (services_) services_->bar().setDpi(HIWORD(wParam));
+                if (show_ && flags_.presentationMode) show_->presentation().placePanel();
+            } else {
+                const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+                SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                             suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+            }
             return 0;
         case WM_DISPLAYCHANGE:
             // A monitor came or went: the show keeps to the monitors there

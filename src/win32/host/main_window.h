@@ -80,6 +80,7 @@ public:
     void setTitle(std::string_view title) override;
     void hideWindow() override;
     void closeWindow() override;
+    void followPrimaryMonitor(const Rect& monitor) override;
     void requestQuit() override;
     void installInputHook() override;
     void removeInputHook() override;

@@ -203,6 +203,16 @@ PresentationBarWindow::~PresentationBarWindow() {
     }
 }
 
+void PresentationBarWindow::setDpi(int dpi) {
+    if (dpi <= 0 || dpi == dpi_) return;
+    dpi_ = dpi;
+    // Bars not made yet are made at the new DPI.
+    if (!panel_) return;
+    panelControl_ = PresPanelControl(panel_, dpi_);
+    layout();
+    InvalidateRect(panel_, nullptr, TRUE);
+}
+
 PresentationControls PresentationBarWindow::controls() {
     return {lazyControls_[0], lazyControls_[1], lazyControls_[2], lazyControls_[3], lazyControls_[4], lazyControls_[5]};
 }

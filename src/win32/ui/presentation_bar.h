@@ -60,6 +60,10 @@ public:
 
     // The controls core drives.
     PresentationControls controls();
+    // The primary monitor's DPI has changed: the panel and its buttons are
+    // scaled for `dpi` from here on, the panel's place at core's next
+    // setBounds.
+    void setDpi(int dpi);
     // Whether the bar's windows have been made.
     bool created() const { return panel_ != nullptr; }
     HWND panel() {

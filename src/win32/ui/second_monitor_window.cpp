@@ -7,7 +7,6 @@ SecondMonitorWindow::SecondMonitorWindow(HWND owner, const Rect& monitor, const 
     display_ = std::make_unique<DisplaySurfaceWindow>(frame_.window(), RECT{0, 0, monitor.width(), monitor.height()});
     display_->resizeBitmap(monitor.width(), monitor.height());
     ShowWindow(display_->window(), SW_SHOWNA);
-    frame_.show();
 }
 
 // The display, a child of the frame, goes before the frame's window.

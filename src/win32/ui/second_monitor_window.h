@@ -1,7 +1,8 @@
 #pragma once
 // A monitor besides the primary one that shows pictures: a monitor window
-// (black until its first picture) with the show's display filling it, its
-// bitmap the monitor's size.
+// with the show's display filling it, its bitmap the monitor's size. It is
+// made hidden, so that the show can put its first picture on the display
+// before it shows over the monitor's cover.
 
 #include <windows.h>
 
@@ -11,6 +12,7 @@
 #include "gfx/rect.h"
 #include "show/show.h"
 #include "win32/platform/display_surface_window.h"
+#include "win32/platform/window_dpi.h"
 #include "win32/ui/monitor_window.h"
 
 namespace kestrel::win32 {
@@ -24,6 +26,8 @@ public:
     SecondMonitorWindow& operator=(const SecondMonitorWindow&) = delete;
 
     DisplaySurface& display() override { return *display_; }
+    void show() override { frame_.show(); }
+    int dpi() const override { return WindowDpi(frame_.window()); }
     HWND window() const { return frame_.window(); }
 
 private:
