@@ -5,7 +5,7 @@
 # portrait one a landscape picture fills the width with the background above
 # and below), and a mouse move on another monitor ends the show. With
 # "DisableTwoMonitors" stored the other two show the window colour, never
-# the desktop.
+# the desktop, and a mouse move over one of them ends the show too.
 source "$(dirname "$0")/../lib.sh"
 source "$(dirname "$0")/../tools/host_lib.sh"
 source "$(dirname "$0")/../tools/show_lib.sh"
@@ -110,4 +110,12 @@ covered() {
 poll 30 covered || fail "the second picture did not come to the primary monitor"
 send_keys Escape
 code=$(wait_exit "$pid") || fail "Escape did not end the show"
+[[ $code == 0 ]] || fail "exit code $code"
+
+# A mouse move over a blank cover ends the show as well.
+start_program pid "$scr" /s
+wait_window "$name" --exe triplets.scr || fail "no show window with two monitors disabled"
+poll 10 shows "$RED" "$YELLOW" "$YELLOW" || fail "the other monitors are not covered in the window colour"
+move_mouse $((leftX + 200)) 600
+code=$(wait_exit "$pid") || fail "a mouse move on the covered left monitor did not end the show"
 [[ $code == 0 ]] || fail "exit code $code"
