@@ -162,6 +162,23 @@ TEST(Monitors, TheOtherMonitorsStayBlankUntilThePrimaryOneShowsTheFirstPicture) 
     EXPECT_EQ(p.pictures.loads.size(), loads) << "the picture read ahead was not for the portrait monitor";
 }
 
+TEST(Monitors, AMonitorWhoseFormCannotBeMadeStaysCoveredAndTheShowGoesOn) {
+    ThreeMonitorRig rig;
+    FakeShowPlatform& p = rig.p;
+    p.window.failSecondForms = true;
+    Show& w = rig.StartShow();
+    EXPECT_EQ(p.window.coversAlive, 2);
+    EXPECT_TRUE(w.state().otherMonitors.empty());
+    rig.nextPicture(kGreen);
+    EXPECT_EQ(rig.primaryShows(32, 24), kGreen);
+
+    // The next change of the monitors tries again.
+    p.window.failSecondForms = false;
+    w.onDisplayChange();
+    EXPECT_EQ(p.window.coversAlive, 0);
+    EXPECT_EQ(p.window.secondFormsAlive, 2);
+}
+
 TEST(Monitors, ATransitionTakesItsStepsFromItsOwnMonitorsDpi) {
     // A portrait monitor 400 pixels wide at 200 %, paced as one of 200 at
     // 100 %, and one 640 wide at 96 DPI, as the main window is.

@@ -269,6 +269,7 @@ public:
     }
     // The forms and covers made, in order; each is valid while it lives.
     std::unique_ptr<SecondMonitorForm> createSecondForm(const Rect& monitor) override {
+        if (failSecondForms) throw std::runtime_error("a monitor's window cannot be created");
         log.push_back("second form");
         auto form = std::make_unique<FakeSecondForm>(monitor, secondFormsAlive, transitionsStarted);
         secondForms.push_back(form.get());
@@ -298,6 +299,8 @@ public:
     int* transitionsStarted = nullptr;
     std::vector<FakeSecondForm*> secondForms;
     std::vector<FakeMonitorCover*> covers;
+    // createSecondForm throws, as a window the system refuses.
+    bool failSecondForms = false;
     // The primary monitors the window followed, and its display.
     std::vector<Rect> primaryMonitors;
     FakeDisplaySurface* primaryDisplay = nullptr;

@@ -163,10 +163,16 @@ void Show::makePictureForms(bool withFirstPicture) {
     for (CoveredMonitor& covered : coveredMonitors_) {
         if (covered.form) continue;
         const Rect& monitor = covered.bounds;
+        try {
+            covered.form = platform_.window.createSecondForm(monitor);
+        } catch (const std::exception&) {
+            // The monitor stays covered blank; the next change of the
+            // monitors tries again.
+            continue;
+        }
         Bitmap32 background(monitor.width(), monitor.height());
         PaintMonitorBackground(background, covered.desktop ? &*covered.desktop : nullptr, header,
                                platform_.system.systemColors, state_.data.background.BackgroundPicture);
-        covered.form = platform_.window.createSecondForm(monitor);
         DisplaySurface& display = covered.form->display();
         const Bitmap32& shown = covered.desktopFirst && covered.desktop ? *covered.desktop : background;
         display.bitmap().copyFrom(shown, shown.bounds(), 0, 0);
