@@ -70,7 +70,10 @@ TEST_F(MfVideoPlayerTest, AVideoDrawsItsFramesInTheDisplayRectangleAndReportsIts
     player.play(true);
     ASSERT_TRUE(PumpUntil([&] { return !reports.empty(); })) << "no end report within 30 s";
     EXPECT_EQ(reports, std::vector<NotifyResult>{NotifyResult::Successful});
+    // Each of the video's 10 frames is drawn once at most, however often the
+    // frame timer ticks.
     EXPECT_GT(player.framesDrawn(), 0);
+    EXPECT_LE(player.framesDrawn(), 10);
     // The frame stretched over the display rectangle, the letterbox colour
     // around it.
     EXPECT_TRUE(Near(PanelPixel(window.panel(), 74, 68), 0, 0, 255)) << std::hex << PanelPixel(window.panel(), 74, 68);

@@ -183,6 +183,7 @@ void MfVideoPlayer::shutdownEngine() {
     target_.reset();
     staging_.reset();
     surface_.reset();
+    shownTime_.reset();
     // Posted events of this engine are dropped from here on.
     ++generation_;
 }
@@ -259,12 +260,13 @@ void MfVideoPlayer::onEngineEvent(DWORD event) {
 void MfVideoPlayer::onFrameTick() {
     if (!engine_ || !onPanel_ || videoSize_.width <= 0 || videoSize_.height <= 0) return;
     LONGLONG presentationTime = 0;
-    // S_OK only when a frame other than the one on screen is due.
+    // S_OK when a frame is due; the one on screen is not drawn again.
     if (engine_->OnVideoStreamTick(&presentationTime) != S_OK) return;
-    drawFrame();
+    if (shownTime_ && *shownTime_ == presentationTime) return;
+    if (drawFrame()) shownTime_ = presentationTime;
 }
 
-void MfVideoPlayer::drawFrame() {
+bool MfVideoPlayer::drawFrame() {
     ID3D11Device* device = runtime_->device();
     ID3D11DeviceContext* context = runtime_->context();
     if (!target_) {
@@ -277,32 +279,33 @@ void MfVideoPlayer::drawFrame() {
         desc.SampleDesc.Count = 1;
         desc.Usage = D3D11_USAGE_DEFAULT;
         desc.BindFlags = D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE;
-        if (FAILED(device->CreateTexture2D(&desc, nullptr, target_.put()))) return;
+        if (FAILED(device->CreateTexture2D(&desc, nullptr, target_.put()))) return false;
         desc.Usage = D3D11_USAGE_STAGING;
         desc.BindFlags = 0;
         desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
         if (FAILED(device->CreateTexture2D(&desc, nullptr, staging_.put()))) {
             target_.reset();
-            return;
+            return false;
         }
         surface_.emplace(videoSize_);
     }
     const RECT whole{0, 0, videoSize_.width, videoSize_.height};
     MFARGB border{GetBValue(letterbox_), GetGValue(letterbox_), GetRValue(letterbox_), 255};
-    if (FAILED(engine_->TransferVideoFrame(target_.get(), nullptr, &whole, &border))) return;
+    if (FAILED(engine_->TransferVideoFrame(target_.get(), nullptr, &whole, &border))) return false;
     context->CopyResource(staging_.get(), target_.get());
     D3D11_MAPPED_SUBRESOURCE mapped{};
-    if (FAILED(context->Map(staging_.get(), 0, D3D11_MAP_READ, 0, &mapped))) return;
+    if (FAILED(context->Map(staging_.get(), 0, D3D11_MAP_READ, 0, &mapped))) return false;
     surface_->copyFrom(mapped.pData, static_cast<ptrdiff_t>(mapped.RowPitch));
     context->Unmap(staging_.get(), 0);
 
     RECT client{};
     GetClientRect(panel_, &client);
     HDC dc = GetDC(panel_);
-    if (!dc) return;
+    if (!dc) return false;
     surface_->draw(dc, displayRect_, Rect{client.left, client.top, client.right, client.bottom}, letterbox_);
     ReleaseDC(panel_, dc);
     ++framesDrawn_;
+    return true;
 }
 
 void MfVideoPlayer::report(NotifyResult result) {

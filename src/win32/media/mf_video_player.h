@@ -74,7 +74,8 @@ private:
     void shutdownEngine();
     void onEngineEvent(DWORD event);
     void onFrameTick();
-    void drawFrame();
+    // Transfers, reads back and draws the frame due now. False when a step failed.
+    bool drawFrame();
     void restartForLoop();
     void report(NotifyResult result);
 
@@ -100,6 +101,7 @@ private:
     bool looping_ = false;
     bool notifyPending_ = false;
     int framesDrawn_ = 0;
+    std::optional<LONGLONG> shownTime_;  // the frame on screen, by its presentation time
 };
 
 }  // namespace kestrel::win32
