@@ -81,6 +81,16 @@ TEST_F(MfVideoPlayerTest, AVideoDrawsItsFramesInTheDisplayRectangleAndReportsIts
     EXPECT_TRUE(Near(PanelPixel(window.panel(), 5, 5), 255, 0, 0)) << std::hex << PanelPixel(window.panel(), 5, 5);
     EXPECT_TRUE(Near(PanelPixel(window.panel(), 200, 200), 255, 0, 0));
 
+    // Something drawn over the panel (a window that has gone) is painted
+    // over with the last frame when the panel repaints.
+    HDC dc = GetDC(window.panel());
+    const RECT all{0, 0, 320, 240};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ReleaseDC(window.panel(), dc);
+    RedrawWindow(window.panel(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    EXPECT_TRUE(Near(PanelPixel(window.panel(), 74, 68), 0, 0, 255)) << std::hex << PanelPixel(window.panel(), 74, 68);
+    EXPECT_TRUE(Near(PanelPixel(window.panel(), 5, 5), 255, 0, 0)) << std::hex << PanelPixel(window.panel(), 5, 5);
+
     // A show of one video that cannot loop by itself plays it again.
     reports.clear();
     player.rewind();

@@ -1,5 +1,6 @@
 #include "win32/media/mf_video_player.h"
 
+#include <commctrl.h>
 #include <oleauto.h>
 
 #include <atomic>
@@ -18,6 +19,7 @@ constexpr wchar_t kWindowClass[] = L"KestrelVideoFrames";
 // wParam: the engine's event; lParam: the generation of the engine.
 constexpr UINT kEngineEventMessage = WM_APP + 1;
 constexpr UINT_PTR kFrameTimer = 1;
+constexpr UINT_PTR kPanelSubclass = 0x4D46;  // "MF"
 // Shorter than any frame of a 60 fps video: OnVideoStreamTick says whether
 // a new frame is due, so a tick without one costs next to nothing.
 constexpr UINT kFrameTickMs = 10;
@@ -125,7 +127,7 @@ MfVideoPlayer::MfVideoPlayer(HWND panel) : panel_(panel) {
 }
 
 MfVideoPlayer::~MfVideoPlayer() {
-    shutdownEngine();
+    close();
     ForgetWindowObject(window_);
     DestroyWindow(window_);
     runtime_.reset();
@@ -139,6 +141,11 @@ void MfVideoPlayer::open() {
     if (file_.empty()) throw MediaError("no video file is set");
     if (!runtime_) runtime_ = std::make_unique<MfRuntime>();
     startEngine();
+    // While a video is open the panel repaints from its last frame, so that a
+    // window uncovering it does not leave it blank until the next frame.
+    if (!panelPainted_)
+        panelPainted_ =
+            SetWindowSubclass(panel_, PanelProc, kPanelSubclass, reinterpret_cast<DWORD_PTR>(this)) != FALSE;
 }
 
 void MfVideoPlayer::startEngine() {
@@ -188,7 +195,42 @@ void MfVideoPlayer::shutdownEngine() {
     ++generation_;
 }
 
-void MfVideoPlayer::close() { shutdownEngine(); }
+void MfVideoPlayer::close() {
+    shutdownEngine();
+    if (panelPainted_) RemoveWindowSubclass(panel_, PanelProc, kPanelSubclass);
+    panelPainted_ = false;
+}
+
+void MfVideoPlayer::paintPanel(HDC dc) {
+    RECT client{};
+    GetClientRect(panel_, &client);
+    const Rect area{client.left, client.top, client.right, client.bottom};
+    if (surface_ && shownTime_) {
+        surface_->draw(dc, displayRect_, area, letterbox_);
+        return;
+    }
+    GdiObject<HBRUSH> brush(CreateSolidBrush(letterbox_));
+    FillRect(dc, &client, brush.get());
+}
+
+LRESULT CALLBACK MfVideoPlayer::PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                          DWORD_PTR data) {
+    auto* self = reinterpret_cast<MfVideoPlayer*>(data);
+    switch (message) {
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT: {
+            WindowPaint paint(window);
+            self->paintPanel(paint.dc());
+            return 0;
+        }
+        case WM_NCDESTROY:
+            RemoveWindowSubclass(window, PanelProc, kPanelSubclass);
+            self->panelPainted_ = false;
+            break;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
 
 void MfVideoPlayer::play(bool notify) {
     if (!engine_) throw MediaError("no video is open");

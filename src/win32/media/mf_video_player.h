@@ -69,6 +69,10 @@ public:
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // The panel's procedure while a video is open: it paints the last frame.
+    static LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                      DWORD_PTR data);
+    void paintPanel(HDC dc);
     // A new engine on file_, loaded as far as its metadata. Throws MediaError.
     void startEngine();
     void shutdownEngine();
@@ -95,6 +99,7 @@ private:
     std::optional<MfFrameSurface> surface_;
 
     bool onPanel_ = false;
+    bool panelPainted_ = false;  // PanelProc is on the panel
     Rect displayRect_;
     COLORREF letterbox_ = RGB(0, 0, 0);
     bool muted_ = false;

@@ -10,7 +10,7 @@ need_pack
 
 dir="$SCENARIO_DIR/show"
 mkdir -p "$dir"
-ffmpeg -loglevel error -y -f lavfi -i "smptebars=size=640x360:rate=25:duration=2" \
+ffmpeg -loglevel error -y -f lavfi -i "smptebars=size=640x360:rate=25:duration=5" \
     -c:v libx264 -pix_fmt yuv420p "$dir/bars.mp4" || fail "ffmpeg could not make the video"
 solid_picture "$dir/red.png" "#FF0000" 64 48
 cat >"$dir/show.toml" <<'TOML'
