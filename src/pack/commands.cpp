@@ -1,6 +1,8 @@
 #include "commands.h"
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "extract_command.h"
 #include "folder_scan.h"
@@ -10,6 +12,7 @@
 #include "picture_check.h"
 #include "scr_output.h"
 #include "show_builder.h"
+#include "video_warning.h"
 
 namespace kestrel::pack {
 using namespace authoring;
@@ -29,6 +32,9 @@ int RunBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) 
         ShowPlan plan =
             options.manifest ? ReadManifest(*options.manifest) : ScanFolder(*options.folder, folderSettings);
         for (const auto& notice : plan.notices) err << notice << '\n';
+        std::vector<NamedItem> items;
+        for (const auto& item : plan.items) items.push_back({item.record, item.file.key});
+        if (auto warning = ModernVideoWarning(items)) err << "warning: " << *warning << '\n';
         std::filesystem::path runtime = ResolveRuntime(options.runtime, options.executable);
         if (!pictures.limitation().empty()) err << "note: " << pictures.limitation() << '\n';
         ScratchFolder scratch;
@@ -79,6 +85,11 @@ int WithPayloadErrors(const std::filesystem::path& scr, std::ostream& err, Comma
 int RunInspect(const std::filesystem::path& scr, bool json, std::ostream& out, std::ostream& err) {
     return WithPayloadErrors(scr, err, [&] {
         Payload payload = ReadPayload(scr);
+        std::vector<NamedItem> items;
+        for (size_t i = 0; i < payload.items.size(); ++i)
+            items.push_back({payload.items[i], "item " + std::to_string(i) + " (" + payload.items[i].Ext + ")"});
+        // On the error stream, so that the text and JSON forms stay the dump alone.
+        if (auto warning = ModernVideoWarning(items)) err << "warning: " << *warning << '\n';
         if (json)
             PrintPayloadJson(payload, out);
         else

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "payload/media_kinds.h"
 #include "show/item_loader.h"
 #include "show/slide_timer.h"
@@ -22,6 +24,7 @@ TEST(MediaKinds, EveryExtensionHasOneKindThatPackerAndShowAgreeOn) {
         {".Gif", MediaKind::Picture, ItemKind::Picture}, {".fax", MediaKind::Picture, ItemKind::Picture},
         {".wmf", MediaKind::Picture, ItemKind::Picture}, {".avi", MediaKind::Video, ItemKind::Video},
         {".MPG", MediaKind::Video, ItemKind::Video},     {".asf", MediaKind::Video, ItemKind::Video},
+        {".mp4", MediaKind::Video, ItemKind::Video},     {".WEBM", MediaKind::Video, ItemKind::Video},
         {".swf", MediaKind::Flash, ItemKind::Flash},     {".FLA", MediaKind::Flash, ItemKind::Flash},
         {".mid", MediaKind::Sound, ItemKind::Picture},   {".webp", MediaKind::ConvertedPicture, ItemKind::Picture},
         {".txt", MediaKind::Other, ItemKind::Picture},   {"jpg", MediaKind::Other, ItemKind::Picture},
@@ -32,6 +35,40 @@ TEST(MediaKinds, EveryExtensionHasOneKindThatPackerAndShowAgreeOn) {
         EXPECT_EQ(MediaKindOfExtension(c.ext), c.kind);
         EXPECT_EQ(ItemKindOf(c.ext), c.item);
         EXPECT_EQ(IsFlashExtension(c.ext), c.kind == MediaKind::Flash);
+    }
+}
+
+// The classic formats stay with the media control interface; the modern
+// containers go to Media Foundation; nothing else is a video.
+TEST(MediaKinds, EachVideoExtensionNamesItsEngine) {
+    struct EngineCase {
+        const char* ext;
+        std::optional<VideoEngine> engine;
+    };
+    const EngineCase cases[] = {
+        {".avi", VideoEngine::MediaControl},
+        {".MPEG", VideoEngine::MediaControl},
+        {".mpg", VideoEngine::MediaControl},
+        {".Wmv", VideoEngine::MediaControl},
+        {".asf", VideoEngine::MediaControl},
+        {".mp4", VideoEngine::MediaFoundation},
+        {".M4V", VideoEngine::MediaFoundation},
+        {".mov", VideoEngine::MediaFoundation},
+        {".WebM", VideoEngine::MediaFoundation},
+        {".mkv", VideoEngine::MediaFoundation},
+        {".3gp", VideoEngine::MediaFoundation},
+        {".jpg", std::nullopt},
+        {".swf", std::nullopt},
+        {".mp3", std::nullopt},
+        {"mp4", std::nullopt},
+        {".mp4x", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ext);
+        EXPECT_EQ(VideoEngineOfExtension(c.ext), c.engine);
+        // Every video the table names is a video item for the packer and the show.
+        EXPECT_EQ(MediaKindOfExtension(c.ext) == MediaKind::Video, c.engine.has_value());
+        EXPECT_EQ(ItemKindOf(c.ext) == ItemKind::Video, c.engine.has_value());
     }
 }
 

@@ -25,6 +25,7 @@ kestrel_add_test(show_tests
   core/show_soak_test.cpp
   core/show_transition_threads_test.cpp
   core/show_video_item_test.cpp
+  core/show_video_player_by_engine_test.cpp
   core/show_wallpaper_test.cpp
   core/show_window_test.cpp
 )

@@ -169,6 +169,31 @@ TEST_F(VideoItemTest, AOneItemShowLoopsItsVideoAndKeepsTheFile) {
     EXPECT_FALSE(timer.enabled());
 }
 
+// A device that loops by itself is asked to before it plays, and only in a
+// one-item show; one that cannot still loops by the rewind above.
+TEST_F(VideoItemTest, OnlyAOneItemShowAsksTheDeviceToLoop) {
+    for (bool loopsByItself : {false, true}) {
+        for (int count : {1, 3}) {
+            SCOPED_TRACE(std::to_string(count) + (loopsByItself ? " items, device loops" : " items"));
+            header.ItemCount = count;
+            player.loopsByItself = loopsByItself;
+            player.media.commands.clear();
+            Show(0);
+            std::vector<std::string> expected = {"window none",  "close",        "file SSIMG.avi", "open",
+                                                 "where source", "window panel", "put destination"};
+            if (count == 1) expected.push_back("loop");
+            expected.push_back("play notify");
+            EXPECT_EQ(player.media.commands, expected);
+        }
+    }
+}
+
+TEST_F(VideoItemTest, TheLetterboxIsTheWindowColour) {
+    header.BackColor1 = MakeColor(0x12, 0x34, 0x56);
+    Show();
+    EXPECT_EQ(player.letterbox, MakePixel(0x12, 0x34, 0x56));
+}
+
 TEST_F(VideoItemTest, ALateReportOnlyClosesThePlayer) {
     Show();
     videoPlaying = false;  // the show has left the video

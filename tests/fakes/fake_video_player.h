@@ -45,6 +45,11 @@ public:
         muted = true;
         return true;
     }
+    void setLetterboxColor(Pixel32 color) override { letterbox = color; }
+    bool loopAtEnd() override {
+        media.commands.push_back("loop");
+        return loopsByItself;
+    }
 
     FakeMediaPlayer media;
     Rect natural = Rect::FromSize(320, 240);
@@ -52,6 +57,8 @@ public:
     Rect displayRect;
     bool muted = false;
     bool refuseMute = false;
+    Pixel32 letterbox = 0;
+    bool loopsByItself = false;  // what loopAtEnd() answers
 };
 
 }  // namespace kestrel::testing

@@ -60,6 +60,51 @@ TEST_F(PackFixture, FolderBuildWritesAPlayableShow) {
     }());
 }
 
+// Videos from phones and the web are items; the build and inspect warn that
+// they need Media Foundation, naming those items and no others.
+TEST_F(PackFixture, ModernVideosArePackedWithAWarningThatNamesThem) {
+    for (const char* name : {"a.jpg", "clip.WebM", "old.avi", "phone.mp4", "trip.mov"})
+        write(std::string("videos/") + name, Compressible(name));
+    write("classic/a.jpg", Compressible("a"));
+    write("classic/old.avi", Compressible("old"));
+    struct Case {
+        const char* folder;
+        std::vector<std::string> warned;  // empty: no warning at all
+    };
+    const Case cases[] = {{"videos", {"clip.WebM", "phone.mp4", "trip.mov"}}, {"classic", {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        BuildOptions options;
+        options.folder = dir_ / c.folder;
+        options.output = dir_ / (std::string(c.folder) + ".scr");
+        options.runtime = runtime_;
+        Result built = run(options);
+        ASSERT_EQ(built.exitCode, kExitOk) << built.err;
+        std::ostringstream out, inspected;
+        ASSERT_EQ(RunInspect(options.output, false, out, inspected), kExitOk) << inspected.str();
+        Payload payload = ReadPayload(options.output);
+        EXPECT_EQ(payload.items.size(), c.warned.size() + 2);
+        for (const std::string& err : {built.err, inspected.str()}) {
+            const size_t line = err.find("warning: ");
+            if (c.warned.empty()) {
+                EXPECT_EQ(line, std::string::npos) << err;
+                continue;
+            }
+            ASSERT_NE(line, std::string::npos) << err;
+            const std::string warning = err.substr(line, err.find('\n', line) - line);
+            EXPECT_NE(warning.find("Windows 8 or later"), std::string::npos) << warning;
+            EXPECT_EQ(warning.find("old.avi"), std::string::npos) << warning;
+            EXPECT_EQ(warning.find("(.avi)"), std::string::npos) << warning;
+        }
+        // The build names the files, inspect the items' places and extensions.
+        for (const std::string& name : c.warned) EXPECT_NE(built.err.find(name), std::string::npos) << built.err;
+        if (!c.warned.empty()) {
+            EXPECT_NE(inspected.str().find("item 1 (.WebM)"), std::string::npos) << inspected.str();
+            EXPECT_NE(inspected.str().find("item 3 (.mp4)"), std::string::npos) << inspected.str();
+        }
+    }
+}
+
 TEST_F(PackFixture, FolderWithoutItemsIsAnError) {
     write("sounds/only.wav", "RIFF");
     for (const auto& folder : {dir_ / "sounds", dir_ / "does-not-exist"}) {

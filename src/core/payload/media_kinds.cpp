@@ -10,7 +10,23 @@ namespace kestrel {
 namespace {
 
 constexpr std::array<std::string_view, 4> kConvertedPictures = {".webp", ".heic", ".heif", ".avif"};
-constexpr std::array<std::string_view, 5> kVideos = {".avi", ".mpg", ".mpeg", ".wmv", ".asf"};
+struct VideoFormat {
+    std::string_view ext;
+    VideoEngine engine;
+};
+constexpr std::array<VideoFormat, 11> kVideos = {{
+    {".avi", VideoEngine::MediaControl},
+    {".mpg", VideoEngine::MediaControl},
+    {".mpeg", VideoEngine::MediaControl},
+    {".wmv", VideoEngine::MediaControl},
+    {".asf", VideoEngine::MediaControl},
+    {".mp4", VideoEngine::MediaFoundation},
+    {".m4v", VideoEngine::MediaFoundation},
+    {".mov", VideoEngine::MediaFoundation},
+    {".webm", VideoEngine::MediaFoundation},
+    {".mkv", VideoEngine::MediaFoundation},
+    {".3gp", VideoEngine::MediaFoundation},  // older phones
+}};
 constexpr std::array<std::string_view, 2> kFlash = {".swf", ".fla"};
 constexpr std::array<std::string_view, 5> kSounds = {".wav", ".mp3", ".mid", ".midi", ".wma"};
 
@@ -25,11 +41,18 @@ MediaKind MediaKindOfExtension(std::string_view ext) {
     if (!ext.starts_with('.')) return MediaKind::Other;
     const std::string lower = AsciiLowered(ext);
     if (PictureFormatForExtension(lower)) return MediaKind::Picture;
-    if (OneOf(lower, kVideos)) return MediaKind::Video;
+    if (VideoEngineOfExtension(lower)) return MediaKind::Video;
     if (OneOf(lower, kFlash)) return MediaKind::Flash;
     if (OneOf(lower, kSounds)) return MediaKind::Sound;
     if (OneOf(lower, kConvertedPictures)) return MediaKind::ConvertedPicture;
     return MediaKind::Other;
+}
+
+std::optional<VideoEngine> VideoEngineOfExtension(std::string_view ext) {
+    const std::string lower = AsciiLowered(ext);
+    for (const VideoFormat& format : kVideos)
+        if (format.ext == lower) return format.engine;
+    return std::nullopt;
 }
 
 std::string PictureExtensionList() {

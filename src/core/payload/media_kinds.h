@@ -3,6 +3,7 @@
 // kestrel-pack and the show both read, so the packer never packs as a video
 // what the show would try as a picture.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,17 @@ enum class MediaKind { Picture, ConvertedPicture, Video, Flash, Sound, Other };
 
 // The kind of an extension given with its dot, in any letter case.
 MediaKind MediaKindOfExtension(std::string_view ext);
+
+// What plays a video on Windows. The media control interface plays the
+// classic formats (AVI, MPEG, WMV, ASF) on every Windows; the containers of
+// today's cameras, phones and the web (MP4, MOV, WebM, MKV) play only
+// through Media Foundation's media engine, which Windows 8 and later have,
+// and each of their codecs only where the system has its decoder.
+enum class VideoEngine { MediaControl, MediaFoundation };
+
+// The engine for a video extension (with its dot, any letter case); none
+// for an extension that is not a video.
+std::optional<VideoEngine> VideoEngineOfExtension(std::string_view ext);
 
 // The picture extensions the show reads, as ".bmp .dib ... .wmf".
 std::string PictureExtensionList();

@@ -1,5 +1,6 @@
 #include "show/video_item.h"
 
+#include "gfx/color.h"
 #include "show/media_panel.h"
 #include "show/slide_timer.h"
 
@@ -26,8 +27,17 @@ void VideoItem::showItem(int index, const std::filesystem::path& memberFile, int
     player.setDisplayOnPanel(true);
     player.setDisplayRect(PanelClientRect(services_.mediaPanel));
 
+    const PayloadHeader& header = state_.data.header();
     // A refused mute leaves the sound on; the video still plays.
-    if (state_.data.header().MuteVideo) player.muteAudio();
+    if (header.MuteVideo) player.muteAudio();
+    // Around the picture, the window's colour. Shows carry an RGB colour
+    // there; a system colour code (only a hand-made payload has one) gets
+    // the panel's black.
+    player.setLetterboxColor(IsSystemColor(header.BackColor1) ? MakePixel(0, 0, 0)
+                                                              : RgbColorToPixel(header.BackColor1));
+    // A one-item show loops its video: by the device itself where it can,
+    // otherwise by a rewind at each end report.
+    if (header.ItemCount == 1) player.loopAtEnd();
 
     player.play(true);
     services_.mediaPanel.setVisible(true);

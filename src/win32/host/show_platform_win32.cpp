@@ -66,7 +66,8 @@ Win32ShowPlatform::Win32ShowPlatform(const ShowPlatformSources& sources)
       mediaPanel_(CreateMediaPanel(sources.form)),
       mediaPanelControl_(mediaPanel_),
       bar_(sources.form, PrimaryDisplayDpi(), sources.onBarAction),
-      videoPlayer_(mediaPanel_),
+      classicVideoPlayer_(mediaPanel_),
+      modernVideoPlayer_(mediaPanel_),
       flash_(mediaPanel_),
       shell_(sources.form),
       firstPictureFirst_(pictures_, sources.firstPicture),
@@ -98,7 +99,8 @@ Win32ShowPlatform::Win32ShowPlatform(const ShowPlatformSources& sources)
 Win32ShowPlatform::~Win32ShowPlatform() {
     // No worker may wait on the main thread once the windows go.
     invoker_.shutdown();
-    videoPlayer_.close();
+    classicVideoPlayer_.close();
+    modernVideoPlayer_.close();
     musicPlayer_.close();
     enterSoundPlayer_.close();
 }

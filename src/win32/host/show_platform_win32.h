@@ -1,7 +1,8 @@
 #pragma once
 // The show's platform services on Windows, made once for the main window:
-// the four timers over window timers, the three MCI players, the media panel
-// that hosts Flash movies and videos, the full-screen display, the
+// the four timers over window timers, the MCI players of music, enter sounds
+// and classic videos, the Media Foundation player of modern videos, the media
+// panel that hosts Flash movies and videos, the full-screen display, the
 // presentation bar, and the system services (screen, files, shell, the two
 // registry roots, the temporary folder, pictures, text, desktop capture,
 // system colours, clock, random numbers, the main-thread invoker, the Flash
@@ -20,10 +21,12 @@
 #include "platform/key_value_store.h"
 #include "show/first_picture.h"
 #include "show/show.h"
+#include "show/video_player_by_engine.h"
 #include "win32/imaging/wic_picture_loader.h"
 #include "win32/media/flash_host.h"
 #include "win32/media/mci_media_player.h"
 #include "win32/media/mci_video_player.h"
+#include "win32/media/mf_video_player.h"
 #include "win32/platform/display_surface_window.h"
 #include "win32/platform/gdi_text_renderer.h"
 #include "win32/platform/registry_store.h"
@@ -116,7 +119,10 @@ private:
     HWND mediaPanel_;
     ChildControl mediaPanelControl_;
     PresentationBarWindow bar_;
-    MciVideoPlayer videoPlayer_;
+    MciVideoPlayer classicVideoPlayer_;
+    MfVideoPlayer modernVideoPlayer_;
+    // The show's video player: each video goes to the one its extension names.
+    VideoPlayerByEngine videoPlayer_{classicVideoPlayer_, modernVideoPlayer_};
     MciMediaPlayer musicPlayer_;
     MciMediaPlayer enterSoundPlayer_;
     FlashHostFactory flash_;

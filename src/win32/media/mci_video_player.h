@@ -34,6 +34,10 @@ public:
     void setDisplayOnPanel(bool onPanel) override;
     void setDisplayRect(const Rect& rect) override;
     bool muteAudio() override;
+    // MCI paints its own window, borders included.
+    void setLetterboxColor(Pixel32) override {}
+    // The show rewinds the device at each end.
+    bool loopAtEnd() override { return false; }
 
     bool isOpen() const { return device_.isOpen(); }
     UINT deviceId() const { return device_.deviceId(); }
