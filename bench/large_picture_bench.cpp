@@ -185,7 +185,7 @@ private:
 // slide's work ends.
 class Window : public ItemLoaderWindow, public GifItemPlayer, public MediaItemPlayer {
 public:
-    int dpi() const override { return 96; }
+    int dpi(int) const override { return 96; }
     void stopGif() override {}
     Bitmap32 loadGif(const std::filesystem::path&, const GifFrames&) override { return {}; }
     void animateGif() override {}

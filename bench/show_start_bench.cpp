@@ -233,7 +233,7 @@ public:
     }
     void requestQuit() override { ++quits; }
 
-    int dpi() const override { return 96; }
+    int dpi(int) const override { return 96; }
     void stopGif() override {}
     Bitmap32 loadGif(const std::filesystem::path&, const GifFrames&) override { return {}; }
     void animateGif() override {}
