@@ -82,15 +82,18 @@ void ItemsList::fitColumns(int dpi) {
     ListView_SetColumnWidth(hwnd(), 2, rest - rest * 3 / 5);
 }
 
+void ItemsList::setImages(HIMAGELIST images) { ListView_SetImageList(hwnd(), images, LVSIL_SMALL); }
+
 void ItemsList::setRows(const std::vector<Row>& rows) {
     filling_ = true;
     SendMessageW(hwnd(), WM_SETREDRAW, FALSE, 0);
     ListView_DeleteAllItems(hwnd());
     for (size_t i = 0; i < rows.size(); ++i) {
         LVITEMW item{};
-        item.mask = LVIF_TEXT;
+        item.mask = LVIF_TEXT | LVIF_IMAGE;
         item.iItem = static_cast<int>(i);
         item.pszText = const_cast<wchar_t*>(rows[i].file.c_str());
+        item.iImage = rows[i].image;
         ListView_InsertItem(hwnd(), &item);
         ListView_SetItemText(hwnd(), static_cast<int>(i), 1, const_cast<wchar_t*>(rows[i].duration.c_str()));
         ListView_SetItemText(hwnd(), static_cast<int>(i), 2, const_cast<wchar_t*>(rows[i].problem.c_str()));
@@ -98,6 +101,26 @@ void ItemsList::setRows(const std::vector<Row>& rows) {
     SendMessageW(hwnd(), WM_SETREDRAW, TRUE, 0);
     InvalidateRect(hwnd(), nullptr, TRUE);
     filling_ = false;
+}
+
+void ItemsList::setRow(size_t index, const Row& row) {
+    const int at = static_cast<int>(index);
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_IMAGE;
+    item.iItem = at;
+    item.pszText = const_cast<wchar_t*>(row.file.c_str());
+    item.iImage = row.image;
+    ListView_SetItem(hwnd(), &item);
+    ListView_SetItemText(hwnd(), at, 1, const_cast<wchar_t*>(row.duration.c_str()));
+    ListView_SetItemText(hwnd(), at, 2, const_cast<wchar_t*>(row.problem.c_str()));
+}
+
+void ItemsList::setImage(size_t index, int image) {
+    LVITEMW item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = static_cast<int>(index);
+    item.iImage = image;
+    ListView_SetItem(hwnd(), &item);
 }
 
 std::vector<size_t> ItemsList::selection() const {

@@ -54,9 +54,15 @@ public:
         std::wstring file;
         std::wstring duration;
         std::wstring problem;
+        int image = 0;  // in the image list given to setImages
     };
     ItemsList& create(const ControlParent& parent);
+    // The thumbnails the rows' images are taken from; the list does not own them.
+    void setImages(HIMAGELIST images);
     void setRows(const std::vector<Row>& rows);
+    // Changes one row in place, leaving the others and the selection as they are.
+    void setRow(size_t index, const Row& row);
+    void setImage(size_t index, int image);
     std::vector<size_t> selection() const;
     void setSelection(const std::vector<size_t>& selection);
     void fitColumns(int dpi);

@@ -11,13 +11,16 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "studio/studio_controls.h"
+#include "studio/thumbnail_worker.h"
 #include "studio/wic_picture_inspector.h"
 #include "studio_project.h"
 #include "win32/gdi/gdi_handles.h"
@@ -70,9 +73,23 @@ private:
     // Build.
     void startBuild();
     void finishBuild(std::unique_ptr<std::vector<std::string>> errors);
+    // After a build: the built screen saver run, installed, shown in Explorer.
+    void testBuilt();
+    void installBuilt();
+    void openBuiltFolder();
 
     // Showing the project.
     void refreshItems(const std::vector<size_t>& selection);
+    // Shows the items' rows again after an edit of theirs.
+    void updateRows(const std::vector<size_t>& rows);
+    ItemsList::Row rowOf(size_t index);
+
+    // Thumbnails: the image of a file, asking the worker for it the first
+    // time; the worker's results put in the list.
+    void createThumbnails();
+    int thumbnailOf(const std::filesystem::path& path);
+    void takeThumbnails();
+    void forgetProjectThumbnails();
     void showSelection();
     void showProject();
     void updateTitle();
@@ -90,6 +107,9 @@ private:
     bool showingSelection_ = false;
 
     win32::Button addFilesButton_, addFolderButton_, upButton_, downButton_, removeButton_, buildButton_;
+    win32::Button testButton_, installButton_, openFolderButton_;
+    std::optional<std::filesystem::path> built_;  // the last screen saver built
+    std::filesystem::path buildTarget_;
     ItemsList items_;
     win32::GroupBox itemGroup_, showGroup_;
     win32::Label durationLabel_, sizingLabel_, captionLabel_, nameLabel_, secondsLabel_, status_;
@@ -97,6 +117,15 @@ private:
     DropDownList sizing_;
     TextEdit caption_, name_;
     ProgressBar progress_;
+
+    // The image list's first image is the empty cell of a file not read yet.
+    HIMAGELIST thumbnailImages_ = nullptr;
+    PixelSize thumbnailCell_;
+    authoring::ThumbnailCache thumbnailCache_;
+    // The file versions of the open project's items, read once each.
+    std::map<std::filesystem::path, std::optional<authoring::ThumbnailKey>> itemFiles_;
+    std::set<authoring::ThumbnailKey> thumbnailsAsked_;
+    std::unique_ptr<ThumbnailWorker> thumbnails_;
 
     WicPictureInspector pictures_;
     std::thread builder_;
