@@ -36,10 +36,10 @@ Bitmap32 MakeThumbnail(const Bitmap32& picture, PixelSize cell) {
     return thumbnail;
 }
 
-void ThumbnailQueue::push(ThumbnailKey key) {
+void ThumbnailQueue::push(std::filesystem::path path) {
     {
         std::lock_guard lock(mutex_);
-        waiting_.push_back(std::move(key));
+        waiting_.push_back(std::move(path));
     }
     wake_.notify_one();
 }

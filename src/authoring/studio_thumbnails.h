@@ -43,13 +43,13 @@ Bitmap32 MakeThumbnail(const Bitmap32& picture, PixelSize cell);
 // new generation (a new project, a closed window) drops what is still
 // waiting, and stop() wakes the worker for good.
 struct ThumbnailRequest {
-    ThumbnailKey key;
+    std::filesystem::path path;
     uint64_t generation = 0;
 };
 
 class ThumbnailQueue {
 public:
-    void push(ThumbnailKey key);
+    void push(std::filesystem::path path);
     // Drops the waiting requests; requests taken before belong to an older
     // generation from now on. Returns the new generation.
     uint64_t clear();
@@ -62,7 +62,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<ThumbnailKey> waiting_;
+    std::deque<std::filesystem::path> waiting_;
     uint64_t generation_ = 0;
     bool stopped_ = false;
 };

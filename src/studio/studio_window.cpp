@@ -42,6 +42,9 @@ constexpr UINT kBuildFinished = WM_APP + 2;  // lParam: a new std::vector<std::s
 // From the thumbnails' thread: thumbnails are ready to be taken.
 constexpr UINT kThumbnailsReady = WM_APP + 3;
 
+// The project named on the command line is to be opened.
+constexpr UINT kOpenStartProject = WM_APP + 4;
+
 // A thumbnail cell at 96 DPI.
 constexpr PixelSize kThumbnailCell{48, 36};
 
@@ -155,7 +158,11 @@ void StudioWindow::create(const std::optional<fs::path>& project, int show) {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     showProject();
     ShowWindow(window_, show);
-    if (project) openProject(*project);
+    // The project is opened once the window runs, so that it shows at once.
+    if (project) {
+        startProject_ = *project;
+        PostMessageW(window_, kOpenStartProject, 0, 0);
+    }
     SetFocus(items_.hwnd());
 }
 
@@ -187,6 +194,7 @@ LRESULT StudioWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 if (from == seconds_.edit().hwnd()) {
                     if (auto value = seconds_.value())
                         project_.editShow([&](PayloadHeader& h, PayloadStrings&) { h.Seconds = *value; });
+                    updatePreview();
                     updateTitle();
                     return 0;
                 }
@@ -242,6 +250,9 @@ LRESULT StudioWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case kBuildProgress:
             progress_.setProgress(wParam, static_cast<size_t>(lParam));
+            return 0;
+        case kOpenStartProject:
+            if (startProject_) openProject(*std::exchange(startProject_, std::nullopt));
             return 0;
         case kThumbnailsReady:
             takeThumbnails();
@@ -323,6 +334,11 @@ void StudioWindow::createControls() {
         }
         editSelected([&](ItemRecord& r) { authoring::SetCaptionText(r, *ansi); });
     };
+    caption_.onTyping = [this] {
+        if (showingSelection_) return;
+        std::wstring problem;
+        if (auto ansi = CodePageText(caption_.text(), kShortTextCapacity, problem)) updatePreview(*ansi);
+    };
 
     showGroup_.create(next(), L"Show");
     nameLabel_.create(next(), L"&Name:");
@@ -342,6 +358,8 @@ void StudioWindow::createControls() {
     buildButton_.create(next(), L"&Build...", win32::Button::Role::Default).onClicked = [this] { startBuild(); };
     progress_.create(next());
     status_.create(next(), L"");
+    preview_.create(next());
+    previewNote_.create(next(), L"");
     testButton_.create(next(), L"&Test").onClicked = [this] { testBuilt(); };
     installButton_.create(next(), L"&Install").onClicked = [this] { installBuilt(); };
     openFolderButton_.create(next(), L"Open fol&der").onClicked = [this] { openBuiltFolder(); };
@@ -427,6 +445,13 @@ void StudioWindow::layout() {
     seconds_.attach();
     y += row + s(10);
     showGroup_.setBounds({left, showTop, right, y});
+
+    // The preview fills what is left of the pane above its buttons.
+    y += gap;
+    const int noteTop = std::max(y, buttonsTop - gap - 2 * label);
+    preview_.setBounds({left, y, right, noteTop});
+    previewNote_.setBounds({left, noteTop, right, buttonsTop - gap});
+    updatePreview();
 }
 
 // ---------------------------------------------------------------------------
@@ -566,6 +591,7 @@ void StudioWindow::editSelected(const std::function<void(ItemRecord&)>& edit) {
     const auto selection = items_.selection();
     for (size_t index : selection) project_.editItem(index, edit);
     updateRows(selection);
+    updatePreview();
 }
 
 // ---------------------------------------------------------------------------
@@ -687,7 +713,7 @@ void StudioWindow::refreshItems(const std::vector<size_t>& selection) {
     std::vector<ItemsList::Row> rows;
     rows.reserve(count);
     for (size_t i = 0; i < count; ++i) rows.push_back(rowOf(i));
-    items_.setRows(rows);
+    items_.setRows(std::move(rows));
     items_.setSelection(selection);
     updateTitle();
 }
@@ -714,12 +740,8 @@ void StudioWindow::createThumbnails() {
 }
 
 int StudioWindow::thumbnailOf(const fs::path& path) {
-    auto known = itemFiles_.find(path);
-    if (known == itemFiles_.end()) known = itemFiles_.emplace(path, authoring::ThumbnailKey::Of(path)).first;
-    const auto& key = known->second;
-    if (!key) return 0;
-    if (auto made = thumbnailCache_.find(*key); made != thumbnailCache_.end()) return made->second;
-    if (thumbnails_ && thumbnailsAsked_.insert(*key).second) thumbnails_->request(*key);
+    if (auto shown = projectImages_.find(path); shown != projectImages_.end()) return shown->second;
+    if (thumbnails_ && thumbnailsAsked_.insert(path).second) thumbnails_->request(path);
     return 0;
 }
 
@@ -727,13 +749,16 @@ void StudioWindow::takeThumbnails() {
     if (!thumbnails_) return;
     std::map<fs::path, int> ready;
     for (Thumbnail& thumbnail : thumbnails_->take()) {
-        int image = 0;
+        int image = thumbnail.image.value_or(0);
         if (!thumbnail.picture.isEmpty()) {
             win32::GdiObject<HBITMAP> bitmap(ThumbnailBitmap(thumbnail.picture));
             if (bitmap.get()) image = std::max(0, ImageList_Add(thumbnailImages_, bitmap.get(), nullptr));
         }
-        thumbnailCache_[thumbnail.key] = image;
-        if (image != 0) ready[thumbnail.key.path] = image;
+        if (thumbnail.key && !thumbnail.image) thumbnails_->remember(*thumbnail.key, image);
+        // A thumbnail read is a check of the picture: the build need not read it again.
+        if (thumbnail.key && image != 0) pictures_.rememberReadable(*thumbnail.key);
+        projectImages_[thumbnail.path] = image;
+        if (image != 0) ready[thumbnail.path] = image;
     }
     if (ready.empty()) return;
     const auto& items = project_.show().items;
@@ -746,7 +771,7 @@ void StudioWindow::forgetProjectThumbnails() {
     // new project's.
     if (thumbnails_) thumbnails_->clear();
     thumbnailsAsked_.clear();
-    itemFiles_.clear();
+    projectImages_.clear();
 }
 
 void StudioWindow::showSelection() {
@@ -769,6 +794,25 @@ void StudioWindow::showSelection() {
         caption_.setText(L"");
     }
     showingSelection_ = false;
+    updatePreview();
+}
+
+void StudioWindow::updatePreview(const std::optional<std::string>& caption) {
+    if (!preview_.hwnd()) return;
+    const auto selection = items_.selection();
+    if (selection.empty() || selection.front() >= project_.show().items.size()) {
+        preview_.show(std::nullopt);
+        previewNote_.setText(project_.show().items.empty() ? L"" : L"Select an item to see its frame.");
+        return;
+    }
+    const auto& show = project_.show();
+    const auto& item = show.items[selection.front()];
+    PreviewRequest request{show.header, item.record, item.file.path, std::nullopt, show.backPicture.has_value(), dpi_};
+    if (show.logo) request.logo = show.logo->path;
+    if (caption) authoring::SetCaptionText(request.item, *caption);
+    PreviewFrame frame = previewComposer_.compose(request, preview_.size());
+    preview_.show(frame.frame);
+    previewNote_.setText(frame.note);
 }
 
 void StudioWindow::showProject() {

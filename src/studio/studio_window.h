@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "studio/preview_pane.h"
 #include "studio/studio_controls.h"
 #include "studio/thumbnail_worker.h"
 #include "studio/wic_picture_inspector.h"
@@ -91,6 +92,9 @@ private:
     void takeThumbnails();
     void forgetProjectThumbnails();
     void showSelection();
+    // The preview of the first selected item; `caption` is a caption being
+    // typed, not yet the item's.
+    void updatePreview(const std::optional<std::string>& caption = std::nullopt);
     void showProject();
     void updateTitle();
     void report(const std::wstring& text, UINT icon);
@@ -103,7 +107,8 @@ private:
 
     authoring::StudioProject project_;
     std::vector<std::filesystem::path> recent_;
-    std::vector<std::string> itemProblems_;  // by item, from the last build
+    std::optional<std::filesystem::path> startProject_;  // to open when the window runs
+    std::vector<std::string> itemProblems_;              // by item, from the last build
     bool showingSelection_ = false;
 
     win32::Button addFilesButton_, addFolderButton_, upButton_, downButton_, removeButton_, buildButton_;
@@ -117,14 +122,16 @@ private:
     DropDownList sizing_;
     TextEdit caption_, name_;
     ProgressBar progress_;
+    PreviewPane preview_;
+    win32::Label previewNote_;
+    PreviewComposer previewComposer_;
 
     // The image list's first image is the empty cell of a file not read yet.
     HIMAGELIST thumbnailImages_ = nullptr;
     PixelSize thumbnailCell_;
-    authoring::ThumbnailCache thumbnailCache_;
-    // The file versions of the open project's items, read once each.
-    std::map<std::filesystem::path, std::optional<authoring::ThumbnailKey>> itemFiles_;
-    std::set<authoring::ThumbnailKey> thumbnailsAsked_;
+    // The open project's files: the images shown for them, the files asked for.
+    std::map<std::filesystem::path, int> projectImages_;
+    std::set<std::filesystem::path> thumbnailsAsked_;
     std::unique_ptr<ThumbnailWorker> thumbnails_;
 
     WicPictureInspector pictures_;

@@ -14,7 +14,12 @@ ThumbnailWorker::~ThumbnailWorker() {
     thread_.join();
 }
 
-void ThumbnailWorker::request(authoring::ThumbnailKey key) { queue_.push(std::move(key)); }
+void ThumbnailWorker::request(std::filesystem::path path) { queue_.push(std::move(path)); }
+
+void ThumbnailWorker::remember(const authoring::ThumbnailKey& key, int image) {
+    std::lock_guard lock(outboxMutex_);
+    made_[key] = image;
+}
 
 void ThumbnailWorker::clear() {
     std::lock_guard lock(outboxMutex_);
@@ -35,7 +40,13 @@ void ThumbnailWorker::run() {
     // The window's own thread comes first on a busy machine.
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
     while (auto request = queue_.take()) {
-        Thumbnail thumbnail = read(request->key);
+        Thumbnail thumbnail{request->path, authoring::ThumbnailKey::Of(request->path), std::nullopt, {}};
+        if (thumbnail.key) {
+            std::unique_lock lock(outboxMutex_);
+            if (auto made = made_.find(*thumbnail.key); made != made_.end()) thumbnail.image = made->second;
+            lock.unlock();
+            if (!thumbnail.image) thumbnail.picture = read(request->path);
+        }
         std::lock_guard lock(outboxMutex_);
         // A thumbnail of a project since closed is dropped.
         if (request->generation != queue_.generation()) continue;
@@ -44,21 +55,19 @@ void ThumbnailWorker::run() {
     }
 }
 
-Thumbnail ThumbnailWorker::read(const authoring::ThumbnailKey& key) const {
-    Thumbnail thumbnail{key, {}};
-    const std::string extension = key.path.extension().string();
-    if (MediaKindOfExtension(extension) != MediaKind::Picture) return thumbnail;
+Bitmap32 ThumbnailWorker::read(const std::filesystem::path& path) const {
+    if (MediaKindOfExtension(path.extension().string()) != MediaKind::Picture) return {};
     try {
         const PixelSize cell = cell_;
-        const Picture picture = win32::WicPictureLoader().loadScaled(key.path, [cell](PixelSize full) {
+        const Picture picture = win32::WicPictureLoader().loadScaled(path, [cell](PixelSize full) {
             const Rect place = authoring::ThumbnailPlace(full, cell);
             return PixelSize{place.width(), place.height()};
         });
-        thumbnail.picture = authoring::MakeThumbnail(picture.bitmap, cell_);
+        return authoring::MakeThumbnail(picture.bitmap, cell_);
     } catch (const std::exception&) {
         // The list shows no thumbnail; the build names the fault.
+        return {};
     }
-    return thumbnail;
 }
 
 }  // namespace kestrel::studio

@@ -4,11 +4,13 @@
 // the thread shrinks it into a thumbnail cell. Finished thumbnails wait in an
 // outbox; the window is told with one posted message while any wait, and
 // takes them on its own thread. A new project drops the requests still
-// waiting; destroying the worker stops the thread and waits for it.
+// waiting but keeps the thumbnails made, by file version; destroying the worker stops the thread and waits for it.
 
 #include <windows.h>
 
+#include <filesystem>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -16,9 +18,13 @@
 
 namespace kestrel::studio {
 
+// A file's thumbnail: one made before (`image`), a new picture, or neither
+// when the file could not be read as a picture.
 struct Thumbnail {
-    authoring::ThumbnailKey key;
-    Bitmap32 picture;  // empty when the file could not be read as a picture
+    std::filesystem::path path;
+    std::optional<authoring::ThumbnailKey> key;
+    std::optional<int> image;  // the image list's, as remember() was told
+    Bitmap32 picture;
 };
 
 class ThumbnailWorker {
@@ -29,7 +35,12 @@ public:
     ThumbnailWorker(const ThumbnailWorker&) = delete;
     ThumbnailWorker& operator=(const ThumbnailWorker&) = delete;
 
-    void request(authoring::ThumbnailKey key);
+    // Asks for the file's thumbnail as the file stands now; its size and
+    // write time are read on the worker's thread.
+    void request(std::filesystem::path path);
+    // The image the window made of a new thumbnail, for the next request of
+    // the same file version; kept across projects.
+    void remember(const authoring::ThumbnailKey& key, int image);
     // Forgets every request and every thumbnail not yet taken.
     void clear();
     // The thumbnails ready now, of requests made since the last clear().
@@ -37,7 +48,7 @@ public:
 
 private:
     void run();
-    Thumbnail read(const authoring::ThumbnailKey& key) const;
+    Bitmap32 read(const std::filesystem::path& path) const;
 
     const HWND window_;
     const UINT message_;
@@ -45,6 +56,7 @@ private:
     authoring::ThumbnailQueue queue_;
     std::mutex outboxMutex_;
     std::vector<Thumbnail> outbox_;
+    authoring::ThumbnailCache made_;
     bool told_ = false;  // a message is on its way for what the outbox holds
     std::thread thread_;
 };

@@ -11,10 +11,12 @@
 # plasma JPEGs copied under 500 names (each name is read for itself). The
 # studio opens the manifest of them from its command line; answer_probe.exe
 # sends its window WM_NULL every 20 ms for 30 seconds from the start.
+# KESTREL_STUDIO_PHOTOS may name a folder of base0.jpg..base9.jpg to use
+# instead of making them.
 set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-[[ $# -eq 2 ]] || { sed -n '2,14s/^# \{0,1\}//p' "${BASH_SOURCE[0]}" >&2; exit 2; }
+[[ $# -eq 2 ]] || { sed -n '2,16s/^# \{0,1\}//p' "${BASH_SOURCE[0]}" >&2; exit 2; }
 win64=$(cd "$1" && pwd) || exit 2
 native=$(cd "$2" && pwd) || exit 2
 studio="$win64/src/studio/kestrel-studio.exe"
@@ -33,7 +35,12 @@ cp "$studio" "$KESTREL_SCR" "$SCENARIO_DIR/app/"
 
 dir="$SCENARIO_DIR/show"
 echo "making 500 photographs in $dir"
+if [[ -n ${KESTREL_STUDIO_PHOTOS:-} ]]; then
+    # Ten photographs made before, base0.jpg to base9.jpg.
+    cp "$KESTREL_STUDIO_PHOTOS"/base?.jpg "$dir/" || exit 1
+fi
 for ((seed = 0; seed < 10; ++seed)); do
+    [[ -f $dir/base$seed.jpg ]] && continue
     convert -size 3000x2000 -seed $((seed + 3)) plasma:fractal -blur 0x1 -quality 90 "$dir/base$seed.jpg" || exit 1
 done
 {

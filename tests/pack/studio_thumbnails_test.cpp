@@ -85,18 +85,18 @@ TEST(ThumbnailPlaceTest, TheThumbnailIsThePictureInItsPlace) {
 
 TEST(ThumbnailQueueTest, ANewGenerationDropsWhatWaits) {
     ThumbnailQueue queue;
-    queue.push({"a.jpg"});
-    queue.push({"b.jpg"});
+    queue.push("a.jpg");
+    queue.push("b.jpg");
     auto first = queue.take();
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->key.path, "a.jpg");
+    EXPECT_EQ(first->path, "a.jpg");
     const uint64_t generation = queue.clear();
     EXPECT_NE(first->generation, generation) << "a picture taken before is of the old project";
     EXPECT_EQ(queue.waiting(), 0u);
-    queue.push({"c.jpg"});
+    queue.push("c.jpg");
     auto next = queue.take();
     ASSERT_TRUE(next);
-    EXPECT_EQ(next->key.path, "c.jpg");
+    EXPECT_EQ(next->path, "c.jpg");
     EXPECT_EQ(next->generation, generation);
 }
 
@@ -107,7 +107,7 @@ TEST(ThumbnailQueueTest, StopWakesAWaitingWorker) {
     queue.stop();
     worker.join();
     EXPECT_FALSE(taken);
-    queue.push({"late.jpg"});
+    queue.push("late.jpg");
     EXPECT_FALSE(queue.take()) << "a stopped queue hands out nothing";
 }
 

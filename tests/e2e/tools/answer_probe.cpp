@@ -1,9 +1,10 @@
 // answer_probe CLASS MILLISECONDS: how long a window of class CLASS keeps
 // its callers waiting. Every 20 ms it sends the window WM_NULL and times
 // the answer, for MILLISECONDS or until the window goes; it prints
-//   longest=<ms> median=<ms> samples=<n>
-// (fractions of a millisecond) and exits 0, or 1 when no window of the
-// class appears within a minute.
+//   first=<ms> longest=<ms> median=<ms> samples=<n>
+// (fractions of a millisecond; `first` is the wait for the window's message
+// loop to start, the others are over the answers after it) and exits 0, or
+// 1 when no window of the class appears within a minute.
 
 #include <windows.h>
 
@@ -53,9 +54,11 @@ int wmain(int argc, wchar_t** argv) {
         Sleep(20);
     }
     timeEndPeriod(1);
-    if (answers.empty()) answers.push_back(0);
-    std::vector<double> sorted = answers;
+    const double first = answers.empty() ? 0 : answers.front();
+    std::vector<double> sorted(answers.begin() + (answers.empty() ? 0 : 1), answers.end());
+    if (sorted.empty()) sorted.push_back(0);
     std::sort(sorted.begin(), sorted.end());
-    std::printf("longest=%.1f median=%.1f samples=%zu\n", sorted.back(), sorted[sorted.size() / 2], sorted.size());
+    std::printf("first=%.1f longest=%.1f median=%.1f samples=%zu\n", first, sorted.back(), sorted[sorted.size() / 2],
+                sorted.size());
     return 0;
 }
