@@ -33,6 +33,7 @@ enum Command : int {
     kCommandSaveAs,
     kCommandBuild,
     kCommandExit,
+    kCommandUndo,
     kCommandRecent = 1100,  // to kCommandRecent + kRecentFileCount - 1
 };
 
@@ -44,6 +45,9 @@ constexpr UINT kThumbnailsReady = WM_APP + 3;
 
 // The project named on the command line is to be opened.
 constexpr UINT kOpenStartProject = WM_APP + 4;
+
+// The open project is to be put first in the recent files.
+constexpr UINT kRememberProject = WM_APP + 5;
 
 // A thumbnail cell at 96 DPI.
 constexpr PixelSize kThumbnailCell{48, 36};
@@ -146,7 +150,8 @@ void StudioWindow::create(const std::optional<fs::path>& project, int show) {
     ACCEL keys[] = {{FCONTROL | FVIRTKEY, 'N', kCommandNew},
                     {FCONTROL | FVIRTKEY, 'O', kCommandOpen},
                     {FCONTROL | FVIRTKEY, 'S', kCommandSave},
-                    {FCONTROL | FVIRTKEY, 'B', kCommandBuild}};
+                    {FCONTROL | FVIRTKEY, 'B', kCommandBuild},
+                    {FCONTROL | FVIRTKEY, 'Z', kCommandUndo}};
     accelerators_ = CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
     recent_ = LoadRecentFiles();
     buildMenu();
@@ -219,6 +224,9 @@ LRESULT StudioWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 case kCommandExit:
                     PostMessageW(window_, WM_CLOSE, 0, 0);
                     return 0;
+                case kCommandUndo:
+                    undo();
+                    return 0;
                 default:
                     break;
             }
@@ -254,6 +262,9 @@ LRESULT StudioWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case kOpenStartProject:
             if (startProject_) openProject(*std::exchange(startProject_, std::nullopt));
             return 0;
+        case kRememberProject:
+            if (project_.path()) remember(*project_.path());
+            return 0;
         case kThumbnailsReady:
             takeThumbnails();
             return 0;
@@ -282,6 +293,9 @@ void StudioWindow::buildMenu() {
     HMENU bar = CreateMenu();
     fileMenu_ = CreatePopupMenu();
     AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(fileMenu_), L"&File");
+    HMENU editMenu = CreatePopupMenu();
+    AppendMenuW(editMenu, MF_STRING, kCommandUndo, L"&Undo\tCtrl+Z");
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(editMenu), L"&Edit");
     SetMenu(window_, bar);
     // The File menu is filled again whenever the recent files change.
     while (GetMenuItemCount(fileMenu_) > 0) DeleteMenu(fileMenu_, 0, MF_BYPOSITION);
@@ -478,8 +492,10 @@ void StudioWindow::openProject(std::optional<fs::path> path) {
     }
     itemProblems_.clear();
     forgetProjectThumbnails();
-    remember(*path);
     showProject();
+    // The recent files' registry writes wait for the next message: the
+    // window answers in between.
+    PostMessageW(window_, kRememberProject, 0, 0);
 }
 
 bool StudioWindow::save() {
@@ -575,6 +591,24 @@ void StudioWindow::moveUp() { refreshItems(project_.moveUp(items_.selection()));
 
 void StudioWindow::moveDown() { refreshItems(project_.moveDown(items_.selection())); }
 
+void StudioWindow::undo() {
+    // In a text box, Ctrl+Z undoes the typing there.
+    wchar_t className[16]{};
+    if (HWND focus = GetFocus(); focus && GetClassNameW(focus, className, 16) && _wcsicmp(className, L"Edit") == 0) {
+        SendMessageW(focus, WM_UNDO, 0, 0);
+        return;
+    }
+    if (!project_.canUndo()) return;
+    auto selection = items_.selection();
+    project_.undo();
+    std::erase_if(selection, [&](size_t row) { return row >= project_.show().items.size(); });
+    showingSelection_ = true;
+    name_.setText(ShowText(project_.show().strings.SaverName));
+    seconds_.setValue(project_.show().header.Seconds);
+    showingSelection_ = false;
+    refreshItems(selection);
+}
+
 void StudioWindow::removeSelected() {
     const auto selection = items_.selection();
     if (selection.empty()) return;
@@ -589,7 +623,7 @@ void StudioWindow::removeSelected() {
 
 void StudioWindow::editSelected(const std::function<void(ItemRecord&)>& edit) {
     const auto selection = items_.selection();
-    for (size_t index : selection) project_.editItem(index, edit);
+    project_.editItems(selection, edit);
     updateRows(selection);
     updatePreview();
 }

@@ -69,6 +69,8 @@ private:
     void moveUp();
     void moveDown();
     void removeSelected();
+    // The last change to the show undone (Ctrl+Z), or the typing in a text box.
+    void undo();
     void editSelected(const std::function<void(ItemRecord&)>& edit);
 
     // Build.
