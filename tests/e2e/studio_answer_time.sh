@@ -12,11 +12,11 @@
 # studio opens the manifest of them from its command line; answer_probe.exe
 # sends its window WM_NULL every 20 ms for 30 seconds from the start.
 # KESTREL_STUDIO_PHOTOS may name a folder of base0.jpg..base9.jpg to use
-# instead of making them.
+# instead of making them; KESTREL_STUDIO_ANSWER_ONLY=1 leaves out the builds.
 set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-[[ $# -eq 2 ]] || { sed -n '2,16s/^# \{0,1\}//p' "${BASH_SOURCE[0]}" >&2; exit 2; }
+[[ $# -eq 2 ]] || { sed -n '2,17s/^# \{0,1\}//p' "${BASH_SOURCE[0]}" >&2; exit 2; }
 win64=$(cd "$1" && pwd) || exit 2
 native=$(cd "$2" && pwd) || exit 2
 studio="$win64/src/studio/kestrel-studio.exe"
@@ -59,6 +59,11 @@ answers=$(wine "$probe" KestrelStudio 30000 | tr -d '\r') || fail "no studio win
 echo "the studio's window answered: $answers (ms, over 30 s from its start)"
 title="show.toml - Kestrel Studio"
 wait_window "$title" "${exe[@]}" || fail "no studio window"
+if [[ -n ${KESTREL_STUDIO_ANSWER_ONLY:-} ]]; then
+    close_window "$title" "${exe[@]}"
+    wait_exit "$pid" >/dev/null
+    exit 0
+fi
 
 press_button "$title" "&Build..." "${exe[@]}" || fail "no Build button"
 wait_window "Build screen saver" "${exe[@]}" || fail "no save dialog for the screen saver"
