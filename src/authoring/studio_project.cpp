@@ -58,17 +58,24 @@ StudioProject StudioProject::Open(const fs::path& manifestPath) {
 void StudioProject::save() {
     if (!path_) throw InputError("the project has no file yet; choose one with Save As");
     SaveManifest(show_, *path_);
-    dirty_ = false;
+    saved();
 }
 
 void StudioProject::saveAs(const fs::path& manifestPath) {
     SaveManifest(show_, manifestPath);
     path_ = manifestPath;
+    saved();
+}
+
+void StudioProject::saved() {
     dirty_ = false;
+    // The file holds the change now: undoing it leaves the project unsaved.
+    if (undo_) undo_->dirty = true;
 }
 
 AddResult StudioProject::addFiles(const std::vector<fs::path>& files, const std::vector<std::string>& convertible) {
     AddResult result;
+    Snapshot before = snapshot();
     const size_t items = show_.items.size(), melodies = show_.melodies.size();
     for (const auto& file : files) {
         const std::string fileName = file.filename().string();
@@ -87,7 +94,7 @@ AddResult StudioProject::addFiles(const std::vector<fs::path>& files, const std:
     result.melodiesAdded = show_.melodies.size() - melodies;
     if (result.itemsAdded + result.melodiesAdded > 0) {
         NameMembersByPlace(show_);
-        dirty_ = true;
+        changed(std::move(before));
     }
     return result;
 }
@@ -111,15 +118,17 @@ AddResult StudioProject::addFolder(const fs::path& folder, const std::vector<std
         if (notice.starts_with("left out: ")) result.leftOut.push_back(std::move(notice));
     result.itemsAdded = scanned.items.size();
     result.melodiesAdded = scanned.melodies.size();
+    Snapshot before = snapshot();
     std::move(scanned.items.begin(), scanned.items.end(), std::back_inserter(show_.items));
     std::move(scanned.melodies.begin(), scanned.melodies.end(), std::back_inserter(show_.melodies));
     NameMembersByPlace(show_);
-    dirty_ = true;
+    changed(std::move(before));
     return result;
 }
 
 ItemSelection StudioProject::moveItems(const ItemSelection& selection, size_t position) {
     RequireSelection(selection, show_.items.size());
+    Snapshot before = snapshot();
     std::vector<PlannedMember<ItemRecord>> moved, rest;
     for (size_t i = 0, next = 0; i < show_.items.size(); ++i) {
         if (next < selection.size() && selection[next] == i) {
@@ -138,13 +147,14 @@ ItemSelection StudioProject::moveItems(const ItemSelection& selection, size_t po
     show_.items = std::move(rest);
     if (changed) {
         NameMembersByPlace(show_);
-        dirty_ = true;
+        this->changed(std::move(before));
     }
     return placed;
 }
 
 ItemSelection StudioProject::moveUp(const ItemSelection& selection) {
     RequireSelection(selection, show_.items.size());
+    Snapshot before = snapshot();
     ItemSelection moved = selection;
     // Each selected item swaps with the one above unless that one is a
     // selected item that could not move.
@@ -153,14 +163,15 @@ ItemSelection StudioProject::moveUp(const ItemSelection& selection) {
         if (i == 0 || (k > 0 && moved[k - 1] == i - 1)) continue;
         std::swap(show_.items[i - 1], show_.items[i]);
         moved[k] = i - 1;
-        dirty_ = true;
     }
     NameMembersByPlace(show_);
+    if (moved != selection) changed(std::move(before));
     return moved;
 }
 
 ItemSelection StudioProject::moveDown(const ItemSelection& selection) {
     RequireSelection(selection, show_.items.size());
+    Snapshot before = snapshot();
     ItemSelection moved = selection;
     const size_t count = show_.items.size();
     for (size_t k = moved.size(); k-- > 0;) {
@@ -168,19 +179,20 @@ ItemSelection StudioProject::moveDown(const ItemSelection& selection) {
         if (i + 1 == count || (k + 1 < moved.size() && moved[k + 1] == i + 1)) continue;
         std::swap(show_.items[i], show_.items[i + 1]);
         moved[k] = i + 1;
-        dirty_ = true;
     }
     NameMembersByPlace(show_);
+    if (moved != selection) changed(std::move(before));
     return moved;
 }
 
 void StudioProject::removeItems(const ItemSelection& selection) {
     RequireSelection(selection, show_.items.size());
+    Snapshot before = snapshot();
     for (size_t k = selection.size(); k-- > 0;)
         show_.items.erase(show_.items.begin() + static_cast<ptrdiff_t>(selection[k]));
     if (!selection.empty()) {
         NameMembersByPlace(show_);
-        dirty_ = true;
+        changed(std::move(before));
     }
 }
 
@@ -188,11 +200,20 @@ void StudioProject::editItem(size_t index, const std::function<void(ItemRecord&)
     if (index >= show_.items.size())
         throw std::out_of_range("item " + std::to_string(index) + " beyond the " + std::to_string(show_.items.size()) +
                                 " items");
-    ItemRecord edited = show_.items[index].record;
-    edit(edited);
-    if (edited == show_.items[index].record) return;
-    show_.items[index].record = std::move(edited);
-    dirty_ = true;
+    editItems({index}, edit);
+}
+
+void StudioProject::editItems(const ItemSelection& selection, const std::function<void(ItemRecord&)>& edit) {
+    RequireSelection(selection, show_.items.size());
+    std::optional<Snapshot> before;
+    for (size_t index : selection) {
+        ItemRecord edited = show_.items[index].record;
+        edit(edited);
+        if (edited == show_.items[index].record) continue;
+        if (!before) before = snapshot();
+        show_.items[index].record = std::move(edited);
+    }
+    if (before) changed(std::move(*before));
 }
 
 void StudioProject::editShow(const std::function<void(PayloadHeader&, PayloadStrings&)>& edit) {
@@ -200,9 +221,22 @@ void StudioProject::editShow(const std::function<void(PayloadHeader&, PayloadStr
     PayloadStrings strings = show_.strings;
     edit(header, strings);
     if (header == show_.header && strings == show_.strings) return;
+    Snapshot before = snapshot();
     show_.header = std::move(header);
     show_.strings = std::move(strings);
+    changed(std::move(before));
+}
+
+void StudioProject::changed(Snapshot before) {
+    undo_ = std::move(before);
     dirty_ = true;
+}
+
+void StudioProject::undo() {
+    if (!undo_) return;
+    show_ = std::move(undo_->show);
+    dirty_ = undo_->dirty;
+    undo_.reset();
 }
 
 void StudioProject::build(const ProjectBuild& request) const {

@@ -74,7 +74,17 @@ public:
 
     // Changes one item's record, or the show's settings and texts.
     void editItem(size_t index, const std::function<void(ItemRecord&)>& edit);
+    // Changes the records of the selected items: one change, undone at once.
+    void editItems(const ItemSelection& selection, const std::function<void(ItemRecord&)>& edit);
     void editShow(const std::function<void(PayloadHeader&, PayloadStrings&)>& edit);
+
+    // Whether there is a change to undo: the last one that changed the show
+    // (adding, moving, removing, editing), once.
+    bool canUndo() const { return undo_.has_value(); }
+    // Puts the show back as it was before the last change. The project is
+    // unsaved afterwards unless it was before that change and has not been
+    // saved since.
+    void undo();
 
     // Checks the pictures and writes the screen saver, as `kestrel-pack
     // build` does. Throws InputError whose messages name the member at
@@ -82,9 +92,19 @@ public:
     void build(const ProjectBuild& request) const;
 
 private:
+    struct Snapshot {
+        ShowPlan show;
+        bool dirty = false;
+    };
+    Snapshot snapshot() const { return {show_, dirty_}; }
+    // `before` becomes what undo() returns to, and the project unsaved.
+    void changed(Snapshot before);
+    void saved();
+
     ShowPlan show_;
     std::optional<std::filesystem::path> path_;
     bool dirty_ = false;
+    std::optional<Snapshot> undo_;
 };
 
 // Sets an item's caption text (Windows-1252, CR LF line breaks). An item

@@ -40,7 +40,10 @@ TextEdit& TextEdit::create(const ControlParent& parent, Lines lines) {
 
 void TextEdit::handleCommand(int code) {
     // A change is taken when the user leaves the edit, not at every letter.
-    if (code == EN_CHANGE) edited_ = true;
+    if (code == EN_CHANGE) {
+        edited_ = true;
+        if (onTyping) onTyping();
+    }
     if (code == EN_KILLFOCUS && edited_) {
         edited_ = false;
         if (onChanged) onChanged();
@@ -59,7 +62,8 @@ void ProgressBar::setProgress(size_t done, size_t total) {
 }
 
 ItemsList& ItemsList::create(const ControlParent& parent) {
-    ControlWindow::create(parent, {WC_LISTVIEWW, kChild | LVS_REPORT | LVS_SHOWSELALWAYS, WS_EX_CLIENTEDGE}, L"");
+    ControlWindow::create(
+        parent, {WC_LISTVIEWW, kChild | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA, WS_EX_CLIENTEDGE}, L"");
     ListView_SetExtendedListViewStyle(hwnd(), LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
     const wchar_t* titles[] = {L"File", L"Time", L"Problem"};
     for (int i = 0; i < 3; ++i) {
@@ -82,22 +86,29 @@ void ItemsList::fitColumns(int dpi) {
     ListView_SetColumnWidth(hwnd(), 2, rest - rest * 3 / 5);
 }
 
-void ItemsList::setRows(const std::vector<Row>& rows) {
+void ItemsList::setImages(HIMAGELIST images) { ListView_SetImageList(hwnd(), images, LVSIL_SMALL); }
+
+void ItemsList::setRows(std::vector<Row> rows) {
+    // The list holds no rows of its own (LVS_OWNERDATA): it asks for the
+    // ones it draws, so that a show of hundreds of items is shown at once.
+    rows_ = std::move(rows);
     filling_ = true;
-    SendMessageW(hwnd(), WM_SETREDRAW, FALSE, 0);
-    ListView_DeleteAllItems(hwnd());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        LVITEMW item{};
-        item.mask = LVIF_TEXT;
-        item.iItem = static_cast<int>(i);
-        item.pszText = const_cast<wchar_t*>(rows[i].file.c_str());
-        ListView_InsertItem(hwnd(), &item);
-        ListView_SetItemText(hwnd(), static_cast<int>(i), 1, const_cast<wchar_t*>(rows[i].duration.c_str()));
-        ListView_SetItemText(hwnd(), static_cast<int>(i), 2, const_cast<wchar_t*>(rows[i].problem.c_str()));
-    }
-    SendMessageW(hwnd(), WM_SETREDRAW, TRUE, 0);
+    ListView_SetItemState(hwnd(), -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_SetItemCountEx(hwnd(), static_cast<int>(rows_.size()), LVSICF_NOSCROLL);
     InvalidateRect(hwnd(), nullptr, TRUE);
     filling_ = false;
+}
+
+void ItemsList::setRow(size_t index, Row row) {
+    if (index >= rows_.size()) return;
+    rows_[index] = std::move(row);
+    ListView_RedrawItems(hwnd(), static_cast<int>(index), static_cast<int>(index));
+}
+
+void ItemsList::setImage(size_t index, int image) {
+    if (index >= rows_.size() || rows_[index].image == image) return;
+    rows_[index].image = image;
+    ListView_RedrawItems(hwnd(), static_cast<int>(index), static_cast<int>(index));
 }
 
 std::vector<size_t> ItemsList::selection() const {
@@ -121,7 +132,20 @@ void ItemsList::setSelection(const std::vector<size_t>& selection) {
 }
 
 void ItemsList::handleNotify(const NMHDR& header) {
-    if (header.code == LVN_ITEMCHANGED) {
+    if (header.code == LVN_GETDISPINFOW) {
+        auto& item = const_cast<NMLVDISPINFOW&>(reinterpret_cast<const NMLVDISPINFOW&>(header)).item;
+        if (item.iItem < 0 || static_cast<size_t>(item.iItem) >= rows_.size()) return;
+        const Row& row = rows_[static_cast<size_t>(item.iItem)];
+        if (item.mask & LVIF_TEXT) {
+            const std::wstring& text = item.iSubItem == 0 ? row.file : item.iSubItem == 1 ? row.duration : row.problem;
+            if (item.cchTextMax > 0) lstrcpynW(item.pszText, text.c_str(), item.cchTextMax);
+        }
+        if (item.mask & LVIF_IMAGE) item.iImage = row.image;
+    } else if (header.code == LVN_ODSTATECHANGED) {
+        // A range of rows selected at once (Shift+click).
+        const auto& change = reinterpret_cast<const NMLVODSTATECHANGE&>(header);
+        if (!filling_ && ((change.uNewState ^ change.uOldState) & LVIS_SELECTED) && onSelected) onSelected();
+    } else if (header.code == LVN_ITEMCHANGED) {
         const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
         if (!filling_ && (change.uChanged & LVIF_STATE) && ((change.uNewState ^ change.uOldState) & LVIS_SELECTED) &&
             onSelected)

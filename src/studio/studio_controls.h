@@ -27,12 +27,13 @@ private:
 };
 
 // A one-line (or, with Lines::Many, several-line) text edit; `onChanged`
-// runs when the user leaves it changed.
+// runs when the user leaves it changed, `onTyping` at every change.
 class TextEdit final : public win32::ControlWindow {
 public:
     enum class Lines { One, Many };
     TextEdit& create(const ControlParent& parent, Lines lines = Lines::One);
     std::function<void()> onChanged;
+    std::function<void()> onTyping;
 
 private:
     void handleCommand(int code) override;
@@ -54,9 +55,15 @@ public:
         std::wstring file;
         std::wstring duration;
         std::wstring problem;
+        int image = 0;  // in the image list given to setImages
     };
     ItemsList& create(const ControlParent& parent);
-    void setRows(const std::vector<Row>& rows);
+    // The thumbnails the rows' images are taken from; the list does not own them.
+    void setImages(HIMAGELIST images);
+    void setRows(std::vector<Row> rows);
+    // Changes one row in place, leaving the others and the selection as they are.
+    void setRow(size_t index, Row row);
+    void setImage(size_t index, int image);
     std::vector<size_t> selection() const;
     void setSelection(const std::vector<size_t>& selection);
     void fitColumns(int dpi);
@@ -65,6 +72,7 @@ public:
 
 private:
     void handleNotify(const NMHDR& header) override;
+    std::vector<Row> rows_;
     bool filling_ = false;
 };
 

@@ -10,6 +10,7 @@
 #include "setting_names.h"
 #include "studio/file_dialogs.h"
 #include "studio/recent_files.h"
+#include "studio/screen_saver_install.h"
 #include "studio/wide_text.h"
 #include "win32/gdi/window_class.h"
 #include "win32/platform/window_dpi.h"
@@ -32,12 +33,24 @@ enum Command : int {
     kCommandSaveAs,
     kCommandBuild,
     kCommandExit,
+    kCommandUndo,
     kCommandRecent = 1100,  // to kCommandRecent + kRecentFileCount - 1
 };
 
 // Messages from the build's thread.
 constexpr UINT kBuildProgress = WM_APP + 1;  // wParam done, lParam total
 constexpr UINT kBuildFinished = WM_APP + 2;  // lParam: a new std::vector<std::string> of errors
+// From the thumbnails' thread: thumbnails are ready to be taken.
+constexpr UINT kThumbnailsReady = WM_APP + 3;
+
+// The project named on the command line is to be opened.
+constexpr UINT kOpenStartProject = WM_APP + 4;
+
+// The open project is to be put first in the recent files.
+constexpr UINT kRememberProject = WM_APP + 5;
+
+// A thumbnail cell at 96 DPI.
+constexpr PixelSize kThumbnailCell{48, 36};
 
 // The size choices of an item, in list order; the first uses the show's.
 const std::vector<std::wstring> kSizingChoices = {
@@ -70,6 +83,29 @@ std::wstring JoinLines(const std::vector<std::string>& lines, size_t atMost = 15
     return text;
 }
 
+// A 32-bit DIB of `picture`, its colours premultiplied by alpha as image
+// lists draw them; null when GDI refuses the memory.
+HBITMAP ThumbnailBitmap(const Bitmap32& picture) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = picture.width();
+    info.bmiHeader.biHeight = -picture.height();  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap) return nullptr;
+    auto* out = static_cast<uint32_t*>(bits);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const uint32_t pixel = picture.at(x, y), alpha = pixel >> 24;
+            auto channel = [&](int shift) { return ((pixel >> shift & 0xFF) * alpha + 127) / 255 << shift; };
+            *out++ = alpha << 24 | channel(16) | channel(8) | channel(0);
+        }
+    return bitmap;
+}
+
 fs::path ProgramFolder() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
@@ -89,6 +125,8 @@ StudioWindow::StudioWindow() = default;
 
 StudioWindow::~StudioWindow() {
     if (builder_.joinable()) builder_.join();
+    thumbnails_.reset();
+    if (thumbnailImages_) ImageList_Destroy(thumbnailImages_);
     if (accelerators_) DestroyAcceleratorTable(accelerators_);
     if (window_ && IsWindow(window_)) {
         win32::ForgetWindowObject(window_);
@@ -112,18 +150,24 @@ void StudioWindow::create(const std::optional<fs::path>& project, int show) {
     ACCEL keys[] = {{FCONTROL | FVIRTKEY, 'N', kCommandNew},
                     {FCONTROL | FVIRTKEY, 'O', kCommandOpen},
                     {FCONTROL | FVIRTKEY, 'S', kCommandSave},
-                    {FCONTROL | FVIRTKEY, 'B', kCommandBuild}};
+                    {FCONTROL | FVIRTKEY, 'B', kCommandBuild},
+                    {FCONTROL | FVIRTKEY, 'Z', kCommandUndo}};
     accelerators_ = CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
     recent_ = LoadRecentFiles();
     buildMenu();
     createControls();
     applyDpi(win32::WindowDpi(window_));
+    createThumbnails();
     // A window as large as the design at the window's DPI.
     SetWindowPos(window_, nullptr, 0, 0, win32::Scale(900, dpi_), win32::Scale(600, dpi_),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     showProject();
     ShowWindow(window_, show);
-    if (project) openProject(*project);
+    // The project is opened once the window runs, so that it shows at once.
+    if (project) {
+        startProject_ = *project;
+        PostMessageW(window_, kOpenStartProject, 0, 0);
+    }
     SetFocus(items_.hwnd());
 }
 
@@ -155,6 +199,7 @@ LRESULT StudioWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 if (from == seconds_.edit().hwnd()) {
                     if (auto value = seconds_.value())
                         project_.editShow([&](PayloadHeader& h, PayloadStrings&) { h.Seconds = *value; });
+                    updatePreview();
                     updateTitle();
                     return 0;
                 }
@@ -178,6 +223,9 @@ LRESULT StudioWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                     return 0;
                 case kCommandExit:
                     PostMessageW(window_, WM_CLOSE, 0, 0);
+                    return 0;
+                case kCommandUndo:
+                    undo();
                     return 0;
                 default:
                     break;
@@ -211,6 +259,15 @@ LRESULT StudioWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case kBuildProgress:
             progress_.setProgress(wParam, static_cast<size_t>(lParam));
             return 0;
+        case kOpenStartProject:
+            if (startProject_) openProject(*std::exchange(startProject_, std::nullopt));
+            return 0;
+        case kRememberProject:
+            if (project_.path()) remember(*project_.path());
+            return 0;
+        case kThumbnailsReady:
+            takeThumbnails();
+            return 0;
         case kBuildFinished:
             finishBuild(std::unique_ptr<std::vector<std::string>>(reinterpret_cast<std::vector<std::string>*>(lParam)));
             return 0;
@@ -222,6 +279,8 @@ LRESULT StudioWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             if (mayDiscard()) DestroyWindow(window_);
             return 0;
         case WM_DESTROY:
+            // The thumbnails' thread ends before the window it posts to.
+            thumbnails_.reset();
             PostQuitMessage(0);
             return 0;
         default:
@@ -234,6 +293,9 @@ void StudioWindow::buildMenu() {
     HMENU bar = CreateMenu();
     fileMenu_ = CreatePopupMenu();
     AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(fileMenu_), L"&File");
+    HMENU editMenu = CreatePopupMenu();
+    AppendMenuW(editMenu, MF_STRING, kCommandUndo, L"&Undo\tCtrl+Z");
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(editMenu), L"&Edit");
     SetMenu(window_, bar);
     // The File menu is filled again whenever the recent files change.
     while (GetMenuItemCount(fileMenu_) > 0) DeleteMenu(fileMenu_, 0, MF_BYPOSITION);
@@ -286,6 +348,11 @@ void StudioWindow::createControls() {
         }
         editSelected([&](ItemRecord& r) { authoring::SetCaptionText(r, *ansi); });
     };
+    caption_.onTyping = [this] {
+        if (showingSelection_) return;
+        std::wstring problem;
+        if (auto ansi = CodePageText(caption_.text(), kShortTextCapacity, problem)) updatePreview(*ansi);
+    };
 
     showGroup_.create(next(), L"Show");
     nameLabel_.create(next(), L"&Name:");
@@ -305,6 +372,12 @@ void StudioWindow::createControls() {
     buildButton_.create(next(), L"&Build...", win32::Button::Role::Default).onClicked = [this] { startBuild(); };
     progress_.create(next());
     status_.create(next(), L"");
+    preview_.create(next());
+    previewNote_.create(next(), L"");
+    testButton_.create(next(), L"&Test").onClicked = [this] { testBuilt(); };
+    installButton_.create(next(), L"&Install").onClicked = [this] { installBuilt(); };
+    openFolderButton_.create(next(), L"Open fol&der").onClicked = [this] { openBuiltFolder(); };
+    for (win32::Button* button : {&testButton_, &installButton_, &openFolderButton_}) button->setEnabled(false);
 }
 
 void StudioWindow::applyDpi(int dpi) {
@@ -337,8 +410,13 @@ void StudioWindow::layout() {
     progress_.setBounds({margin, buildTop + s(4), listRight, bottom - s(4)});
     status_.setBounds({listRight + gap, buildTop + s(4), right - s(96), bottom});
 
-    // The list's buttons under it.
+    // The list's buttons under it; what may be done with a built screen saver beside them.
     const int buttonsTop = buildTop - gap - row;
+    int afterBuild = listRight + gap;
+    for (win32::Button* button : {&testButton_, &installButton_, &openFolderButton_}) {
+        button->setBounds({afterBuild, buttonsTop, afterBuild + s(94), buttonsTop + row});
+        afterBuild += s(94) + gap;
+    }
     int x = margin;
     for (win32::Button* button : {&addFilesButton_, &addFolderButton_, &upButton_, &downButton_, &removeButton_}) {
         const int width = button == &addFilesButton_ || button == &addFolderButton_ ? s(90) : s(64);
@@ -381,6 +459,13 @@ void StudioWindow::layout() {
     seconds_.attach();
     y += row + s(10);
     showGroup_.setBounds({left, showTop, right, y});
+
+    // The preview fills what is left of the pane above its buttons.
+    y += gap;
+    const int noteTop = std::max(y, buttonsTop - gap - 2 * label);
+    preview_.setBounds({left, y, right, noteTop});
+    previewNote_.setBounds({left, noteTop, right, buttonsTop - gap});
+    updatePreview();
 }
 
 // ---------------------------------------------------------------------------
@@ -390,6 +475,7 @@ void StudioWindow::newProject() {
     if (!mayDiscard()) return;
     project_ = authoring::StudioProject();
     itemProblems_.clear();
+    forgetProjectThumbnails();
     showProject();
 }
 
@@ -405,8 +491,11 @@ void StudioWindow::openProject(std::optional<fs::path> path) {
         return;
     }
     itemProblems_.clear();
-    remember(*path);
+    forgetProjectThumbnails();
     showProject();
+    // The recent files' registry writes wait for the next message: the
+    // window answers in between.
+    PostMessageW(window_, kRememberProject, 0, 0);
 }
 
 bool StudioWindow::save() {
@@ -502,6 +591,24 @@ void StudioWindow::moveUp() { refreshItems(project_.moveUp(items_.selection()));
 
 void StudioWindow::moveDown() { refreshItems(project_.moveDown(items_.selection())); }
 
+void StudioWindow::undo() {
+    // In a text box, Ctrl+Z undoes the typing there.
+    wchar_t className[16]{};
+    if (HWND focus = GetFocus(); focus && GetClassNameW(focus, className, 16) && _wcsicmp(className, L"Edit") == 0) {
+        SendMessageW(focus, WM_UNDO, 0, 0);
+        return;
+    }
+    if (!project_.canUndo()) return;
+    auto selection = items_.selection();
+    project_.undo();
+    std::erase_if(selection, [&](size_t row) { return row >= project_.show().items.size(); });
+    showingSelection_ = true;
+    name_.setText(ShowText(project_.show().strings.SaverName));
+    seconds_.setValue(project_.show().header.Seconds);
+    showingSelection_ = false;
+    refreshItems(selection);
+}
+
 void StudioWindow::removeSelected() {
     const auto selection = items_.selection();
     if (selection.empty()) return;
@@ -516,8 +623,9 @@ void StudioWindow::removeSelected() {
 
 void StudioWindow::editSelected(const std::function<void(ItemRecord&)>& edit) {
     const auto selection = items_.selection();
-    for (size_t index : selection) project_.editItem(index, edit);
-    refreshItems(selection);
+    project_.editItems(selection, edit);
+    updateRows(selection);
+    updatePreview();
 }
 
 // ---------------------------------------------------------------------------
@@ -543,6 +651,7 @@ void StudioWindow::startBuild() {
         return;
     }
     building_ = true;
+    buildTarget_ = *output;
     buildButton_.setEnabled(false);
     status_.setText(L"Building...");
     progress_.setProgress(0, 1);
@@ -574,6 +683,10 @@ void StudioWindow::finishBuild(std::unique_ptr<std::vector<std::string>> errors)
         if (auto item = authoring::ItemOfMessage(message); item && *item < itemProblems_.size())
             itemProblems_[*item] = message.substr(message.find(": ") + 2);
     refreshItems(items_.selection());
+    built_.reset();
+    if (errors->empty()) built_ = buildTarget_;
+    for (win32::Button* button : {&testButton_, &installButton_, &openFolderButton_})
+        button->setEnabled(built_.has_value());
     if (errors->empty()) {
         progress_.setProgress(1, 1);
         status_.setText(L"Built.");
@@ -584,25 +697,115 @@ void StudioWindow::finishBuild(std::unique_ptr<std::vector<std::string>> errors)
     report(L"The screen saver was not written:\n\n" + JoinLines(*errors), MB_ICONERROR);
 }
 
+void StudioWindow::testBuilt() {
+    if (!built_) return;
+    try {
+        RunScreenSaver(*built_);
+    } catch (const std::exception& error) {
+        report(Utf8ToWide(error.what()), MB_ICONERROR);
+    }
+}
+
+void StudioWindow::installBuilt() {
+    if (!built_) return;
+    try {
+        const fs::path installed = InstallScreenSaver(*built_);
+        status_.setText(L"Installed.");
+        report(L"The screen saver is installed as " + installed.native() + L" and is now the one in use.",
+               MB_ICONINFORMATION);
+    } catch (const std::exception& error) {
+        report(L"The screen saver was not installed: " + Utf8ToWide(error.what()), MB_ICONERROR);
+    }
+}
+
+void StudioWindow::openBuiltFolder() {
+    if (!built_) return;
+    try {
+        ShowInFolder(*built_);
+    } catch (const std::exception& error) {
+        report(Utf8ToWide(error.what()), MB_ICONERROR);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Showing the project
 
+ItemsList::Row StudioWindow::rowOf(size_t index) {
+    const auto& item = project_.show().items[index];
+    const ItemRecord& r = item.record;
+    std::wstring duration = r.Duration == 0    ? L"show's"
+                            : r.Duration == -1 ? L"to end"
+                            : r.Duration == -2 ? L"a day"
+                                               : std::to_wstring(r.Duration) + L" s";
+    return {item.file.path.filename().native(), duration, Utf8ToWide(itemProblems_[index]),
+            thumbnailOf(item.file.path)};
+}
+
 void StudioWindow::refreshItems(const std::vector<size_t>& selection) {
-    const auto& items = project_.show().items;
-    itemProblems_.resize(items.size());
+    const size_t count = project_.show().items.size();
+    itemProblems_.resize(count);
     std::vector<ItemsList::Row> rows;
-    rows.reserve(items.size());
-    for (size_t i = 0; i < items.size(); ++i) {
-        const ItemRecord& r = items[i].record;
-        std::wstring duration = r.Duration == 0    ? L"show's"
-                                : r.Duration == -1 ? L"to end"
-                                : r.Duration == -2 ? L"a day"
-                                                   : std::to_wstring(r.Duration) + L" s";
-        rows.push_back({items[i].file.path.filename().native(), duration, Utf8ToWide(itemProblems_[i])});
-    }
-    items_.setRows(rows);
+    rows.reserve(count);
+    for (size_t i = 0; i < count; ++i) rows.push_back(rowOf(i));
+    items_.setRows(std::move(rows));
     items_.setSelection(selection);
     updateTitle();
+}
+
+void StudioWindow::updateRows(const std::vector<size_t>& rows) {
+    itemProblems_.resize(project_.show().items.size());
+    for (size_t row : rows) items_.setRow(row, rowOf(row));
+    updateTitle();
+}
+
+// ---------------------------------------------------------------------------
+// Thumbnails
+
+void StudioWindow::createThumbnails() {
+    thumbnailCell_ = {win32::Scale(kThumbnailCell.width, dpi_), win32::Scale(kThumbnailCell.height, dpi_)};
+    thumbnailImages_ = ImageList_Create(thumbnailCell_.width, thumbnailCell_.height, ILC_COLOR32, 64, 64);
+    if (!thumbnailImages_) throw std::runtime_error("cannot make the thumbnails' image list");
+    // Image 0: the empty cell.
+    const Bitmap32 empty(thumbnailCell_.width, thumbnailCell_.height);
+    win32::GdiObject<HBITMAP> bitmap(ThumbnailBitmap(empty));
+    ImageList_Add(thumbnailImages_, bitmap.get(), nullptr);
+    items_.setImages(thumbnailImages_);
+    thumbnails_ = std::make_unique<ThumbnailWorker>(window_, kThumbnailsReady, thumbnailCell_);
+}
+
+int StudioWindow::thumbnailOf(const fs::path& path) {
+    if (auto shown = projectImages_.find(path); shown != projectImages_.end()) return shown->second;
+    if (thumbnails_ && thumbnailsAsked_.insert(path).second) thumbnails_->request(path);
+    return 0;
+}
+
+void StudioWindow::takeThumbnails() {
+    if (!thumbnails_) return;
+    std::map<fs::path, int> ready;
+    for (Thumbnail& thumbnail : thumbnails_->take()) {
+        int image = thumbnail.image.value_or(0);
+        if (!thumbnail.picture.isEmpty()) {
+            win32::GdiObject<HBITMAP> bitmap(ThumbnailBitmap(thumbnail.picture));
+            if (bitmap.get()) image = std::max(0, ImageList_Add(thumbnailImages_, bitmap.get(), nullptr));
+        }
+        if (thumbnail.key && !thumbnail.image) thumbnails_->remember(*thumbnail.key, image);
+        // A thumbnail read is a check of the picture: the build need not read it again.
+        if (thumbnail.key && image != 0) pictures_.rememberReadable(*thumbnail.key);
+        projectImages_[thumbnail.path] = image;
+        if (image != 0) ready[thumbnail.path] = image;
+    }
+    if (ready.empty()) return;
+    const auto& items = project_.show().items;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (auto found = ready.find(items[i].file.path); found != ready.end()) items_.setImage(i, found->second);
+}
+
+void StudioWindow::forgetProjectThumbnails() {
+    // The made thumbnails stay (by file version); what is asked for is the
+    // new project's.
+    if (thumbnails_) thumbnails_->clear();
+    thumbnailsAsked_.clear();
+    projectImages_.clear();
 }
 
 void StudioWindow::showSelection() {
@@ -625,6 +828,25 @@ void StudioWindow::showSelection() {
         caption_.setText(L"");
     }
     showingSelection_ = false;
+    updatePreview();
+}
+
+void StudioWindow::updatePreview(const std::optional<std::string>& caption) {
+    if (!preview_.hwnd()) return;
+    const auto selection = items_.selection();
+    if (selection.empty() || selection.front() >= project_.show().items.size()) {
+        preview_.show(std::nullopt);
+        previewNote_.setText(project_.show().items.empty() ? L"" : L"Select an item to see its frame.");
+        return;
+    }
+    const auto& show = project_.show();
+    const auto& item = show.items[selection.front()];
+    PreviewRequest request{show.header, item.record, item.file.path, std::nullopt, show.backPicture.has_value(), dpi_};
+    if (show.logo) request.logo = show.logo->path;
+    if (caption) authoring::SetCaptionText(request.item, *caption);
+    PreviewFrame frame = previewComposer_.compose(request, preview_.size());
+    preview_.show(frame.frame);
+    previewNote_.setText(frame.note);
 }
 
 void StudioWindow::showProject() {

@@ -11,13 +11,17 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "studio/preview_pane.h"
 #include "studio/studio_controls.h"
+#include "studio/thumbnail_worker.h"
 #include "studio/wic_picture_inspector.h"
 #include "studio_project.h"
 #include "win32/gdi/gdi_handles.h"
@@ -65,15 +69,34 @@ private:
     void moveUp();
     void moveDown();
     void removeSelected();
+    // The last change to the show undone (Ctrl+Z), or the typing in a text box.
+    void undo();
     void editSelected(const std::function<void(ItemRecord&)>& edit);
 
     // Build.
     void startBuild();
     void finishBuild(std::unique_ptr<std::vector<std::string>> errors);
+    // After a build: the built screen saver run, installed, shown in Explorer.
+    void testBuilt();
+    void installBuilt();
+    void openBuiltFolder();
 
     // Showing the project.
     void refreshItems(const std::vector<size_t>& selection);
+    // Shows the items' rows again after an edit of theirs.
+    void updateRows(const std::vector<size_t>& rows);
+    ItemsList::Row rowOf(size_t index);
+
+    // Thumbnails: the image of a file, asking the worker for it the first
+    // time; the worker's results put in the list.
+    void createThumbnails();
+    int thumbnailOf(const std::filesystem::path& path);
+    void takeThumbnails();
+    void forgetProjectThumbnails();
     void showSelection();
+    // The preview of the first selected item; `caption` is a caption being
+    // typed, not yet the item's.
+    void updatePreview(const std::optional<std::string>& caption = std::nullopt);
     void showProject();
     void updateTitle();
     void report(const std::wstring& text, UINT icon);
@@ -86,10 +109,14 @@ private:
 
     authoring::StudioProject project_;
     std::vector<std::filesystem::path> recent_;
-    std::vector<std::string> itemProblems_;  // by item, from the last build
+    std::optional<std::filesystem::path> startProject_;  // to open when the window runs
+    std::vector<std::string> itemProblems_;              // by item, from the last build
     bool showingSelection_ = false;
 
     win32::Button addFilesButton_, addFolderButton_, upButton_, downButton_, removeButton_, buildButton_;
+    win32::Button testButton_, installButton_, openFolderButton_;
+    std::optional<std::filesystem::path> built_;  // the last screen saver built
+    std::filesystem::path buildTarget_;
     ItemsList items_;
     win32::GroupBox itemGroup_, showGroup_;
     win32::Label durationLabel_, sizingLabel_, captionLabel_, nameLabel_, secondsLabel_, status_;
@@ -97,6 +124,17 @@ private:
     DropDownList sizing_;
     TextEdit caption_, name_;
     ProgressBar progress_;
+    PreviewPane preview_;
+    win32::Label previewNote_;
+    PreviewComposer previewComposer_;
+
+    // The image list's first image is the empty cell of a file not read yet.
+    HIMAGELIST thumbnailImages_ = nullptr;
+    PixelSize thumbnailCell_;
+    // The open project's files: the images shown for them, the files asked for.
+    std::map<std::filesystem::path, int> projectImages_;
+    std::set<std::filesystem::path> thumbnailsAsked_;
+    std::unique_ptr<ThumbnailWorker> thumbnails_;
 
     WicPictureInspector pictures_;
     std::thread builder_;

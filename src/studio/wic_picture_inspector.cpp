@@ -4,6 +4,14 @@
 
 namespace kestrel::studio {
 
+namespace {
+
+// The size a picture is checked at: small, so that decoders that scale as
+// they decode (JPEG) skip most of the work.
+constexpr PixelSize kCheckedSize{64, 64};
+
+}  // namespace
+
 void WicPictureInspector::check(const std::filesystem::path& path, PictureFormat format) {
     if (format == PictureFormat::Icon || format == PictureFormat::Metafile) {
         authoring::CheckPictureFileSignature(path, format);
@@ -12,13 +20,27 @@ void WicPictureInspector::check(const std::filesystem::path& path, PictureFormat
     const std::string name = path.filename().string();
     std::error_code error;
     if (std::filesystem::file_size(path, error) == 0 && !error) throw PictureLoadError(name + ": the file is empty");
+    if (knownReadable(path, format)) return;
     // One loader a call: calls come from several threads, each with its own
     // COM apartment for the call.
-    win32::WicPictureLoader().load(path);
+    win32::WicPictureLoader().loadScaled(path, [](PixelSize) { return kCheckedSize; });
 }
 
 authoring::ConvertedPicture WicPictureInspector::convert(const std::filesystem::path& path) {
     throw PictureLoadError(path.filename().string() + ": the studio converts no pictures");
+}
+
+void WicPictureInspector::rememberReadable(const authoring::ThumbnailKey& key) {
+    std::lock_guard lock(mutex_);
+    readable_.insert(key);
+}
+
+bool WicPictureInspector::knownReadable(const std::filesystem::path& path, PictureFormat format) {
+    // The thumbnails read a file as its extension says.
+    if (PictureFormatForPath(path) != format) return false;
+    const auto key = authoring::ThumbnailKey::Of(path);
+    std::lock_guard lock(mutex_);
+    return key && readable_.contains(*key);
 }
 
 }  // namespace kestrel::studio

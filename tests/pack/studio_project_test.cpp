@@ -212,6 +212,94 @@ TEST_F(StudioProjectTest, BuildsWhatKestrelPackBuildsAndNamesTheItemAtFault) {
     EXPECT_FALSE(std::filesystem::exists(dir_ / "broken.scr"));
 }
 
+TEST_F(StudioProjectTest, UndoPutsTheShowBackAsItWasBeforeTheLastChange) {
+    const struct {
+        const char* name;
+        std::function<void(StudioProject&)> change;
+    } cases[] = {
+        {"adding files", [&](StudioProject& p) { p.addFiles({write("f.jpg", "f")}, {}); }},
+        {"adding a folder",
+         [&](StudioProject& p) {
+             write("more/g.jpg", "g");
+             p.addFolder(dir_ / "more", {});
+         }},
+        {"moving to a place",
+         [](StudioProject& p) {
+             p.moveItems({0, 2}, 3);
+         }},
+        {"moving up",
+         [](StudioProject& p) {
+             p.moveUp({1, 3});
+         }},
+        {"moving down", [](StudioProject& p) { p.moveDown({0}); }},
+        {"removing",
+         [](StudioProject& p) {
+             p.removeItems({1, 2});
+         }},
+        {"editing several items at once",
+         [](StudioProject& p) {
+             p.editItems({0, 3}, [](ItemRecord& r) {
+                 r.Duration = 9;
+                 SetCaptionText(r, "Hello");
+             });
+         }},
+        {"editing the show",
+         [](StudioProject& p) {
+             p.editShow([](PayloadHeader& h, PayloadStrings& s) {
+                 h.Seconds = 42;
+                 s.SaverName = "Renamed";
+             });
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StudioProject made = project("abcde");
+        made.saveAs(dir_ / "show.toml");
+        made.editItem(4, [](ItemRecord& r) { r.Duration = 3; });  // an earlier change, kept
+        const ShowPlan kept = made.show();
+        c.change(made);
+        ASSERT_TRUE(made.canUndo());
+        made.undo();
+        ExpectSamePlans(made.show(), kept);
+        EXPECT_EQ(Order(made), Order(project("abcde")));
+        for (size_t i = 0; i < made.show().items.size(); ++i)
+            EXPECT_EQ(made.show().items[i].file.key, "items[" + std::to_string(i) + "].file");
+        EXPECT_TRUE(made.dirty()) << "the earlier change is still unsaved";
+        EXPECT_FALSE(made.canUndo()) << "one change is undone, no more";
+        made.undo();
+        ExpectSamePlans(made.show(), kept);
+    }
+}
+
+TEST_F(StudioProjectTest, WhatChangesNothingLeavesTheUndoAsItWas) {
+    StudioProject made = project("abc");
+    made.moveUp({1});        // "bac"
+    made.moveUp({0});        // the top item stays
+    made.moveDown({2});      // the bottom item stays
+    made.moveItems({1}, 1);  // already there
+    made.removeItems({});
+    made.editItems({0}, [](ItemRecord&) {});
+    made.editShow([](PayloadHeader&, PayloadStrings&) {});
+    EXPECT_TRUE(made.addFiles({dir_ / "missing.jpg"}, {}).leftOut.size() == 1);
+    made.undo();
+    EXPECT_EQ(Order(made), "abc");
+}
+
+TEST_F(StudioProjectTest, UndoAfterSavingLeavesTheProjectUnsaved) {
+    StudioProject made = project("ab");
+    made.saveAs(dir_ / "show.toml");
+    EXPECT_FALSE(made.dirty());
+    made.editItem(0, [](ItemRecord& r) { r.Duration = 7; });
+    made.undo();
+    EXPECT_FALSE(made.dirty()) << "back to what the file holds";
+
+    made.editItem(0, [](ItemRecord& r) { r.Duration = 7; });
+    made.save();
+    made.undo();
+    EXPECT_TRUE(made.dirty()) << "the file holds the undone change";
+    EXPECT_EQ(made.show().items[0].record.Duration, 0);
+}
+
 TEST(SetCaptionText, ANewCaptionStartsReadableAndAnOldOneKeepsItsLook) {
     ItemRecord fresh;
     SetCaptionText(fresh, "Hello");

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Kestrel Studio with 500 photographs under Wine: how long its window keeps
+# callers waiting while the list fills and the thumbnails are read, and how
+# long the studio's Build of the show takes against kestrel-pack build of
+# the same manifest.
+#
+#   tests/e2e/studio_answer_time.sh WIN64_BUILD_DIR NATIVE_BUILD_DIR
+#
+# A measurement, not a test: it prints the figures and exits 0; it fails only
+# when a program does not do its part. The 500 items are ten 3000x2000
+# plasma JPEGs copied under 500 names (each name is read for itself). The
+# studio opens the manifest of them from its command line; answer_probe.exe
+# sends its window WM_NULL every 20 ms for 30 seconds from the start.
+# KESTREL_STUDIO_PHOTOS may name a folder of base0.jpg..base9.jpg to use
+# instead of making them; KESTREL_STUDIO_ANSWER_ONLY=1 leaves out the builds.
+set -uo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+[[ $# -eq 2 ]] || { sed -n '2,17s/^# \{0,1\}//p' "${BASH_SOURCE[0]}" >&2; exit 2; }
+win64=$(cd "$1" && pwd) || exit 2
+native=$(cd "$2" && pwd) || exit 2
+studio="$win64/src/studio/kestrel-studio.exe"
+probe="$win64/tests/e2e/answer_probe.exe"
+export KESTREL_SCR="$win64/src/win32/kestrel.scr" KESTREL_WINTEXT="$win64/tests/e2e/wintext.exe"
+pack="$native/src/pack/kestrel-pack"
+for required in "$studio" "$probe" "$KESTREL_SCR" "$KESTREL_WINTEXT" "$pack"; do
+    [[ -f $required ]] || { echo "missing $required: build the win64 and native presets first" >&2; exit 2; }
+done
+source "$here/wine_env.sh" || { echo "could not set up Wine" >&2; exit 2; }
+export SCENARIO_DIR="$KESTREL_WINE_TMP/studio-answer"
+rm -rf "$SCENARIO_DIR"
+mkdir -p "$SCENARIO_DIR/app" "$SCENARIO_DIR/show"
+source "$here/lib.sh"
+cp "$studio" "$KESTREL_SCR" "$SCENARIO_DIR/app/"
+
+dir="$SCENARIO_DIR/show"
+echo "making 500 photographs in $dir"
+if [[ -n ${KESTREL_STUDIO_PHOTOS:-} ]]; then
+    # Ten photographs made before, base0.jpg to base9.jpg.
+    cp "$KESTREL_STUDIO_PHOTOS"/base?.jpg "$dir/" || exit 1
+fi
+for ((seed = 0; seed < 10; ++seed)); do
+    [[ -f $dir/base$seed.jpg ]] && continue
+    convert -size 3000x2000 -seed $((seed + 3)) plasma:fractal -blur 0x1 -quality 90 "$dir/base$seed.jpg" || exit 1
+done
+{
+    printf '[show]\nname = "Five Hundred"\n[settings]\nseconds = 5\n'
+    for ((i = 0; i < 500; ++i)); do
+        name=$(printf 'photo%03d.jpg' "$i")
+        cp "$dir/base$((i % 10)).jpg" "$dir/$name"
+        printf '[[items]]\nfile = "%s"\n' "$name"
+    done
+} >"$dir/show.toml"
+rm -f "$dir"/base*.jpg
+
+exe=(--exe kestrel-studio.exe)
+start_program pid "$SCENARIO_DIR/app/kestrel-studio.exe" "$(winepath -w "$dir/show.toml")"
+answers=$(wine "$probe" KestrelStudio 30000 | tr -d '\r') || fail "no studio window"
+echo "the studio's window answered: $answers (ms, over 30 s from its start)"
+title="show.toml - Kestrel Studio"
+wait_window "$title" "${exe[@]}" || fail "no studio window"
+if [[ -n ${KESTREL_STUDIO_ANSWER_ONLY:-} ]]; then
+    close_window "$title" "${exe[@]}"
+    wait_exit "$pid" >/dev/null
+    exit 0
+fi
+
+press_button "$title" "&Build..." "${exe[@]}" || fail "no Build button"
+wait_window "Build screen saver" "${exe[@]}" || fail "no save dialog for the screen saver"
+wintext settext "Build screen saver" Edit "$(winepath -w "$SCENARIO_DIR/studio.scr")" "${exe[@]}" ||
+    fail "no file name box in the save dialog"
+start=$(date +%s.%N)
+press_button "Build screen saver" "&Save" "${exe[@]}" || fail "no Save button in the dialog"
+until window_texts "$title" "${exe[@]}" | grep -qx "Built."; do
+    window_texts "$title" "${exe[@]}" | grep -qx "The build failed." && fail "the studio's build failed"
+    sleep 0.1
+done
+studioSeconds=$(echo "$(date +%s.%N) - $start" | bc)
+close_window "$title" "${exe[@]}"
+wait_exit "$pid" >/dev/null
+
+start=$(date +%s.%N)
+"$pack" build "$dir/show.toml" -o "$SCENARIO_DIR/pack.scr" --runtime "$KESTREL_SCR" --quiet >"$SCENARIO_DIR/pack.log" 2>&1 ||
+    fail "kestrel-pack failed: $(tail -3 "$SCENARIO_DIR/pack.log")"
+packSeconds=$(echo "$(date +%s.%N) - $start" | bc)
+cmp -s "$SCENARIO_DIR/pack.scr" "$SCENARIO_DIR/studio.scr" || echo "note: the two screen savers differ"
+printf 'build of 500 photographs: studio %.1f s, kestrel-pack %.1f s, ratio %.2f\n' "$studioSeconds" "$packSeconds" \
+    "$(echo "$studioSeconds / $packSeconds" | bc -l)"
