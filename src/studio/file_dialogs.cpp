@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "payload/media_kinds.h"
+
 namespace kestrel::studio {
 namespace {
 
@@ -28,6 +30,27 @@ std::optional<std::filesystem::path> AskSaveName(HWND owner, const std::filesyst
     dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
     if (!GetSaveFileNameW(&dialog)) return std::nullopt;
     return std::filesystem::path(buffer.c_str());
+}
+
+// The Add dialog's filter: every extension of what a show plays, from the
+// table the show and kestrel-pack share, so a new format appears here too.
+std::wstring FilterOfWhatAShowPlays() {
+    std::wstring patterns;
+    for (MediaKind kind : {MediaKind::Picture, MediaKind::Video, MediaKind::Flash, MediaKind::Sound})
+        for (const std::string& ext : ExtensionsOfKind(kind)) {
+            if (!patterns.empty()) patterns += L';';
+            patterns += L'*';
+            patterns.append(ext.begin(), ext.end());  // extensions are ASCII
+        }
+    // Pairs of name and patterns, each ended by a null character; c_str()
+    // adds the null that ends the list.
+    std::wstring filter;
+    for (const std::wstring& part : {std::wstring(L"Pictures, videos, Flash movies and sounds"), patterns,
+                                     std::wstring(L"All files"), std::wstring(L"*.*")}) {
+        filter += part;
+        filter.push_back(L'\0');
+    }
+    return filter;
 }
 
 }  // namespace
@@ -59,9 +82,8 @@ std::vector<std::filesystem::path> AskFilesToAdd(HWND owner) {
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = owner;
-    dialog.lpstrFilter =
-        L"Pictures, videos, Flash movies and sounds\0*.bmp;*.dib;*.jpg;*.jpeg;*.jpe;*.gif;*.png;*.tif;*.tiff;*.ico;"
-        L"*.wmf;*.emf;*.avi;*.mpg;*.mpeg;*.wmv;*.asf;*.swf;*.mp3;*.wav;*.mid;*.midi;*.wma\0All files\0*.*\0";
+    const std::wstring filter = FilterOfWhatAShowPlays();
+    dialog.lpstrFilter = filter.c_str();
     dialog.lpstrFile = buffer.data();
     dialog.nMaxFile = static_cast<DWORD>(buffer.size());
     dialog.lpstrTitle = L"Add files";

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "payload/media_kinds.h"
 #include "show/item_loader.h"
@@ -70,6 +73,24 @@ TEST(MediaKinds, EachVideoExtensionNamesItsEngine) {
         EXPECT_EQ(MediaKindOfExtension(c.ext) == MediaKind::Video, c.engine.has_value());
         EXPECT_EQ(ItemKindOf(c.ext) == ItemKind::Video, c.engine.has_value());
     }
+}
+
+// A file dialog offers each kind's extensions from the table: every one of
+// them reads back as that kind, and no extension is offered twice.
+TEST(MediaKinds, EachKindListsTheExtensionsThatAreOfIt) {
+    std::set<std::string> seen;
+    for (MediaKind kind :
+         {MediaKind::Picture, MediaKind::ConvertedPicture, MediaKind::Video, MediaKind::Flash, MediaKind::Sound}) {
+        const std::vector<std::string> list = ExtensionsOfKind(kind);
+        EXPECT_FALSE(list.empty());
+        for (const std::string& ext : list) {
+            SCOPED_TRACE(ext);
+            EXPECT_EQ(MediaKindOfExtension(ext), kind);
+            EXPECT_TRUE(seen.insert(ext).second);
+        }
+    }
+    EXPECT_TRUE(ExtensionsOfKind(MediaKind::Other).empty());
+    EXPECT_TRUE(seen.contains(".mp4") && seen.contains(".jfif") && seen.contains(".wma"));
 }
 
 TEST(MediaKinds, PictureListNamesEveryReadableExtensionInMessageOrder) {

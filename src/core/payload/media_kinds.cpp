@@ -55,6 +55,30 @@ std::optional<VideoEngine> VideoEngineOfExtension(std::string_view ext) {
     return std::nullopt;
 }
 
+std::vector<std::string> ExtensionsOfKind(MediaKind kind) {
+    std::vector<std::string> list;
+    switch (kind) {
+        case MediaKind::Picture:
+            for (const auto& [ext, format] : kPictureExtensions) list.push_back("." + std::string(ext));
+            break;
+        case MediaKind::ConvertedPicture:
+            list.assign(kConvertedPictures.begin(), kConvertedPictures.end());
+            break;
+        case MediaKind::Video:
+            for (const VideoFormat& format : kVideos) list.emplace_back(format.ext);
+            break;
+        case MediaKind::Flash:
+            list.assign(kFlash.begin(), kFlash.end());
+            break;
+        case MediaKind::Sound:
+            list.assign(kSounds.begin(), kSounds.end());
+            break;
+        case MediaKind::Other:
+            break;
+    }
+    return list;
+}
+
 std::string PictureExtensionList() {
     std::string list;
     for (const auto& [ext, format] : kPictureExtensions) list += (list.empty() ? "." : " .") + std::string(ext);

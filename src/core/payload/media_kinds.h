@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrel {
 
@@ -26,6 +27,10 @@ enum class VideoEngine { MediaControl, MediaFoundation };
 // The engine for a video extension (with its dot, any letter case); none
 // for an extension that is not a video.
 std::optional<VideoEngine> VideoEngineOfExtension(std::string_view ext);
+
+// Every extension of one kind, with its dot and in lower case, in the
+// table's order: what a file dialog offers for that kind. Other has none.
+std::vector<std::string> ExtensionsOfKind(MediaKind kind);
 
 // The picture extensions the show reads, as ".bmp .dib ... .wmf".
 std::string PictureExtensionList();
