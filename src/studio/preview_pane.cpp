@@ -1,6 +1,7 @@
 #include "studio/preview_pane.h"
 
 #include "show/first_frame.h"
+#include "studio/picture_bitmap.h"
 #include "win32/imaging/wic_picture_loader.h"
 #include "win32/platform/gdi_text_renderer.h"
 
@@ -15,24 +16,6 @@ SystemColorTable CurrentSystemColors() {
     SystemColorTable table;
     for (int i = 0; i < SystemColorSource::kCount; ++i) table.set(i, GetSysColor(i));
     return table;
-}
-
-// A DIB of `frame`, every pixel opaque.
-HBITMAP OpaqueBitmap(const Bitmap32& frame) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = frame.width();
-    info.bmiHeader.biHeight = -frame.height();
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!bitmap) return nullptr;
-    auto* out = static_cast<uint32_t*>(bits);
-    for (int y = 0; y < frame.height(); ++y)
-        for (int x = 0; x < frame.width(); ++x) *out++ = frame.at(x, y) | 0xFF000000u;
-    return bitmap;
 }
 
 }  // namespace
@@ -94,7 +77,7 @@ PreviewPane::~PreviewPane() {
 }
 
 void PreviewPane::show(const std::optional<Bitmap32>& frame) {
-    HBITMAP next = frame ? OpaqueBitmap(*frame) : nullptr;
+    HBITMAP next = frame ? PictureBitmap(*frame, BitmapAlpha::Opaque) : nullptr;
     const auto previous =
         reinterpret_cast<HBITMAP>(SendMessageW(hwnd(), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(next)));
     // What the control hands back is ours, or a copy it made of ours.

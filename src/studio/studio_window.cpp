@@ -9,6 +9,7 @@
 #include "scr_output.h"
 #include "setting_names.h"
 #include "studio/file_dialogs.h"
+#include "studio/picture_bitmap.h"
 #include "studio/recent_files.h"
 #include "studio/screen_saver_install.h"
 #include "studio/wide_text.h"
@@ -81,29 +82,6 @@ std::wstring JoinLines(const std::vector<std::string>& lines, size_t atMost = 15
     for (size_t i = 0; i < std::min(lines.size(), atMost); ++i) text += Utf8ToWide(lines[i]) + L"\n";
     if (lines.size() > atMost) text += L"and " + std::to_wstring(lines.size() - atMost) + L" more\n";
     return text;
-}
-
-// A 32-bit DIB of `picture`, its colours premultiplied by alpha as image
-// lists draw them; null when GDI refuses the memory.
-HBITMAP ThumbnailBitmap(const Bitmap32& picture) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = picture.width();
-    info.bmiHeader.biHeight = -picture.height();  // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!bitmap) return nullptr;
-    auto* out = static_cast<uint32_t*>(bits);
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) {
-            const uint32_t pixel = picture.at(x, y), alpha = pixel >> 24;
-            auto channel = [&](int shift) { return ((pixel >> shift & 0xFF) * alpha + 127) / 255 << shift; };
-            *out++ = alpha << 24 | channel(16) | channel(8) | channel(0);
-        }
-    return bitmap;
 }
 
 fs::path ProgramFolder() {
@@ -767,7 +745,7 @@ void StudioWindow::createThumbnails() {
     if (!thumbnailImages_) throw std::runtime_error("cannot make the thumbnails' image list");
     // Image 0: the empty cell.
     const Bitmap32 empty(thumbnailCell_.width, thumbnailCell_.height);
-    win32::GdiObject<HBITMAP> bitmap(ThumbnailBitmap(empty));
+    win32::GdiObject<HBITMAP> bitmap(PictureBitmap(empty, BitmapAlpha::Premultiplied));
     ImageList_Add(thumbnailImages_, bitmap.get(), nullptr);
     items_.setImages(thumbnailImages_);
     thumbnails_ = std::make_unique<ThumbnailWorker>(window_, kThumbnailsReady, thumbnailCell_);
@@ -785,7 +763,7 @@ void StudioWindow::takeThumbnails() {
     for (Thumbnail& thumbnail : thumbnails_->take()) {
         int image = thumbnail.image.value_or(0);
         if (!thumbnail.picture.isEmpty()) {
-            win32::GdiObject<HBITMAP> bitmap(ThumbnailBitmap(thumbnail.picture));
+            win32::GdiObject<HBITMAP> bitmap(PictureBitmap(thumbnail.picture, BitmapAlpha::Premultiplied));
             if (bitmap.get()) image = std::max(0, ImageList_Add(thumbnailImages_, bitmap.get(), nullptr));
         }
         if (thumbnail.key && !thumbnail.image) thumbnails_->remember(*thumbnail.key, image);
