@@ -59,6 +59,19 @@ cpu_of() {
     done
     echo "$total"
 }
+# "ticks name" of every thread of the processes, for where the time goes.
+threads_of() {
+    local pid task stat
+    for pid in "$@"; do
+        for task in /proc/"$pid"/task/*; do
+            stat=$(cat "$task/stat" 2>/dev/null) || continue
+            local name=${stat#*(} rest=${stat##*) }
+            name=${name%%)*}
+            read -r -a f <<<"$rest"
+            echo "$((f[11] + f[12])) ${name// /_}"
+        done
+    done
+}
 percent() { awk -v t="$1" -v s="$seconds" -v k="$ticks" 'BEGIN { printf "%.0f %% of one core", 100 * t / k / s }'; }
 
 echo "per frame, copy and draw:"
@@ -102,9 +115,11 @@ show=$(pgrep -f 'cost\.scr' | tr '\n' ' ')
 server=$(pgrep -x wineserver | head -1)
 before=$(cpu_of $show)
 server_before=$(cpu_of $server)
+threads_before=$(threads_of $show)
 sleep "$seconds"
 after=$(cpu_of $show)
 server_after=$(cpu_of $server)
+threads_after=$(threads_of $show)
 xdotool key Escape
 wait "$launcher" 2>/dev/null
 
@@ -120,3 +135,12 @@ wait "$gst" 2>/dev/null
 echo "1920x1080 H.264 at 25 frames a second, over $seconds s:"
 echo "  kestrel.scr playing it: $(percent $((after - before))) (the wineserver: $(percent $((server_after - server_before))))"
 echo "  decoding it alone to BGRA (GStreamer, real time): $(percent $((decode_after - decode_before)))"
+echo "  kestrel.scr's threads by name, the busiest first (llvmpipe is Mesa's software renderer under Direct3D):"
+# A thread that ended during the measurement is left out; one that started
+# counts all it used.
+awk -v k="$ticks" -v s="$seconds" '
+    NR == FNR { before[$2] += $1; next }
+    { after[$2] += $1 }
+    END { for (n in after) printf "%d %s\n", 100 * (after[n] - before[n]) / k / s, n }
+' <(echo "$threads_before") <(echo "$threads_after") | sort -rn | head -8 |
+    awk '{ printf "    %s: %d %% of one core\n", $2, $1 }'
