@@ -1,11 +1,11 @@
 #include "win32/imaging/wic_support.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "platform/picture_loader.h"
 #include "win32/platform/ansi_text.h"
+#include "win32/platform/hresult_text.h"
 
 namespace kestrel::win32 {
 
@@ -56,9 +56,7 @@ ComPtr<IWICStream> CreateMemoryStream(IWICImagingFactory* factory, std::span<con
 }
 
 std::string DescribeHresult(HRESULT hr) {
-    char code[32];
-    std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(hr));
-    std::string text = std::string("WIC error ") + code;
+    std::string text = "WIC error " + HresultText(hr);
     wchar_t* message = nullptr;
     const DWORD length =
         FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,

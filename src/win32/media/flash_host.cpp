@@ -7,6 +7,7 @@
 #include <string>
 
 #include "win32/gdi/window_class.h"
+#include "win32/platform/hresult_text.h"
 
 namespace kestrel::win32 {
 
@@ -24,12 +25,6 @@ constexpr wchar_t kSiteWindowClass[] = L"KestrelFlashSite";
 constexpr UINT_PTR kSubclassId = 1;
 
 constexpr HRESULT FromWin32(DWORD code) { return static_cast<HRESULT>(0x80070000u | (code & 0xFFFFu)); }
-
-std::string Hex(HRESULT result) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(result));
-    return text;
-}
 
 // A VARIANT cleared whatever path leaves the scope.
 struct Variant {
@@ -94,25 +89,25 @@ void FlashHost::activate(HWND panel) {
     HRESULT hr = CoCreateInstance(kFlashClassId, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject, object_.putVoid());
     if (FAILED(hr)) {
         if (IsClassMissing(hr))
-            throw FlashClassNotRegistered("the Shockwave Flash control is not registered (" + Hex(hr) + ")");
-        throw FlashError("cannot create the Shockwave Flash control (" + Hex(hr) + ")");
+            throw FlashClassNotRegistered("the Shockwave Flash control is not registered (" + HresultText(hr) + ")");
+        throw FlashError("cannot create the Shockwave Flash control (" + HresultText(hr) + ")");
     }
 
     // The control learns its site before it initialises, so that it can ask
     // for the ambient properties from the start.
     OleSite::Create(siteWindow(), site_.put());
     hr = object_->SetClientSite(site_.get());
-    if (FAILED(hr)) throw FlashError("the Flash control refused its site (" + Hex(hr) + ")");
+    if (FAILED(hr)) throw FlashError("the Flash control refused its site (" + HresultText(hr) + ")");
     ComPtr<IPersistStreamInit> persist;
     if (SUCCEEDED(object_->QueryInterface(IID_IPersistStreamInit, persist.putVoid()))) persist->InitNew();
     object_->SetHostNames(L"Kestrel", nullptr);
 
     hr = object_->QueryInterface(IID_IDispatch, dispatch_.putVoid());
-    if (FAILED(hr)) throw FlashError("the Flash control has no automation interface (" + Hex(hr) + ")");
+    if (FAILED(hr)) throw FlashError("the Flash control has no automation interface (" + HresultText(hr) + ")");
 
     RECT area{0, 0, client.right, client.bottom};
     hr = object_->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, site_.get(), 0, siteWindow(), &area);
-    if (FAILED(hr)) throw FlashError("cannot activate the Flash control (" + Hex(hr) + ")");
+    if (FAILED(hr)) throw FlashError("cannot activate the Flash control (" + HresultText(hr) + ")");
     if (SUCCEEDED(object_->QueryInterface(IID_IOleInPlaceObject, inPlace_.putVoid()))) {
         inPlace_->SetObjectRects(&area, &area);
         HWND window = nullptr;
@@ -193,7 +188,7 @@ DISPID FlashHost::methodId(const wchar_t* name) const {
     if (FAILED(hr)) {
         char text[64];
         std::snprintf(text, sizeof text, "%ls", name);
-        throw FlashError(std::string("the Flash control has no method ") + text + " (" + Hex(hr) + ")");
+        throw FlashError(std::string("the Flash control has no method ") + text + " (" + HresultText(hr) + ")");
     }
     return id;
 }
@@ -204,7 +199,7 @@ void FlashHost::getProperty(DISPID id, VARTYPE type, VARIANT& result) const {
         dispatch_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr);
     if (SUCCEEDED(hr)) hr = VariantChangeType(&result, &result, 0, type);
     if (FAILED(hr))
-        throw FlashError("the Flash control cannot read property " + std::to_string(id) + " (" + Hex(hr) + ")");
+        throw FlashError("the Flash control cannot read property " + std::to_string(id) + " (" + HresultText(hr) + ")");
 }
 
 void FlashHost::putProperty(DISPID id, VARIANT& value) {
@@ -212,14 +207,15 @@ void FlashHost::putProperty(DISPID id, VARIANT& value) {
     DISPPARAMS parameters{&value, &named, 1, 1};
     const HRESULT hr = dispatch_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &parameters, nullptr,
                                          nullptr, nullptr);
-    if (FAILED(hr)) throw FlashError("the Flash control refused property " + std::to_string(id) + " (" + Hex(hr) + ")");
+    if (FAILED(hr))
+        throw FlashError("the Flash control refused property " + std::to_string(id) + " (" + HresultText(hr) + ")");
 }
 
 void FlashHost::call(DISPID id, VARIANT* result) {
     DISPPARAMS none{};
     const HRESULT hr =
         dispatch_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &none, result, nullptr, nullptr);
-    if (FAILED(hr)) throw FlashError("the Flash control refused a command (" + Hex(hr) + ")");
+    if (FAILED(hr)) throw FlashError("the Flash control refused a command (" + HresultText(hr) + ")");
 }
 
 std::filesystem::path FlashHost::movie() const {

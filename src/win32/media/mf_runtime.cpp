@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/media_player.h"
+#include "win32/platform/hresult_text.h"
 
 namespace kestrel::win32 {
 
@@ -15,12 +16,6 @@ namespace {
 // targeted Windows version.
 constexpr ULONG kMediaFoundationVersion = 0x00020070;
 
-std::string HexResult(HRESULT hr) {
-    char text[16];
-    wsprintfA(text, "0x%08lX", static_cast<unsigned long>(hr));
-    return text;
-}
-
 template <class Function>
 Function Lookup(HMODULE module, const char* name, const char* library) {
     auto address = module ? GetProcAddress(module, name) : nullptr;
@@ -29,7 +24,7 @@ Function Lookup(HMODULE module, const char* name, const char* library) {
 }
 
 void Check(HRESULT hr, const char* what) {
-    if (FAILED(hr)) throw MediaError(std::string(what) + " failed (" + HexResult(hr) + ")");
+    if (FAILED(hr)) throw MediaError(std::string(what) + " failed (" + HresultText(hr) + ")");
 }
 
 }  // namespace

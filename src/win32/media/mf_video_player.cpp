@@ -10,6 +10,7 @@
 
 #include "win32/gdi/window_class.h"
 #include "win32/platform/ansi_text.h"
+#include "win32/platform/hresult_text.h"
 
 namespace kestrel::win32 {
 
@@ -25,12 +26,6 @@ constexpr UINT_PTR kPanelSubclass = 0x4D46;  // "MF"
 constexpr UINT kFrameTickMs = 10;
 // How long open() waits for the engine to read the file's header.
 constexpr DWORD kLoadTimeoutMs = 15000;
-
-std::string HexResult(HRESULT hr) {
-    char text[16];
-    wsprintfA(text, "0x%08lX", static_cast<unsigned long>(hr));
-    return text;
-}
 
 }  // namespace
 
@@ -93,11 +88,11 @@ public:
         // MF_MEDIA_ENGINE_ERR: 2 network, 3 decode, 4 source not supported.
         switch (errorCode_.load()) {
             case 3:
-                return "it cannot be decoded (" + HexResult(errorResult_) + ")";
+                return "it cannot be decoded (" + HresultText(errorResult_) + ")";
             case 4:
-                return "no decoder on this system plays it (" + HexResult(errorResult_) + ")";
+                return "no decoder on this system plays it (" + HresultText(errorResult_) + ")";
             default:
-                return "it cannot be read (" + HexResult(errorResult_) + ")";
+                return "it cannot be read (" + HresultText(errorResult_) + ")";
         }
     }
     void detach() { window_ = nullptr; }
@@ -158,13 +153,13 @@ void MfVideoPlayer::startEngine() {
         attributes->SetUnknown(mf::kAttributeDxgiManager, runtime_->deviceManager());
         attributes->SetUINT32(mf::kAttributeVideoOutputFormat, DXGI_FORMAT_B8G8R8A8_UNORM);
         HRESULT hr = runtime_->engineFactory()->CreateInstance(0, attributes.get(), engine_.put());
-        if (FAILED(hr)) throw MediaError("cannot make a media engine for " + name + " (" + HexResult(hr) + ")");
+        if (FAILED(hr)) throw MediaError("cannot make a media engine for " + name + " (" + HresultText(hr) + ")");
 
         BSTR url = SysAllocString(file_.wstring().c_str());
         if (!url) throw MediaError("no memory for the name of " + name);
         hr = engine_->SetSource(url);
         SysFreeString(url);
-        if (FAILED(hr)) throw MediaError("cannot open " + name + " (" + HexResult(hr) + ")");
+        if (FAILED(hr)) throw MediaError("cannot open " + name + " (" + HresultText(hr) + ")");
         if (!events_->waitForMetadata(kLoadTimeoutMs))
             throw MediaError("cannot play " + name + ": " + events_->failure());
 
@@ -236,7 +231,7 @@ void MfVideoPlayer::play(bool notify) {
     if (!engine_) throw MediaError("no video is open");
     const HRESULT hr = engine_->Play();
     if (FAILED(hr))
-        throw MediaError("cannot play " + WideToUtf8(file_.filename().wstring()) + " (" + HexResult(hr) + ")");
+        throw MediaError("cannot play " + WideToUtf8(file_.filename().wstring()) + " (" + HresultText(hr) + ")");
     notifyPending_ = notify;
     SetTimer(window_, kFrameTimer, kFrameTickMs, nullptr);
 }
@@ -288,8 +283,16 @@ bool MfVideoPlayer::loopAtEnd() {
 void MfVideoPlayer::onEngineEvent(DWORD event) {
     if (event == mf::kEventEnded) {
         if (looping_) {
-            restartForLoop();
-            return;
+            try {
+                restartForLoop();
+                return;
+            } catch (const MediaError&) {
+                // A video that cannot start again has ended: the show is told
+                // so, and goes on instead of holding the last frame.
+                KillTimer(window_, kFrameTimer);
+                if (std::exchange(notifyPending_, false)) report(NotifyResult::Failure);
+                return;
+            }
         }
         KillTimer(window_, kFrameTimer);
         if (std::exchange(notifyPending_, false)) report(NotifyResult::Successful);
