@@ -1,11 +1,11 @@
 #include "native_picture_inspector.h"
 
-#include <algorithm>
 #include <new>
 
 #include "codecs/optional_decoders.h"
 #include "codecs/picture_encoders.h"
 #include "gfx/bmp_reader.h"
+#include "gfx/jpeg_structure.h"
 #include "gfx/picture_header.h"
 #include "member_kinds.h"
 
@@ -14,16 +14,6 @@ using namespace authoring;
 namespace {
 
 constexpr int kJpegQuality = 92;
-
-// libjpeg fills what is missing of a cut-off file with grey and goes on; the
-// end-of-image marker after the last scan tells that the file is whole.
-bool JpegEndsWhole(std::span<const uint8_t> file) {
-    const uint8_t startOfScan[] = {0xFF, 0xDA};
-    const uint8_t endOfImage[] = {0xFF, 0xD9};
-    auto lastScan = std::find_end(file.begin(), file.end(), std::begin(startOfScan), std::end(startOfScan));
-    if (lastScan == file.end()) return false;
-    return std::search(lastScan, file.end(), std::begin(endOfImage), std::end(endOfImage)) != file.end();
-}
 
 }  // namespace
 
@@ -49,7 +39,9 @@ void NativePictureInspector::check(const std::filesystem::path& path, PictureFor
         if (format == PictureFormat::Jpeg) {
             bool whole = false;
             try {
-                whole = JpegEndsWhole(ReadPictureFile(path));
+                // libjpeg fills what is missing of a cut-off file with grey
+                // and goes on; the end-of-image marker tells the file is whole.
+                whole = ReadJpegStructure(ReadPictureFile(path)).endsWhole;
             } catch (const PictureLoadError& e) {
                 throw PictureLoadError(name + ": " + e.what());
             }

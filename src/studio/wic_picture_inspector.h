@@ -1,11 +1,10 @@
 #pragma once
-// The studio's picture inspector: every picture is read with the runtime's
-// own WIC loader, so that a picture the show could not read is found before
-// it is packed; icons and metafiles are checked by their headers. A picture
-// is read at a reduced scale, as the show reads its photographs: the decoder
-// still goes through all of the file, but does not build the full-size
-// image. A file version the thumbnails have already read whole is not read
-// again.
+// The studio's picture inspector: a picture the show could not read is found
+// before it is packed. JPEG files are checked by their structure (whole,
+// with a frame Windows decodes, within the size limits); other pictures are
+// read with the runtime's own WIC loader at a reduced scale; icons and
+// metafiles are checked by their headers. A file version the thumbnails
+// have already read is not read again.
 
 #include <mutex>
 #include <set>
