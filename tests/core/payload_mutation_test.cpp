@@ -44,6 +44,9 @@ constexpr uint32_t kMutants = 10000;
 constexpr uint32_t kMutants = 100000;
 #endif
 constexpr uint32_t kExtractEvery = 4;
+// The mutants are tried in this many shards, each a test of its own, so that
+// ctest runs them side by side.
+constexpr uint32_t kShards = 4;
 
 constexpr int32_t kMin32 = std::numeric_limits<int32_t>::min();
 constexpr int32_t kMax32 = std::numeric_limits<int32_t>::max();
@@ -272,7 +275,11 @@ TEST(PayloadMutation, PristineSampleReadsAndExtractsEveryMember) {
     }
 }
 
-TEST(PayloadMutation, ReaderAndExtractionSurviveSeededMutations) {
+class PayloadMutationShard : public ::testing::TestWithParam<uint32_t> {};
+
+TEST_P(PayloadMutationShard, ReaderAndExtractionSurviveSeededMutations) {
+    const uint32_t first = kMutants / kShards * GetParam();
+    const uint32_t count = kMutants / kShards;
     ScratchDir scratch("kestrel-mutation");
     const std::vector<uint8_t> pristine = testing::SampleRuntimeFile();
     const auto mutantPath = scratch.path() / "mutant.scr";
@@ -281,7 +288,7 @@ TEST(PayloadMutation, ReaderAndExtractionSurviveSeededMutations) {
 
     uint32_t accepted = 0, extracted = 0, faults = 0;
     std::vector<uint8_t> mutant;
-    for (uint32_t index = 0; index < kMutants && faults < 10; ++index) {
+    for (uint32_t index = first; index < first + count && faults < 10; ++index) {
         mutant = pristine;
         Mutator(targets, index).mutate(mutant);
         ASSERT_TRUE(testing::WriteWholeFile(mutantPath, mutant.data(), mutant.size()));
@@ -295,10 +302,12 @@ TEST(PayloadMutation, ReaderAndExtractionSurviveSeededMutations) {
     }
     // Mutations that all fail at the magic, or all miss the fields that
     // matter, would prove nothing.
-    EXPECT_GT(accepted, kMutants / 20);
-    EXPECT_LT(accepted, kMutants - kMutants / 20);
+    EXPECT_GT(accepted, count / 20);
+    EXPECT_LT(accepted, count - count / 20);
     EXPECT_GT(extracted, accepted / kExtractEvery / 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(PayloadMutation, PayloadMutationShard, ::testing::Range(0u, kShards));
 
 // A count or size that does not fit the file must be refused before anything
 // is allocated for it: under the sanitizers a table of INT32_MAX records
