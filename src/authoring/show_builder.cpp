@@ -1,17 +1,30 @@
 #include "show_builder.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <fstream>
-#include <iterator>
+#include <future>
+#include <thread>
 
 namespace kestrel::authoring {
 namespace {
 
+// Members packed at once, at most: each holds its file and its compressed
+// bytes while it is made.
+constexpr size_t kMaxPackingThreads = 8;
+
 std::vector<uint8_t> ReadMemberFile(const MemberFile& file) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file.path, error);
     std::ifstream in(file.path, std::ios::binary);
-    if (!in) throw InputError(file.key + ": cannot open " + file.path.string());
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw InputError(file.key + ": cannot read " + file.path.string());
+    if (error || !in) throw InputError(file.key + ": cannot open " + file.path.string());
+    // Read whole at once: a byte at a time is slow for photographs and
+    // videos, the more so under Wine.
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (static_cast<std::uintmax_t>(in.gcount()) != size)
+        throw InputError(file.key + ": cannot read " + file.path.string());
     return bytes;
 }
 
@@ -60,11 +73,22 @@ std::vector<uint8_t> ReadBmp(const MemberFile& file) {
     return bytes;
 }
 
+// Reads and compresses a table's members on a few threads, and takes them
+// in their order: the progress and the payload are as one thread makes them.
 template <class Record>
 void PackTable(const std::vector<PlannedMember<Record>>& planned, std::vector<PayloadEntry<Record>>& entries,
                std::string_view kind, Progress& progress) {
+    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaxPackingThreads);
+    std::deque<std::future<PackedMember>> packing;
+    size_t next = 0;
+    auto startNext = [&] {
+        const MemberFile& file = planned[next++].file;
+        packing.push_back(std::async(std::launch::async, [&file] { return PackMember(ReadMemberFile(file)); }));
+    };
     for (const auto& member : planned) {
-        PayloadEntry<Record> entry{member.record, PackMember(ReadMemberFile(member.file))};
+        while (next < planned.size() && packing.size() < threads) startNext();
+        PayloadEntry<Record> entry{member.record, packing.front().get()};
+        packing.pop_front();
         progress.report(kind, member.file, entry.member);
         entries.push_back(std::move(entry));
     }

@@ -23,7 +23,8 @@ studio="$win64/src/studio/kestrel-studio.exe"
 probe="$win64/tests/e2e/answer_probe.exe"
 export KESTREL_SCR="$win64/src/win32/kestrel.scr" KESTREL_WINTEXT="$win64/tests/e2e/wintext.exe"
 pack="$native/src/pack/kestrel-pack"
-for required in "$studio" "$probe" "$KESTREL_SCR" "$KESTREL_WINTEXT" "$pack"; do
+packExe="$win64/src/pack/kestrel-pack.exe"
+for required in "$studio" "$probe" "$KESTREL_SCR" "$KESTREL_WINTEXT" "$pack" "$packExe"; do
     [[ -f $required ]] || { echo "missing $required: build the win64 and native presets first" >&2; exit 2; }
 done
 source "$here/wine_env.sh" || { echo "could not set up Wine" >&2; exit 2; }
@@ -79,10 +80,20 @@ studioSeconds=$(echo "$(date +%s.%N) - $start" | bc)
 close_window "$title" "${exe[@]}"
 wait_exit "$pid" >/dev/null
 
+# kestrel-pack both natively and as kestrel-pack.exe under Wine, where the
+# studio runs: the Windows build checks the pictures' headers, the native
+# one decodes them.
 start=$(date +%s.%N)
 "$pack" build "$dir/show.toml" -o "$SCENARIO_DIR/pack.scr" --runtime "$KESTREL_SCR" --quiet >"$SCENARIO_DIR/pack.log" 2>&1 ||
     fail "kestrel-pack failed: $(tail -3 "$SCENARIO_DIR/pack.log")"
 packSeconds=$(echo "$(date +%s.%N) - $start" | bc)
-cmp -s "$SCENARIO_DIR/pack.scr" "$SCENARIO_DIR/studio.scr" || echo "note: the two screen savers differ"
-printf 'build of 500 photographs: studio %.1f s, kestrel-pack %.1f s, ratio %.2f\n' "$studioSeconds" "$packSeconds" \
-    "$(echo "$studioSeconds / $packSeconds" | bc -l)"
+start=$(date +%s.%N)
+wine "$packExe" build "$(winepath -w "$dir/show.toml")" -o "$(winepath -w "$SCENARIO_DIR/pack-wine.scr")" \
+    --runtime "$(winepath -w "$KESTREL_SCR")" --quiet >"$SCENARIO_DIR/pack-wine.log" 2>&1 ||
+    fail "kestrel-pack.exe failed: $(tail -3 "$SCENARIO_DIR/pack-wine.log")"
+packWineSeconds=$(echo "$(date +%s.%N) - $start" | bc)
+cmp -s "$SCENARIO_DIR/pack.scr" "$SCENARIO_DIR/studio.scr" || echo "note: the studio's and kestrel-pack's screen savers differ"
+cmp -s "$SCENARIO_DIR/pack-wine.scr" "$SCENARIO_DIR/studio.scr" || echo "note: the studio's and kestrel-pack.exe's screen savers differ"
+printf 'build of 500 photographs: studio %.1f s; kestrel-pack %.1f s (ratio %.2f); kestrel-pack.exe under Wine %.1f s (ratio %.2f)\n' \
+    "$studioSeconds" "$packSeconds" "$(echo "$studioSeconds / $packSeconds" | bc -l)" \
+    "$packWineSeconds" "$(echo "$studioSeconds / $packWineSeconds" | bc -l)"
