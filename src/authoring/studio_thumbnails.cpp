@@ -52,7 +52,7 @@ uint64_t ThumbnailQueue::clear() {
 
 std::optional<ThumbnailRequest> ThumbnailQueue::take() {
     std::unique_lock lock(mutex_);
-    wake_.wait(lock, [this] { return stopped_ || !waiting_.empty(); });
+    wake_.wait(lock, [this] { return stopped_ || (!paused_ && !waiting_.empty()); });
     if (stopped_) return std::nullopt;
     ThumbnailRequest request{std::move(waiting_.front()), generation_};
     waiting_.pop_front();
@@ -64,6 +64,14 @@ void ThumbnailQueue::stop() {
         std::lock_guard lock(mutex_);
         stopped_ = true;
         waiting_.clear();
+    }
+    wake_.notify_all();
+}
+
+void ThumbnailQueue::setPaused(bool paused) {
+    {
+        std::lock_guard lock(mutex_);
+        paused_ = paused;
     }
     wake_.notify_all();
 }

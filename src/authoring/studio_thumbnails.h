@@ -56,6 +56,9 @@ public:
     // Waits for a request; nothing once stop() was called.
     std::optional<ThumbnailRequest> take();
     void stop();
+    // While paused (the studio builds), take() hands out nothing and the
+    // requests wait; stop() still ends a waiting take().
+    void setPaused(bool paused);
     uint64_t generation() const;
     size_t waiting() const;
 
@@ -65,6 +68,7 @@ private:
     std::deque<std::filesystem::path> waiting_;
     uint64_t generation_ = 0;
     bool stopped_ = false;
+    bool paused_ = false;
 };
 
 // The thumbnails made so far, by file version: an index into the list's

@@ -634,6 +634,7 @@ void StudioWindow::startBuild() {
     status_.setText(L"Building...");
     progress_.setProgress(0, 1);
     if (builder_.joinable()) builder_.join();
+    if (thumbnails_) thumbnails_->pause();
     // The thread builds a copy: the author may go on editing.
     builder_ = std::thread([this, project = project_, runtime, target = *output] {
         auto errors = std::make_unique<std::vector<std::string>>();
@@ -655,6 +656,7 @@ void StudioWindow::finishBuild(std::unique_ptr<std::vector<std::string>> errors)
     // The command line's advice means nothing here.
     std::erase_if(*errors, [](const std::string& line) { return line.find("--keep-going") != std::string::npos; });
     building_ = false;
+    if (thumbnails_) thumbnails_->resume();
     buildButton_.setEnabled(true);
     itemProblems_.assign(project_.show().items.size(), "");
     for (const auto& message : *errors)

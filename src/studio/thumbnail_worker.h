@@ -4,7 +4,8 @@
 // the thread shrinks it into a thumbnail cell. Finished thumbnails wait in an
 // outbox; the window is told with one posted message while any wait, and
 // takes them on its own thread. A new project drops the requests still
-// waiting but keeps the thumbnails made, by file version; destroying the worker stops the thread and waits for it.
+// waiting but keeps the thumbnails made, by file version; destroying the
+// worker stops the thread and waits for it.
 
 #include <windows.h>
 
@@ -45,6 +46,10 @@ public:
     void clear();
     // The thumbnails ready now, of requests made since the last clear().
     std::vector<Thumbnail> take();
+    // While a build runs the worker reads nothing: the build is what the
+    // author waits for. The thumbnail being read is finished.
+    void pause() { queue_.setPaused(true); }
+    void resume() { queue_.setPaused(false); }
 
 private:
     void run();

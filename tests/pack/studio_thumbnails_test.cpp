@@ -111,5 +111,27 @@ TEST(ThumbnailQueueTest, StopWakesAWaitingWorker) {
     EXPECT_FALSE(queue.take()) << "a stopped queue hands out nothing";
 }
 
+TEST(ThumbnailQueueTest, APausedQueueHandsOutNothingUntilItGoesOn) {
+    ThumbnailQueue queue;
+    queue.setPaused(true);
+    queue.push("a.jpg");
+    std::optional<ThumbnailRequest> taken;
+    std::thread worker([&] { taken = queue.take(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(queue.waiting(), 1u) << "a paused queue handed out a request";
+    queue.setPaused(false);
+    worker.join();
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->path, "a.jpg");
+
+    // Stopping ends a take() that waits on a paused queue.
+    queue.setPaused(true);
+    queue.push("b.jpg");
+    std::thread stopped([&] { taken = queue.take(); });
+    queue.stop();
+    stopped.join();
+    EXPECT_FALSE(taken);
+}
+
 }  // namespace
 }  // namespace kestrel::authoring
