@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <stdexcept>
 
 #include "caption_defaults.h"
 #include "effect_selection.h"
@@ -36,6 +37,29 @@ bool ValidSelection(const ItemSelection& selection, size_t count) {
     return std::is_sorted(selection.begin(), selection.end()) &&
            std::adjacent_find(selection.begin(), selection.end()) == selection.end() &&
            (selection.empty() || selection.back() < count);
+}
+
+bool SameFile(const MemberFile& a, const MemberFile& b) { return a.path == b.path && a.key == b.key; }
+
+bool SameFile(const std::optional<MemberFile>& a, const std::optional<MemberFile>& b) {
+    return a.has_value() == b.has_value() && (!a || SameFile(*a, *b));
+}
+
+template <class Record>
+bool SameMembers(const std::vector<PlannedMember<Record>>& a, const std::vector<PlannedMember<Record>>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.record == y.record && x.name == y.name && SameFile(x.file, y.file);
+    });
+}
+
+// Whether two plans make the same show and manifest; the notices do not count.
+bool SamePlan(const ShowPlan& a, const ShowPlan& b) {
+    return a.header == b.header && a.strings == b.strings && a.textTableFile == b.textTableFile &&
+           SameFile(a.flashControl, b.flashControl) && SameFile(a.previewPicture, b.previewPicture) &&
+           SameFile(a.bannerPicture, b.bannerPicture) && SameFile(a.exitBanner, b.exitBanner) &&
+           SameFile(a.logo, b.logo) && SameFile(a.backPicture, b.backPicture) && SameMembers(a.items, b.items) &&
+           SameMembers(a.masks, b.masks) && SameMembers(a.enterSounds, b.enterSounds) &&
+           SameMembers(a.melodies, b.melodies);
 }
 
 void RequireSelection(const ItemSelection& selection, size_t count) {
@@ -224,6 +248,20 @@ void StudioProject::editShow(const std::function<void(PayloadHeader&, PayloadStr
     Snapshot before = snapshot();
     show_.header = std::move(header);
     show_.strings = std::move(strings);
+    changed(std::move(before));
+}
+
+void StudioProject::editSettings(const std::function<void(ShowPlan&)>& edit) {
+    ShowPlan edited = show_;
+    edit(edited);
+    const bool sameItems = edited.items.size() == show_.items.size() &&
+                           std::equal(edited.items.begin(), edited.items.end(), show_.items.begin(),
+                                      [](const auto& a, const auto& b) { return a.file.path == b.file.path; });
+    if (!sameItems) throw std::logic_error("the show's settings were edited together with its items list");
+    NameMembersByPlace(edited);
+    if (SamePlan(edited, show_)) return;
+    Snapshot before = snapshot();
+    show_ = std::move(edited);
     changed(std::move(before));
 }
 

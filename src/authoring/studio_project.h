@@ -77,6 +77,13 @@ public:
     // Changes the records of the selected items: one change, undone at once.
     void editItems(const ItemSelection& selection, const std::function<void(ItemRecord&)>& edit);
     void editShow(const std::function<void(PayloadHeader&, PayloadStrings&)>& edit);
+    // Changes the show's settings, texts and own files (show_files.h) at
+    // once, as the Show settings window does: one change, undone at once; an
+    // edit that leaves the show as it was is none. The edit may change the
+    // items' records (a mask taken away) but not add, move or remove items:
+    // std::logic_error then, and nothing changes. An exception from the edit
+    // leaves the show as it was.
+    void editSettings(const std::function<void(ShowPlan&)>& edit);
 
     // Whether there is a change to undo: the last one that changed the show
     // (adding, moving, removing, editing), once.

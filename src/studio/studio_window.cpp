@@ -8,6 +8,7 @@
 #include "ansi_text.h"
 #include "scr_output.h"
 #include "setting_names.h"
+#include "studio/code_page_text.h"
 #include "studio/file_dialogs.h"
 #include "studio/picture_bitmap.h"
 #include "studio/recent_files.h"
@@ -57,25 +58,6 @@ constexpr PixelSize kThumbnailCell{48, 36};
 const std::vector<std::wstring> kSizingChoices = {
     L"As the show says", L"Fit", L"Stretch", L"Original", L"Original, random place", L"Shrink", L"Shrink, random place",
     L"Fit, random place"};
-
-std::wstring ShowText(std::string_view ansi) { return Utf8ToWide(authoring::AnsiToUtf8(ansi)); }
-
-// The edit's text in the code page; nothing (and a message) when a letter
-// has no place in it.
-std::optional<std::string> CodePageText(const std::wstring& text, size_t maxBytes, std::wstring& problem) {
-    std::string utf8 = WideToUtf8(text);
-    auto ansi = authoring::Utf8ToAnsi(utf8);
-    if (!ansi) {
-        problem = L"The text holds a character the Windows-1252 code page cannot show.";
-        return std::nullopt;
-    }
-    if (ansi->size() > maxBytes) {
-        problem = L"The text is " + std::to_wstring(ansi->size()) + L" bytes long; the limit is " +
-                  std::to_wstring(maxBytes) + L".";
-        return std::nullopt;
-    }
-    return ansi;
-}
 
 std::wstring JoinLines(const std::vector<std::string>& lines, size_t atMost = 15) {
     std::wstring text;
