@@ -9,6 +9,8 @@
 #include "folder_scan.h"
 #include "manifest.h"
 #include "manifest_writer.h"
+#include "member_kinds.h"
+#include "payload/media_kinds.h"
 #include "picture_check.h"
 #include "scr_output.h"
 #include "show_builder.h"
@@ -292,6 +294,20 @@ void SetCaptionText(ItemRecord& record, std::string text) {
     // A caption's size is never 0: a record with none has no caption yet.
     if (record.Caption.empty() && record.CaptionSize == 0) GiveCaptionDefaults(record);
     record.Caption = std::move(text);
+}
+
+std::vector<size_t> EffectPreviewItems(const ShowPlan& show, const ItemSelection& selection) {
+    constexpr size_t kPictures = 2;
+    auto isPicture = [&](size_t index) {
+        return index < show.items.size() &&
+               MediaKindOfExtension(ExtensionOf(show.items[index].file.path.filename().string())) == MediaKind::Picture;
+    };
+    std::vector<size_t> chosen;
+    for (size_t index : selection)
+        if (chosen.size() < kPictures && isPicture(index)) chosen.push_back(index);
+    for (size_t index = 0; index < show.items.size() && chosen.size() < kPictures; ++index)
+        if (isPicture(index) && std::find(chosen.begin(), chosen.end(), index) == chosen.end()) chosen.push_back(index);
+    return chosen;
 }
 
 std::optional<size_t> ItemOfMessage(std::string_view message) {

@@ -119,6 +119,11 @@ private:
 // keeps its font, colours and place.
 void SetCaptionText(ItemRecord& record, std::string text);
 
+// The items whose pictures the effect preview of the Show settings brings
+// in: the selected pictures first, then the show's others in order, two at
+// most. Videos and Flash movies are no pictures.
+std::vector<size_t> EffectPreviewItems(const ShowPlan& show, const ItemSelection& selection);
+
 // The item a build or manifest message is about ("items[3].file: ..." gives
 // 3), or nothing.
 std::optional<size_t> ItemOfMessage(std::string_view message);

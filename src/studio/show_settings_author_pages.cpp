@@ -168,9 +168,9 @@ void PicturesPage::create(PageMaker& m) {
     m.at(marginX_.create(m.next()), At(372, 56, 70, 22));
     m.at(marginYLabel_.create(m.next(), L"Margin &Y:"), At(460, 60, 70, 16));
     m.at(marginY_.create(m.next()), At(532, 56, 70, 22));
-    m.at(transparentLabel_.create(m.next(), L"T&ransparent colour:"), At(20, 92, 106, 16));
+    m.at(transparentLabel_.create(m.next(), L"T&ransparent:"), At(20, 92, 106, 16));
     m.at(transparent_.create(m.next()), At(130, 88, 150, 22));
-    m.at(transparentNote_.create(m.next(), L"#RRGGBB; empty: none"), At(300, 92, 300, 16));
+    m.at(transparentNote_.create(m.next(), L"a colour drawn transparent, #RRGGBB; empty: none"), At(300, 92, 440, 16));
     BindPictureRow(owner, working_, ShowPicture::Logo, logo_, L"Logo", L"Pictures", PictureExtensions());
 
     m.at(othersGroup_.create(m.next(), L"Other pictures"), At(8, 156, 752, 140));
@@ -227,8 +227,7 @@ void BackgroundPage::create(PageMaker& m) {
     m.at(colour1_.create(m.next()), At(104, 24, 110, 22));
     m.at(colour2Label_.create(m.next(), L"Colour &2:"), At(240, 28, 80, 16));
     m.at(colour2_.create(m.next()), At(324, 24, 110, 22));
-    m.at(colourNote_.create(m.next(), L"#RRGGBB, or a stored number (negative: a system colour)"),
-         At(450, 28, 300, 16));
+    m.at(colourNote_.create(m.next(), L"#RRGGBB; a negative number is a system colour"), At(450, 28, 300, 16));
     m.at(styleLabel_.create(m.next(), L"&Style:"), At(20, 64, 80, 16));
     m.at(style_.create(m.next(), kBackStyles), At(104, 60, 200, 240));
     m.at(pictureGroup_.create(m.next(), L"Picture"), At(8, 116, 752, 82));
@@ -327,6 +326,7 @@ void MasksPage::showList(bool masks, std::optional<size_t> selected) {
     std::string name;
     if (any) name = masks ? working_.masks[*selected].name : working_.enterSounds[*selected].name;
     list.name.setText(ShowText(name));
+    list.named = selected;
 }
 
 void MasksPage::add(bool masks) {
@@ -363,7 +363,8 @@ void MasksPage::remove(bool masks) {
 
 void MasksPage::rename(bool masks) {
     NamedList& list = masks ? masks_ : sounds_;
-    auto selected = list.list.selectedIndex();
+    // The entry whose name the box showed: the list's selection may have moved already.
+    const std::optional<size_t> selected = list.named;
     const size_t count = masks ? working_.masks.size() : working_.enterSounds.size();
     if (!selected || *selected >= count) return;
     std::wstring problem;
@@ -373,7 +374,7 @@ void MasksPage::rename(bool masks) {
         return;
     }
     (masks ? working_.masks[*selected].name : working_.enterSounds[*selected].name) = *ansi;
-    showList(masks, selected);
+    showList(masks, list.list.selectedIndex());
 }
 
 // ---------------------------------------------------------------------------
@@ -392,8 +393,7 @@ void ConfigBoxPage::create(PageMaker& m) {
     m.at(group_.create(m.next(), L"The screen saver's configuration box"), At(8, 4, 368, 154));
     for (size_t i = 0; i < hide_.size(); ++i)
         m.at(hide_[i].create(m.next(), kHidePageTexts[i]), At(20, 24 + 22 * static_cast<int>(i), 340, 20));
-    m.at(note_.create(m.next(), L"A hidden page keeps the settings on it as the show gives them."),
-         At(20, 134, 350, 16));
+    m.at(note_.create(m.next(), L"A hidden page's settings stay as the show gives them."), At(20, 134, 350, 16));
 }
 
 void ConfigBoxPage::show(const ShowPlan& plan) {

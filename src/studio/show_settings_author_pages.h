@@ -83,6 +83,7 @@ private:
         win32::Button add, remove;
         win32::Label nameLabel, note;
         TextEdit name;
+        std::optional<size_t> named;  // the entry whose name the box shows
     };
     void createList(PageMaker& maker, NamedList& list, const std::wstring& title, int left, bool masks);
     void showList(bool masks, std::optional<size_t> selected);

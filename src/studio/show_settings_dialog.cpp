@@ -12,6 +12,7 @@
 #include "studio/show_settings_author_pages.h"
 #include "studio/show_settings_runtime_pages.h"
 #include "studio/wide_text.h"
+#include "studio_project.h"
 #include "studio_thumbnails.h"
 #include "win32/gdi/gdi_handles.h"
 #include "win32/gdi/window_class.h"
@@ -32,12 +33,12 @@ constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILD
 constexpr DWORD kDialogExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 
 // The window as designed, at 96 DPI.
-constexpr int kClientWidth = 812;
+constexpr int kClientWidth = 832;
 constexpr int kClientHeight = 400;
-constexpr Rect kTabsPlace = At(8, 8, 796, 344);
-constexpr win32::TabSize kTabSize{76, 20};
-constexpr Rect kOkPlace = At(628, 364, 84, 26);
-constexpr Rect kCancelPlace = At(720, 364, 84, 26);
+constexpr Rect kTabsPlace = At(8, 8, 816, 344);
+constexpr win32::TabSize kTabSize{80, 20};
+constexpr Rect kOkPlace = At(648, 364, 84, 26);
+constexpr Rect kCancelPlace = At(740, 364, 84, 26);
 
 constexpr int kIdTabs = 10;
 constexpr int kFirstPageControlId = 100;
@@ -100,7 +101,7 @@ private:
 ShowSettingsDialog::ShowSettingsDialog(HWND owner, const ShowPlan& show, const std::vector<size_t>& selectedItems)
     : owner_(owner), working_(show) {
     std::array<Bitmap32, 2> pictures;
-    const std::vector<size_t> previewItems = PreviewItems(show, selectedItems);
+    const std::vector<size_t> previewItems = authoring::EffectPreviewItems(show, selectedItems);
     for (size_t i = 0; i < previewItems.size(); ++i)
         pictures[i] = PreviewPicture(show.items[previewItems[i]].file.path);
     pages_.push_back(std::make_unique<GeneralPage>());
@@ -310,19 +311,6 @@ LRESULT CALLBACK ShowSettingsDialog::PageProc(HWND hwnd, UINT message, WPARAM wP
 }
 
 }  // namespace
-
-std::vector<size_t> PreviewItems(const ShowPlan& show, const std::vector<size_t>& selectedItems) {
-    auto isPicture = [&](size_t index) {
-        return index < show.items.size() &&
-               MediaKindOfExtension(show.items[index].file.path.extension().string()) == MediaKind::Picture;
-    };
-    std::vector<size_t> chosen;
-    for (size_t index : selectedItems)
-        if (chosen.size() < 2 && isPicture(index)) chosen.push_back(index);
-    for (size_t index = 0; index < show.items.size() && chosen.size() < 2; ++index)
-        if (isPicture(index) && std::find(chosen.begin(), chosen.end(), index) == chosen.end()) chosen.push_back(index);
-    return chosen;
-}
 
 std::optional<ShowPlan> AskShowSettings(HWND owner, const ShowPlan& show, const std::vector<size_t>& selectedItems) {
     ShowSettingsDialog dialog(owner, show, selectedItems);

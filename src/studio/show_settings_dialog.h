@@ -22,8 +22,4 @@ namespace kestrel::studio {
 std::optional<authoring::ShowPlan> AskShowSettings(HWND owner, const authoring::ShowPlan& show,
                                                    const std::vector<size_t>& selectedItems);
 
-// The items whose pictures the effect preview brings in: the selected
-// pictures first, then the show's others in order, two at most.
-std::vector<size_t> PreviewItems(const authoring::ShowPlan& show, const std::vector<size_t>& selectedItems);
-
 }  // namespace kestrel::studio

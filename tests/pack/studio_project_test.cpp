@@ -513,6 +513,33 @@ TEST(SetCaptionText, ANewCaptionStartsReadableAndAnOldOneKeepsItsLook) {
     EXPECT_EQ(styled.CaptionColor, 0x0000FF);
 }
 
+TEST(EffectPreviewItems, SelectedPicturesFirstThenTheShowsOthers) {
+    ShowPlan show;
+    for (const char* file : {"intro.swf", "a.jpg", "clip.mp4", "b.PNG", "c.gif", "d.bmp"}) {
+        PlannedMember<ItemRecord> item;
+        item.file.path = std::string("media/") + file;
+        show.items.push_back(item);
+    }
+    const struct {
+        const char* name;
+        ItemSelection selection;
+        std::vector<size_t> pictures;
+    } cases[] = {
+        {"nothing selected: the first two pictures", {}, {1, 3}},
+        {"two selected pictures", {4, 5}, {4, 5}},
+        {"one selected picture, then the first other", {3}, {3, 1}},
+        {"a selected movie and video count for nothing", {0, 2}, {1, 3}},
+        {"more than two selected: the first two", {1, 4, 5}, {1, 4}},
+        {"a row beyond the list is ignored", {9}, {1, 3}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(EffectPreviewItems(show, c.selection), c.pictures) << c.name;
+
+    ShowPlan oneVideo;
+    oneVideo.items.resize(1);
+    oneVideo.items[0].file.path = "clip.avi";
+    EXPECT_TRUE(EffectPreviewItems(oneVideo, {0}).empty());
+}
+
 TEST(ItemOfMessage, FindsTheItemIndexOnly) {
     EXPECT_EQ(ItemOfMessage("items[12].file: cannot open x"), 12u);
     EXPECT_EQ(ItemOfMessage("items[3].caption.size: 0 is out of range"), 3u);
