@@ -219,6 +219,14 @@ std::optional<ShowPlan> ShowSettingsDialog::run() {
             break;
         }
         if (got < 0) break;
+        if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && GetKeyState(VK_CONTROL) < 0) {
+            // Ctrl+Tab and Ctrl+Shift+Tab turn the pages, as in the system's own dialogs.
+            const int count = tabs_.tabCount();
+            const int step = GetKeyState(VK_SHIFT) < 0 ? count - 1 : 1;
+            tabs_.select((tabs_.selectedIndex().value_or(0) + step) % count);
+            showSelectedPage();
+            continue;
+        }
         if (!IsDialogMessageW(hwnd_, &msg)) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);

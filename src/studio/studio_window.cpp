@@ -354,12 +354,12 @@ void StudioWindow::applyDpi(int dpi) {
     // The old font goes once no control uses it.
     auto font = std::make_unique<win32::GdiObject<HFONT>>(win32::CreateDialogFont(dpi));
     for (win32::ControlWindow* control : std::initializer_list<win32::ControlWindow*>{
-             &items_,        &addFilesButton_, &addFolderButton_, &upButton_,           &downButton_,
-             &removeButton_, &itemGroup_,      &durationLabel_,   &duration_.edit(),    &sizingLabel_,
-             &sizing_,       &captionLabel_,   &caption_,         &showGroup_,          &nameLabel_,
-             &name_,         &secondsLabel_,   &seconds_.edit(),  &showSettingsButton_, &buildButton_,
-             &status_})
+             &items_,        &addFilesButton_, &addFolderButton_, &upButton_,        &downButton_,
+             &removeButton_, &itemGroup_,      &durationLabel_,   &duration_.edit(), &sizingLabel_,
+             &sizing_,       &captionLabel_,   &caption_,         &showGroup_,       &nameLabel_,
+             &name_,         &secondsLabel_,   &seconds_.edit(),  &buildButton_,     &status_})
         control->setFont(font->get());
+    showSettingsButton_.setFont(font->get());
     font_ = std::move(font);
     layout();
 }
