@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <charconv>
+#include <stdexcept>
 
 #include "caption_defaults.h"
 #include "effect_selection.h"
 #include "folder_scan.h"
 #include "manifest.h"
 #include "manifest_writer.h"
+#include "member_kinds.h"
+#include "payload/media_kinds.h"
 #include "picture_check.h"
 #include "scr_output.h"
 #include "show_builder.h"
@@ -36,6 +39,29 @@ bool ValidSelection(const ItemSelection& selection, size_t count) {
     return std::is_sorted(selection.begin(), selection.end()) &&
            std::adjacent_find(selection.begin(), selection.end()) == selection.end() &&
            (selection.empty() || selection.back() < count);
+}
+
+bool SameFile(const MemberFile& a, const MemberFile& b) { return a.path == b.path && a.key == b.key; }
+
+bool SameFile(const std::optional<MemberFile>& a, const std::optional<MemberFile>& b) {
+    return a.has_value() == b.has_value() && (!a || SameFile(*a, *b));
+}
+
+template <class Record>
+bool SameMembers(const std::vector<PlannedMember<Record>>& a, const std::vector<PlannedMember<Record>>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.record == y.record && x.name == y.name && SameFile(x.file, y.file);
+    });
+}
+
+// Whether two plans make the same show and manifest; the notices do not count.
+bool SamePlan(const ShowPlan& a, const ShowPlan& b) {
+    return a.header == b.header && a.strings == b.strings && a.textTableFile == b.textTableFile &&
+           SameFile(a.flashControl, b.flashControl) && SameFile(a.previewPicture, b.previewPicture) &&
+           SameFile(a.bannerPicture, b.bannerPicture) && SameFile(a.exitBanner, b.exitBanner) &&
+           SameFile(a.logo, b.logo) && SameFile(a.backPicture, b.backPicture) && SameMembers(a.items, b.items) &&
+           SameMembers(a.masks, b.masks) && SameMembers(a.enterSounds, b.enterSounds) &&
+           SameMembers(a.melodies, b.melodies);
 }
 
 void RequireSelection(const ItemSelection& selection, size_t count) {
@@ -227,6 +253,20 @@ void StudioProject::editShow(const std::function<void(PayloadHeader&, PayloadStr
     changed(std::move(before));
 }
 
+void StudioProject::editSettings(const std::function<void(ShowPlan&)>& edit) {
+    ShowPlan edited = show_;
+    edit(edited);
+    const bool sameItems = edited.items.size() == show_.items.size() &&
+                           std::equal(edited.items.begin(), edited.items.end(), show_.items.begin(),
+                                      [](const auto& a, const auto& b) { return a.file.path == b.file.path; });
+    if (!sameItems) throw std::logic_error("the show's settings were edited together with its items list");
+    NameMembersByPlace(edited);
+    if (SamePlan(edited, show_)) return;
+    Snapshot before = snapshot();
+    show_ = std::move(edited);
+    changed(std::move(before));
+}
+
 void StudioProject::changed(Snapshot before) {
     undo_ = std::move(before);
     dirty_ = true;
@@ -254,6 +294,20 @@ void SetCaptionText(ItemRecord& record, std::string text) {
     // A caption's size is never 0: a record with none has no caption yet.
     if (record.Caption.empty() && record.CaptionSize == 0) GiveCaptionDefaults(record);
     record.Caption = std::move(text);
+}
+
+std::vector<size_t> EffectPreviewItems(const ShowPlan& show, const ItemSelection& selection) {
+    constexpr size_t kPictures = 2;
+    auto isPicture = [&](size_t index) {
+        return index < show.items.size() &&
+               MediaKindOfExtension(ExtensionOf(show.items[index].file.path.filename().string())) == MediaKind::Picture;
+    };
+    std::vector<size_t> chosen;
+    for (size_t index : selection)
+        if (chosen.size() < kPictures && isPicture(index)) chosen.push_back(index);
+    for (size_t index = 0; index < show.items.size() && chosen.size() < kPictures; ++index)
+        if (isPicture(index) && std::find(chosen.begin(), chosen.end(), index) == chosen.end()) chosen.push_back(index);
+    return chosen;
 }
 
 std::optional<size_t> ItemOfMessage(std::string_view message) {

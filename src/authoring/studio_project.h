@@ -77,6 +77,13 @@ public:
     // Changes the records of the selected items: one change, undone at once.
     void editItems(const ItemSelection& selection, const std::function<void(ItemRecord&)>& edit);
     void editShow(const std::function<void(PayloadHeader&, PayloadStrings&)>& edit);
+    // Changes the show's settings, texts and own files (show_files.h) at
+    // once, as the Show settings window does: one change, undone at once; an
+    // edit that leaves the show as it was is none. The edit may change the
+    // items' records (a mask taken away) but not add, move or remove items:
+    // std::logic_error then, and nothing changes. An exception from the edit
+    // leaves the show as it was.
+    void editSettings(const std::function<void(ShowPlan&)>& edit);
 
     // Whether there is a change to undo: the last one that changed the show
     // (adding, moving, removing, editing), once.
@@ -111,6 +118,11 @@ private:
 // that had no caption gets a readable one (caption_defaults.h); one that had
 // keeps its font, colours and place.
 void SetCaptionText(ItemRecord& record, std::string text);
+
+// The items whose pictures the effect preview of the Show settings brings
+// in: the selected pictures first, then the show's others in order, two at
+// most. Videos and Flash movies are no pictures.
+std::vector<size_t> EffectPreviewItems(const ShowPlan& show, const ItemSelection& selection);
 
 // The item a build or manifest message is about ("items[3].file: ..." gives
 // 3), or nothing.

@@ -32,6 +32,18 @@ std::optional<std::filesystem::path> AskSaveName(HWND owner, const std::filesyst
     return std::filesystem::path(buffer.c_str());
 }
 
+// A dialog filter of one named group of patterns and "All files".
+std::wstring Filter(const std::wstring& name, const std::wstring& patterns) {
+    // Pairs of name and patterns, each ended by a null character; c_str()
+    // adds the null that ends the list.
+    std::wstring filter;
+    for (const std::wstring& part : {name, patterns, std::wstring(L"All files"), std::wstring(L"*.*")}) {
+        filter += part;
+        filter.push_back(L'\0');
+    }
+    return filter;
+}
+
 // The Add dialog's filter: every extension of what a show plays, from the
 // table the show and kestrel-pack share, so a new format appears here too.
 std::wstring FilterOfWhatAShowPlays() {
@@ -42,15 +54,7 @@ std::wstring FilterOfWhatAShowPlays() {
             patterns += L'*';
             patterns.append(ext.begin(), ext.end());  // extensions are ASCII
         }
-    // Pairs of name and patterns, each ended by a null character; c_str()
-    // adds the null that ends the list.
-    std::wstring filter;
-    for (const std::wstring& part : {std::wstring(L"Pictures, videos, Flash movies and sounds"), patterns,
-                                     std::wstring(L"All files"), std::wstring(L"*.*")}) {
-        filter += part;
-        filter.push_back(L'\0');
-    }
-    return filter;
+    return Filter(L"Pictures, videos, Flash movies and sounds", patterns);
 }
 
 }  // namespace
@@ -99,6 +103,28 @@ std::vector<std::filesystem::path> AskFilesToAdd(HWND owner) {
     }
     for (; *next != L'\0'; next += wcslen(next) + 1) files.push_back(std::filesystem::path(first) / next);
     return files;
+}
+
+std::optional<std::filesystem::path> AskFileToUse(HWND owner, const std::wstring& title, const std::wstring& filterName,
+                                                  const std::vector<std::string>& extensions) {
+    std::wstring patterns;
+    for (const std::string& ext : extensions) {
+        if (!patterns.empty()) patterns += L';';
+        patterns += L'*';
+        patterns.append(ext.begin(), ext.end());  // extensions are ASCII
+    }
+    const std::wstring filter = Filter(filterName, patterns);
+    std::wstring buffer(kFileBufferLength, L'\0');
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = filter.c_str();
+    dialog.lpstrFile = buffer.data();
+    dialog.nMaxFile = static_cast<DWORD>(buffer.size());
+    dialog.lpstrTitle = title.c_str();
+    dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
+    if (!GetOpenFileNameW(&dialog)) return std::nullopt;
+    return std::filesystem::path(buffer.c_str());
 }
 
 std::optional<std::filesystem::path> AskFolderToAdd(HWND owner) {

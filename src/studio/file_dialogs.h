@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace kestrel::studio {
@@ -16,6 +17,10 @@ std::optional<std::filesystem::path> AskProjectToSave(HWND owner, const std::fil
 std::optional<std::filesystem::path> AskScreenSaverToWrite(HWND owner, const std::filesystem::path& suggested);
 // Pictures, videos, Flash movies and sounds to add; empty when cancelled.
 std::vector<std::filesystem::path> AskFilesToAdd(HWND owner);
+// One file of the kinds `filterName` names (extensions with their dot), for
+// the show's own pictures, masks and sounds; nothing when cancelled.
+std::optional<std::filesystem::path> AskFileToUse(HWND owner, const std::wstring& title, const std::wstring& filterName,
+                                                  const std::vector<std::string>& extensions);
 // A folder to add, or nothing when cancelled.
 std::optional<std::filesystem::path> AskFolderToAdd(HWND owner);
 

@@ -8,10 +8,12 @@
 #include "ansi_text.h"
 #include "scr_output.h"
 #include "setting_names.h"
+#include "studio/code_page_text.h"
 #include "studio/file_dialogs.h"
 #include "studio/picture_bitmap.h"
 #include "studio/recent_files.h"
 #include "studio/screen_saver_install.h"
+#include "studio/show_settings_dialog.h"
 #include "studio/wide_text.h"
 #include "win32/gdi/window_class.h"
 #include "win32/platform/window_dpi.h"
@@ -35,6 +37,7 @@ enum Command : int {
     kCommandBuild,
     kCommandExit,
     kCommandUndo,
+    kCommandShowSettings,
     kCommandRecent = 1100,  // to kCommandRecent + kRecentFileCount - 1
 };
 
@@ -57,25 +60,6 @@ constexpr PixelSize kThumbnailCell{48, 36};
 const std::vector<std::wstring> kSizingChoices = {
     L"As the show says", L"Fit", L"Stretch", L"Original", L"Original, random place", L"Shrink", L"Shrink, random place",
     L"Fit, random place"};
-
-std::wstring ShowText(std::string_view ansi) { return Utf8ToWide(authoring::AnsiToUtf8(ansi)); }
-
-// The edit's text in the code page; nothing (and a message) when a letter
-// has no place in it.
-std::optional<std::string> CodePageText(const std::wstring& text, size_t maxBytes, std::wstring& problem) {
-    std::string utf8 = WideToUtf8(text);
-    auto ansi = authoring::Utf8ToAnsi(utf8);
-    if (!ansi) {
-        problem = L"The text holds a character the Windows-1252 code page cannot show.";
-        return std::nullopt;
-    }
-    if (ansi->size() > maxBytes) {
-        problem = L"The text is " + std::to_wstring(ansi->size()) + L" bytes long; the limit is " +
-                  std::to_wstring(maxBytes) + L".";
-        return std::nullopt;
-    }
-    return ansi;
-}
 
 std::wstring JoinLines(const std::vector<std::string>& lines, size_t atMost = 15) {
     std::wstring text;
@@ -205,6 +189,9 @@ LRESULT StudioWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 case kCommandUndo:
                     undo();
                     return 0;
+                case kCommandShowSettings:
+                    openShowSettings();
+                    return 0;
                 default:
                     break;
             }
@@ -274,6 +261,9 @@ void StudioWindow::buildMenu() {
     HMENU editMenu = CreatePopupMenu();
     AppendMenuW(editMenu, MF_STRING, kCommandUndo, L"&Undo\tCtrl+Z");
     AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(editMenu), L"&Edit");
+    HMENU showMenu = CreatePopupMenu();
+    AppendMenuW(showMenu, MF_STRING, kCommandShowSettings, L"&Settings...");
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(showMenu), L"&Show");
     SetMenu(window_, bar);
     // The File menu is filled again whenever the recent files change.
     while (GetMenuItemCount(fileMenu_) > 0) DeleteMenu(fileMenu_, 0, MF_BYPOSITION);
@@ -346,6 +336,7 @@ void StudioWindow::createControls() {
     };
     secondsLabel_.create(next(), L"S&econds each item stays:");
     seconds_.create(next(), next(), 1, 86400);
+    showSettingsButton_.create(next(), L"Show settin&gs...").onClicked = [this] { openShowSettings(); };
 
     buildButton_.create(next(), L"&Build...", win32::Button::Role::Default).onClicked = [this] { startBuild(); };
     progress_.create(next());
@@ -368,6 +359,7 @@ void StudioWindow::applyDpi(int dpi) {
              &sizing_,       &captionLabel_,   &caption_,         &showGroup_,       &nameLabel_,
              &name_,         &secondsLabel_,   &seconds_.edit(),  &buildButton_,     &status_})
         control->setFont(font->get());
+    showSettingsButton_.setFont(font->get());
     font_ = std::move(font);
     layout();
 }
@@ -435,6 +427,7 @@ void StudioWindow::layout() {
     y += label + s(2);
     seconds_.edit().setBounds({inner, y, inner + s(90), y + row});
     seconds_.attach();
+    showSettingsButton_.setBounds({innerRight - s(120), y, innerRight, y + row});
     y += row + s(10);
     showGroup_.setBounds({left, showTop, right, y});
 
@@ -603,6 +596,19 @@ void StudioWindow::editSelected(const std::function<void(ItemRecord&)>& edit) {
     const auto selection = items_.selection();
     project_.editItems(selection, edit);
     updateRows(selection);
+    updatePreview();
+}
+
+void StudioWindow::openShowSettings() {
+    SetFocus(items_.hwnd());  // takes a text being typed
+    auto edited = AskShowSettings(window_, project_.show(), items_.selection());
+    if (!edited) return;
+    project_.editSettings([&](authoring::ShowPlan& plan) { plan = std::move(*edited); });
+    showingSelection_ = true;
+    name_.setText(ShowText(project_.show().strings.SaverName));
+    seconds_.setValue(project_.show().header.Seconds);
+    showingSelection_ = false;
+    updateTitle();
     updatePreview();
 }
 

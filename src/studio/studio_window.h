@@ -73,6 +73,9 @@ private:
     void undo();
     void editSelected(const std::function<void(ItemRecord&)>& edit);
 
+    // The Show settings window; what OK gives is one change of the project.
+    void openShowSettings();
+
     // Build.
     void startBuild();
     void finishBuild(std::unique_ptr<std::vector<std::string>> errors);
@@ -114,7 +117,7 @@ private:
     bool showingSelection_ = false;
 
     win32::Button addFilesButton_, addFolderButton_, upButton_, downButton_, removeButton_, buildButton_;
-    win32::Button testButton_, installButton_, openFolderButton_;
+    win32::Button testButton_, installButton_, openFolderButton_, showSettingsButton_;
     std::optional<std::filesystem::path> built_;  // the last screen saver built
     std::filesystem::path buildTarget_;
     ItemsList items_;

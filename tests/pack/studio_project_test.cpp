@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
+#include "colour_text.h"
 #include "every_key_show.h"
 #include "manifest.h"
 #include "plan_compare.h"
+#include "show_files.h"
 #include "studio_project.h"
 
 namespace kestrel::pack::testing {
@@ -300,6 +305,196 @@ TEST_F(StudioProjectTest, UndoAfterSavingLeavesTheProjectUnsaved) {
     EXPECT_EQ(made.show().items[0].record.Duration, 0);
 }
 
+// The Show settings window puts every value it shows back through these:
+// a show set again from what it holds is the same show and the same file.
+TEST_F(StudioProjectTest, EverySettingSetAgainFromWhatItHoldsSavesTheSameManifest) {
+    const auto manifest = write("show.toml", writeEveryKeyShow());
+    StudioProject made = StudioProject::Open(manifest);
+    made.saveAs(dir_ / "before.toml");
+    made.editSettings([](ShowPlan& plan) {
+        const ShowPlan held = plan;
+        for (ShowPicture which : {ShowPicture::Logo, ShowPicture::Background, ShowPicture::ExitBanner,
+                                  ShowPicture::Preview, ShowPicture::Banner}) {
+            const auto& file = ShowPictureFile(held, which);
+            SetShowPicture(plan, which, std::nullopt);
+            SetShowPicture(plan, which, file ? std::optional(file->path) : std::nullopt);
+        }
+        SetTextTableFile(plan, std::nullopt);
+        SetTextTableFile(plan, held.textTableFile);
+        plan.masks.clear();
+        for (const auto& mask : held.masks) AddMask(plan, mask.file.path, mask.name);
+        plan.enterSounds.clear();
+        for (const auto& sound : held.enterSounds) AddEnterSound(plan, sound.file.path, sound.name);
+        plan.melodies.clear();
+        for (const auto& melody : held.melodies) AddMelody(plan, melody.file.path);
+        for (int32_t PayloadHeader::*colour : {&PayloadHeader::BackColor1, &PayloadHeader::BackColor2})
+            plan.header.*colour = ParseColourText(ColourText(plan.header.*colour)).value();
+        plan.header.LogoTransparent =
+            ParseTransparentColourText(TransparentColourText(plan.header.LogoTransparent)).value();
+    });
+    EXPECT_FALSE(made.dirty()) << "setting what is there is no change";
+    EXPECT_FALSE(made.canUndo());
+    made.saveAs(dir_ / "after.toml");
+    auto read = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    EXPECT_EQ(read(dir_ / "after.toml"), read(dir_ / "before.toml"));
+}
+
+TEST_F(StudioProjectTest, SettingsAreOneChangeUndoneAtOnce) {
+    StudioProject made = project("ab");
+    made.saveAs(dir_ / "show.toml");
+    const ShowPlan kept = made.show();
+    made.editSettings([&](ShowPlan& plan) {
+        plan.header.Seconds = 40;
+        plan.header.DisplayOrder = 2;
+        plan.strings.SaverName = "Renamed";
+        AddMask(plan, write("oval.png", "o"), "oval");
+        AddMelody(plan, write("tune.mp3", "t"));
+        SetShowPicture(plan, ShowPicture::Logo, write("logo.gif", "l"));
+    });
+    EXPECT_TRUE(made.dirty());
+    EXPECT_EQ(made.show().header.LogoExt, ".gif");
+    EXPECT_EQ(made.show().masks.at(0).file.key, "masks[0].file");
+    EXPECT_EQ(made.show().melodies.at(0).record.Ext, ".mp3");
+    made.undo();
+    ExpectSamePlans(made.show(), kept);
+    EXPECT_FALSE(made.dirty());
+
+    // The items list is not the settings' to change; a failed edit changes nothing.
+    EXPECT_THROW(made.editSettings([&](ShowPlan& plan) { plan.items.pop_back(); }), std::logic_error);
+    EXPECT_THROW(made.editSettings([&](ShowPlan& plan) {
+        plan.header.Seconds = 9;
+        AddMask(plan, dir_ / "oval.jpg");
+    }),
+                 InputError);
+    ExpectSamePlans(made.show(), kept);
+    EXPECT_FALSE(made.canUndo());
+}
+
+TEST(ShowFiles, TakingAwayAMaskOrSoundKeepsTheItemsOnTheirOwn) {
+    const struct {
+        const char* name;
+        size_t removed;
+        std::vector<int32_t> before;
+        std::vector<int32_t> after;
+    } cases[] = {
+        {"the first", 0, {0, 1, 2, -1}, {-1, 0, 1, -1}},
+        {"a middle one", 1, {0, 1, 2, 1}, {0, -1, 1, -1}},
+        {"the last", 2, {2, 0, -1, 1}, {-1, 0, -1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowPlan plan;
+        for (const char* file : {"a.png", "b.bmp", "c.gif"}) AddMask(plan, file, std::string(1, file[0]));
+        for (const char* file : {"a.wav", "b.wav", "c.wav"}) AddEnterSound(plan, file);
+        for (int32_t reference : c.before) {
+            PlannedMember<ItemRecord> item;
+            item.record.MaskIndex = reference;
+            item.record.EnterSound = reference;
+            plan.items.push_back(item);
+        }
+        RemoveMask(plan, c.removed);
+        RemoveEnterSound(plan, c.removed);
+        for (size_t i = 0; i < c.after.size(); ++i) {
+            EXPECT_EQ(plan.items[i].record.MaskIndex, c.after[i]) << "item " << i;
+            EXPECT_EQ(plan.items[i].record.EnterSound, c.after[i]) << "item " << i;
+        }
+        ASSERT_EQ(plan.masks.size(), 2u);
+        EXPECT_EQ(plan.masks[1].file.key, "masks[1].file");
+        EXPECT_EQ(plan.enterSounds[1].file.key, "enter_sounds[1].file");
+    }
+    ShowPlan empty;
+    EXPECT_THROW(RemoveMask(empty, 0), std::out_of_range);
+}
+
+TEST_F(StudioProjectTest, AFileTheShowCannotStoreIsRefusedUnderItsKey) {
+    const auto notUtf8 = write("latin1.txt", "Screen Saver\nAbout=\xE0 propos\n");
+    const struct {
+        const char* name;
+        std::function<void(ShowPlan&)> set;
+        std::string message;
+    } cases[] = {
+        {"a logo without extension", [](ShowPlan& p) { SetShowPicture(p, ShowPicture::Logo, "logo"); },
+         "logo.picture: logo has no extension; the runtime needs it"},
+        {"a background extension too long",
+         [](ShowPlan& p) { SetShowPicture(p, ShowPicture::Background, "back.jpeg2"); },
+         "background.picture: extension \".jpeg2\" has 6 characters with its dot, the limit is 5"},
+        {"an exit banner extension with a dash",
+         [](ShowPlan& p) { SetShowPicture(p, ShowPicture::ExitBanner, "exit.p-g"); },
+         "pictures.exit_banner: extension \".p-g\" may hold only letters and digits"},
+        {"a mask that is a JPEG", [](ShowPlan& p) { AddMask(p, "oval.jpg"); },
+         "masks[0].file: a mask must be a .bmp, .png or .gif file"},
+        {"a sound extension of 8", [](ShowPlan& p) { AddEnterSound(p, "bell.abcdefg"); },
+         "enter_sounds[0].file: extension \".abcdefg\" has 8 characters with its dot, the limit is 7"},
+        {"a melody extension of 6", [](ShowPlan& p) { AddMelody(p, "tune.mpeg3"); },
+         "melodies[0].file: extension \".mpeg3\" has 6 characters with its dot, the limit is 5"},
+        {"a text table not in UTF-8", [&](ShowPlan& p) { SetTextTableFile(p, notUtf8); },
+         "show.text_table: latin1.txt: is not UTF-8 text, or holds a character the Windows-1252 code page cannot "
+         "show"},
+        {"a text table that is not there", [&](ShowPlan& p) { SetTextTableFile(p, dir_ / "gone.txt"); },
+         "show.text_table: gone.txt: cannot be opened"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowPlan plan;
+        try {
+            c.set(plan);
+            ADD_FAILURE() << "accepted";
+        } catch (const InputError& error) {
+            EXPECT_EQ(error.messages(), std::vector<std::string>{c.message});
+        }
+        EXPECT_EQ(plan.header, PayloadHeader());
+        EXPECT_EQ(plan.strings, PayloadStrings());
+        EXPECT_FALSE(plan.logo || plan.backPicture || plan.exitBanner || plan.textTableFile);
+        EXPECT_TRUE(plan.masks.empty() && plan.enterSounds.empty() && plan.melodies.empty());
+    }
+}
+
+TEST(ShowFiles, NamesItemsReferToAreUniqueAndShortEnough) {
+    ShowPlan plan;
+    AddMask(plan, "a.png", "oval");
+    AddMask(plan, "b.png", "");
+    AddMask(plan, "c.png", "");
+    AddMask(plan, "d.png", "oval");
+    AddEnterSound(plan, "a.wav", "oval");  // masks and sounds are named apart
+    AddEnterSound(plan, "b.wav", std::string(256, 'n'));
+    EXPECT_EQ(MemberNameProblems(plan), (std::vector<std::string>{
+                                            "masks[3].name: \"oval\" is used by an earlier entry",
+                                            "enter_sounds[1].name: 256 bytes, the limit is 255",
+                                        }));
+}
+
+TEST(ColourText, ShowsAndReadsBackEveryStoredColour) {
+    for (int32_t stored : {0, 0xFFFFFF, 0x123456, 0x0080FF, -2147483633, -1, 0x1000000, kNoTransparentColor}) {
+        SCOPED_TRACE(stored);
+        EXPECT_EQ(ParseColourText(ColourText(stored)), stored);
+        EXPECT_EQ(ParseTransparentColourText(TransparentColourText(stored)), stored);
+    }
+    EXPECT_EQ(ColourText(0x0080FF), "#FF8000");  // stored 0x00BBGGRR
+    EXPECT_EQ(TransparentColourText(kNoTransparentColor), "");
+    const struct {
+        const char* text;
+        std::optional<int32_t> stored;
+    } cases[] = {
+        {"#FF8000", 0x0080FF},
+        {" #ff8000 ", 0x0080FF},
+        {"255", 255},
+        {"-5", -5},
+        {"", std::nullopt},
+        {"#FFF", std::nullopt},
+        {"#GG0000", std::nullopt},
+        {"red", std::nullopt},
+        {"12a", std::nullopt},
+        {"#-12345", std::nullopt},
+        {"99999999999", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseColourText(c.text), c.stored) << '"' << c.text << '"';
+}
+
 TEST(SetCaptionText, ANewCaptionStartsReadableAndAnOldOneKeepsItsLook) {
     ItemRecord fresh;
     SetCaptionText(fresh, "Hello");
@@ -316,6 +511,33 @@ TEST(SetCaptionText, ANewCaptionStartsReadableAndAnOldOneKeepsItsLook) {
     EXPECT_EQ(styled.Caption, "Again");
     EXPECT_EQ(styled.CaptionSize, 30);
     EXPECT_EQ(styled.CaptionColor, 0x0000FF);
+}
+
+TEST(EffectPreviewItems, SelectedPicturesFirstThenTheShowsOthers) {
+    ShowPlan show;
+    for (const char* file : {"intro.swf", "a.jpg", "clip.mp4", "b.PNG", "c.gif", "d.bmp"}) {
+        PlannedMember<ItemRecord> item;
+        item.file.path = std::string("media/") + file;
+        show.items.push_back(item);
+    }
+    const struct {
+        const char* name;
+        ItemSelection selection;
+        std::vector<size_t> pictures;
+    } cases[] = {
+        {"nothing selected: the first two pictures", {}, {1, 3}},
+        {"two selected pictures", {4, 5}, {4, 5}},
+        {"one selected picture, then the first other", {3}, {3, 1}},
+        {"a selected movie and video count for nothing", {0, 2}, {1, 3}},
+        {"more than two selected: the first two", {1, 4, 5}, {1, 4}},
+        {"a row beyond the list is ignored", {9}, {1, 3}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(EffectPreviewItems(show, c.selection), c.pictures) << c.name;
+
+    ShowPlan oneVideo;
+    oneVideo.items.resize(1);
+    oneVideo.items[0].file.path = "clip.avi";
+    EXPECT_TRUE(EffectPreviewItems(oneVideo, {0}).empty());
 }
 
 TEST(ItemOfMessage, FindsTheItemIndexOnly) {

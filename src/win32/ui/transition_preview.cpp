@@ -21,7 +21,11 @@ int EffectPreview::PreviewRandom::next(int n) {
 }
 
 EffectPreview::EffectPreview(HWND parent, int controlId, std::function<std::optional<int>()> selected)
-    : selected_(std::move(selected)), first_(MakeFirstSamplePicture()), second_(MakeSecondSamplePicture()) {
+    : EffectPreview(parent, controlId, std::move(selected), MakeFirstSamplePicture(), MakeSecondSamplePicture()) {}
+
+EffectPreview::EffectPreview(HWND parent, int controlId, std::function<std::optional<int>()> selected, Bitmap32 first,
+                             Bitmap32 second)
+    : selected_(std::move(selected)), first_(std::move(first)), second_(std::move(second)) {
     RegisterWindowClass({.name = kClassName, .procedure = &WindowProc, .cursor = LoadCursorW(nullptr, IDC_ARROW)});
     // A lowered frame one pixel wide around the picture, as the panel it sits in.
     RECT frame{0, 0, kPreviewWidth, kPreviewHeight};

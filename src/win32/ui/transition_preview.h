@@ -29,6 +29,10 @@ public:
     // the thread that runs the box. Throws std::runtime_error when the window
     // cannot be created.
     EffectPreview(HWND parent, int controlId, std::function<std::optional<int>()> selected);
+    // The same bringing in the caller's two pictures, kPreviewWidth by
+    // kPreviewHeight each, instead of the samples.
+    EffectPreview(HWND parent, int controlId, std::function<std::optional<int>()> selected, Bitmap32 first,
+                  Bitmap32 second);
     // Stops a running preview without its last paint and waits for its worker.
     ~EffectPreview() override;
     EffectPreview(const EffectPreview&) = delete;
