@@ -2,15 +2,20 @@
 
 #include <algorithm>
 #include <charconv>
+#include <set>
+#include <stdexcept>
 
+#include "ansi_text.h"
 #include "caption_defaults.h"
 #include "effect_selection.h"
 #include "folder_scan.h"
 #include "manifest.h"
 #include "manifest_writer.h"
+#include "payload/media_kinds.h"
 #include "picture_check.h"
 #include "scr_output.h"
 #include "show_builder.h"
+#include "trans/catalogue.h"
 
 namespace kestrel::authoring {
 namespace fs = std::filesystem;
@@ -36,6 +41,11 @@ bool ValidSelection(const ItemSelection& selection, size_t count) {
     return std::is_sorted(selection.begin(), selection.end()) &&
            std::adjacent_find(selection.begin(), selection.end()) == selection.end() &&
            (selection.empty() || selection.back() < count);
+}
+
+std::string Utf8FileName(const fs::path& path) {
+    const std::u8string name = path.filename().u8string();
+    return {name.begin(), name.end()};
 }
 
 void RequireSelection(const ItemSelection& selection, size_t count) {
@@ -251,9 +261,66 @@ void StudioProject::build(const ProjectBuild& request) const {
 }
 
 void SetCaptionText(ItemRecord& record, std::string text) {
-    // A caption's size is never 0: a record with none has no caption yet.
-    if (record.Caption.empty() && record.CaptionSize == 0) GiveCaptionDefaults(record);
+    PrepareCaption(record);
     record.Caption = std::move(text);
+}
+
+bool HasCaptionLook(const ItemRecord& record) { return !record.Caption.empty() || record.CaptionSize != 0; }
+
+void PrepareCaption(ItemRecord& record) {
+    if (!HasCaptionLook(record)) GiveCaptionDefaults(record);
+}
+
+ItemRecord CaptionShown(const ItemRecord& record) {
+    ItemRecord shown = record;
+    PrepareCaption(shown);
+    return shown;
+}
+
+bool TakesMovieDurations(const ItemRecord& record) { return MediaKindOfExtension(record.Ext) == MediaKind::Flash; }
+
+bool UsesOwnEffects(const ItemRecord& record) { return record.EffectSpeed != -1; }
+
+void UseOwnEffects(ItemRecord& record, const PayloadHeader& header, const PayloadStrings& strings) {
+    if (UsesOwnEffects(record)) return;
+    record.Effects = strings.Effect;
+    record.EffectSpeed = std::clamp(header.EffectSpeed, 1, 10);
+}
+
+void UseShowEffects(ItemRecord& record) {
+    // An item read from a manifest without own effects has an empty selection.
+    record.Effects.clear();
+    record.EffectSpeed = -1;
+}
+
+void SetOwnEffect(ItemRecord& record, int effect, bool enabled, const PayloadHeader& header,
+                  const PayloadStrings& strings) {
+    if (effect < 1 || effect > kEffectCount) throw std::out_of_range("no effect " + std::to_string(effect));
+    UseOwnEffects(record, header, strings);
+    const std::vector<int> listed = DecodeSelection(record.Effects);
+    std::set<int> selection(listed.begin(), listed.end());
+    if (enabled)
+        selection.insert(effect);
+    else
+        selection.erase(effect);
+    record.Effects = EncodeSelection(selection);
+}
+
+void SetOwnEffectSpeed(ItemRecord& record, int speed, const PayloadHeader& header, const PayloadStrings& strings) {
+    UseOwnEffects(record, header, strings);
+    record.EffectSpeed = std::clamp(speed, 1, 10);
+}
+
+std::vector<std::string> MemberLabels(const std::vector<NamedFile>& members, std::string_view table) {
+    std::vector<std::string> labels;
+    labels.reserve(members.size());
+    for (const auto& member : members)
+        labels.push_back(member.name.empty() ? Utf8FileName(member.file) : AnsiToUtf8(member.name));
+    std::vector<std::string> told = labels;
+    for (size_t i = 0; i < labels.size(); ++i)
+        if (std::count(labels.begin(), labels.end(), labels[i]) > 1)
+            told[i] += " (" + std::string(table) + "[" + std::to_string(i) + "])";
+    return told;
 }
 
 std::optional<size_t> ItemOfMessage(std::string_view message) {
