@@ -13,8 +13,13 @@ constexpr DWORD kChild = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
 
 DropDownList& DropDownList::create(const ControlParent& parent, const std::vector<std::wstring>& choices) {
     ControlWindow::create(parent, {WC_COMBOBOXW, kChild | CBS_DROPDOWNLIST | WS_VSCROLL}, L"");
-    for (const auto& choice : choices) SendMessageW(hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(choice.c_str()));
+    setChoices(choices);
     return *this;
+}
+
+void DropDownList::setChoices(const std::vector<std::wstring>& choices) {
+    SendMessageW(hwnd(), CB_RESETCONTENT, 0, 0);
+    for (const auto& choice : choices) SendMessageW(hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(choice.c_str()));
 }
 
 std::optional<int> DropDownList::selectedIndex() const {

@@ -19,6 +19,8 @@ using win32::ControlParent;
 class DropDownList final : public win32::ControlWindow {
 public:
     DropDownList& create(const ControlParent& parent, const std::vector<std::wstring>& choices);
+    // Replaces the choices; none is selected afterwards.
+    void setChoices(const std::vector<std::wstring>& choices);
     std::optional<int> selectedIndex() const;
     void select(std::optional<int> index);
     std::function<void()> onChanged;
