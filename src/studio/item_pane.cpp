@@ -30,7 +30,7 @@ constexpr int kContentHeight = 214;
 constexpr int kMargin = 6;
 constexpr int kRow = 23;
 constexpr int kStep = 27;
-constexpr int kLabelWidth = 96;       // the Item page's labels
+constexpr int kLabelWidth = 84;       // the Item page's labels
 constexpr int kShortLabelWidth = 68;  // the Caption page's labels
 constexpr int kMaxMargin = 100000;
 constexpr int kMaxFontSize = 1000;
@@ -43,7 +43,7 @@ const std::vector<std::wstring> kSizingChoices = {
 
 // How long an item stays, in list order: seconds (0 the show's), and for a
 // Flash movie until it stops (-1) or a day (-2).
-const std::vector<std::wstring> kDurationKinds = {L"seconds (0: the show's)", L"until the movie stops", L"for a day"};
+const std::vector<std::wstring> kDurationKinds = {L"seconds (0: show's)", L"until the movie stops", L"for a day"};
 
 // The caption's places by position code; any code above 5 is the centre.
 const std::vector<std::wstring> kPositionChoices = {L"Top left",     L"Top right",     L"Top centre", L"Bottom left",
@@ -141,7 +141,7 @@ void ItemPane::createItemPage(HWND page, int& id) {
         }
         showDuration(shown_);
     };
-    sizingLabel_.create(next(), L"Si&ze and position:");
+    sizingLabel_.create(next(), L"Si&zing:");
     sizing_.create(next(), kSizingChoices).onChanged = [this] {
         if (auto index = sizing_.selectedIndex()) edit([mode = *index - 1](ItemRecord& r) { r.SizeMode = mode; });
     };
@@ -253,7 +253,7 @@ void ItemPane::createEffectsPage(HWND page, int& id) {
         editOwnEffects([](ItemRecord& r) { r.Effects.clear(); });
         showEffects(shown_);
     };
-    speedLabel_.create(next(), L"S&peed (1-10):");
+    speedLabel_.create(next(), L"S&peed 1-10:");
     speed_.create(next(), next(), 1, 10).onChanged = [this](int speed) {
         editOwnEffects([&](ItemRecord& r) { authoring::SetOwnEffectSpeed(r, speed, showHeader_, showStrings_); });
     };
@@ -343,8 +343,8 @@ void ItemPane::layout() {
     int y = m;
     const int controlLeft = m + s(kLabelWidth);
     label(durationLabel_, y, s(kLabelWidth));
-    duration_.place({controlLeft, y, controlLeft + s(64), y + row});
-    durationKind_.setBounds({controlLeft + s(68), y, right, y + s(120)});
+    duration_.place({controlLeft, y, controlLeft + s(56), y + row});
+    durationKind_.setBounds({controlLeft + s(60), y, right, y + s(120)});
     y += step;
     const std::pair<win32::Label*, DropDownList*> lists[] = {
         {&sizingLabel_, &sizing_}, {&maskLabel_, &mask_}, {&soundLabel_, &sound_}};
@@ -405,9 +405,9 @@ void ItemPane::layout() {
     const int buttonsTop = pageBottom - row;
     effects_.setBounds({m, y, right, std::max(y + row, buttonsTop - s(4))});
     effects_.fitColumn();
-    allEffects_.setBounds({m, buttonsTop, m + s(76), pageBottom});
-    noEffects_.setBounds({m + s(80), buttonsTop, m + s(156), pageBottom});
-    speedLabel_.setBounds({m + s(164), buttonsTop + s(4), right - s(48), pageBottom});
+    allEffects_.setBounds({m, buttonsTop, m + s(72), pageBottom});
+    noEffects_.setBounds({m + s(76), buttonsTop, m + s(148), pageBottom});
+    speedLabel_.setBounds({m + s(156), buttonsTop + s(4), right - s(48), pageBottom});
     speed_.place({right - s(46), buttonsTop, right, pageBottom});
 }
 

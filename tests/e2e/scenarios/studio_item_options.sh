@@ -101,7 +101,7 @@ read -r x y < <(window_tree "$title" "${exe[@]}" |
 [[ -n ${y:-} ]] || fail "no effects list"
 click_at "$x" "$y"
 send_keys space
-read -r x y < <(centre_after "$title" "S&peed (1-10):" Edit)
+read -r x y < <(centre_after "$title" "S&peed 1-10:" Edit)
 type_over "$x" "$y" 8
 
 send_keys ctrl+s
