@@ -2,8 +2,8 @@
 # tabs. Caption: a text, bold, shadow and a yellow text colour chosen in the
 # colour dialog, which the preview shows. Item: a mask and an enter sound
 # from their lists, mirror and grey. Effects: a selection of the item's own
-# (one effect) and its own speed. Saved, the manifest's first item holds
-# those keys; the second item, never selected, holds none of them.
+# (one effect) and its own speed. Then, both items selected, Flip. Saved,
+# the manifest's first item holds all those keys; the second only Flip.
 source "$(dirname "$0")/../lib.sh"
 source "$(dirname "$0")/../tools/show_lib.sh"
 studio="$(dirname "$KESTREL_SCR")/../studio/kestrel-studio.exe"
@@ -104,16 +104,24 @@ send_keys space
 read -r x y < <(centre_after "$title" "S&peed 1-10:" Edit)
 type_over "$x" "$y" 8
 
+# Both items selected, Flip applies to both; each keeps its other options.
+wintext lvset "$title" 1 select "${exe[@]}" >/dev/null || fail "cannot select the second item too"
+[[ $(control_items "$title" SysListView32 "${exe[@]}" | cut -f3 | tr -d '\n') == 11 ]] ||
+    fail "not both items are selected: $(control_items "$title" SysListView32 "${exe[@]}")"
+select_tab "$title" 0 "M&ask:" "${exe[@]}" || fail "no Item tab"
+press_button "$title" "F&lip" "${exe[@]}" || fail "no Flip box"
+poll "$E2E_WINDOW_DEADLINE" eval '[[ $(check_state "$title" "F&lip" "${exe[@]}") == 1 ]]' || fail "Flip stays unchecked"
+
 send_keys ctrl+s
 title="show.toml - Kestrel Studio"
 wait_window "$title" "${exe[@]}" || fail "Ctrl+S did not save"
 first=$(awk '/^\[\[items\]\]/ { n++ } n == 1' "$dir/show.toml")
 second=$(awk '/^\[\[items\]\]/ { n++ } n == 2' "$dir/show.toml")
-for line in 'mask = "oval"' 'enter_sound = "bell"' 'mirror = true' 'grey = true' 'effects = [1]' 'effect_speed = 8' \
-    'text = "HELLO THERE"' 'style = ["bold"]' 'color = "#FFFF00"' 'shadow = true'; do
+for line in 'mask = "oval"' 'enter_sound = "bell"' 'mirror = true' 'flip = true' 'grey = true' 'effects = [1]' \
+    'effect_speed = 8' 'text = "HELLO THERE"' 'style = ["bold"]' 'color = "#FFFF00"' 'shadow = true'; do
     grep -qxF "$line" <<<"$first" || fail "the first item lacks $line: $(cat "$dir/show.toml")"
 done
-[[ $second == $'[[items]]\nfile = "blue.png"' ]] || fail "the second item changed: $second"
+[[ $second == $'[[items]]\nfile = "blue.png"\nflip = true' ]] || fail "the second item has more than Flip: $second"
 if [[ -x $KESTREL_PACK ]]; then pack_show "$dir/show.toml" "$SCENARIO_DIR/pack.scr"; fi
 close_window "$title" "${exe[@]}"
 code=$(wait_exit "$pid") || fail "the studio did not end"
