@@ -90,9 +90,10 @@ HWND CreatePaneWindow(const wchar_t* className, DWORD style, HWND parent, int id
 }  // namespace
 
 ItemPane::~ItemPane() {
+    // The windows usually went with their parent; any left find no pane.
     for (HWND page : pages_)
-        if (page) win32::ForgetWindowObject(page);
-    if (window_) win32::ForgetWindowObject(window_);
+        if (page && IsWindow(page)) win32::ForgetWindowObject(page);
+    if (window_ && IsWindow(window_)) win32::ForgetWindowObject(window_);
 }
 
 void ItemPane::create(const ControlParent& parent, Handlers handlers) {
