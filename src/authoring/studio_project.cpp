@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <set>
 #include <stdexcept>
 
+#include "ansi_text.h"
 #include "caption_defaults.h"
 #include "effect_selection.h"
 #include "folder_scan.h"
@@ -14,6 +16,7 @@
 #include "picture_check.h"
 #include "scr_output.h"
 #include "show_builder.h"
+#include "trans/catalogue.h"
 
 namespace kestrel::authoring {
 namespace fs = std::filesystem;
@@ -62,6 +65,11 @@ bool SamePlan(const ShowPlan& a, const ShowPlan& b) {
            SameFile(a.logo, b.logo) && SameFile(a.backPicture, b.backPicture) && SameMembers(a.items, b.items) &&
            SameMembers(a.masks, b.masks) && SameMembers(a.enterSounds, b.enterSounds) &&
            SameMembers(a.melodies, b.melodies);
+}
+
+std::string Utf8FileName(const fs::path& path) {
+    const std::u8string name = path.filename().u8string();
+    return {name.begin(), name.end()};
 }
 
 void RequireSelection(const ItemSelection& selection, size_t count) {
@@ -291,8 +299,7 @@ void StudioProject::build(const ProjectBuild& request) const {
 }
 
 void SetCaptionText(ItemRecord& record, std::string text) {
-    // A caption's size is never 0: a record with none has no caption yet.
-    if (record.Caption.empty() && record.CaptionSize == 0) GiveCaptionDefaults(record);
+    PrepareCaption(record);
     record.Caption = std::move(text);
 }
 
@@ -308,6 +315,64 @@ std::vector<size_t> EffectPreviewItems(const ShowPlan& show, const ItemSelection
     for (size_t index = 0; index < show.items.size() && chosen.size() < kPictures; ++index)
         if (isPicture(index) && std::find(chosen.begin(), chosen.end(), index) == chosen.end()) chosen.push_back(index);
     return chosen;
+}
+
+bool HasCaptionLook(const ItemRecord& record) { return !record.Caption.empty() || record.CaptionSize != 0; }
+
+void PrepareCaption(ItemRecord& record) {
+    if (!HasCaptionLook(record)) GiveCaptionDefaults(record);
+}
+
+ItemRecord CaptionShown(const ItemRecord& record) {
+    ItemRecord shown = record;
+    PrepareCaption(shown);
+    return shown;
+}
+
+bool TakesMovieDurations(const ItemRecord& record) { return MediaKindOfExtension(record.Ext) == MediaKind::Flash; }
+
+bool UsesOwnEffects(const ItemRecord& record) { return record.EffectSpeed != -1; }
+
+void UseOwnEffects(ItemRecord& record, const PayloadHeader& header, const PayloadStrings& strings) {
+    if (UsesOwnEffects(record)) return;
+    record.Effects = strings.Effect;
+    record.EffectSpeed = std::clamp(header.EffectSpeed, 1, 10);
+}
+
+void UseShowEffects(ItemRecord& record) {
+    // An item read from a manifest without own effects has an empty selection.
+    record.Effects.clear();
+    record.EffectSpeed = -1;
+}
+
+void SetOwnEffect(ItemRecord& record, int effect, bool enabled, const PayloadHeader& header,
+                  const PayloadStrings& strings) {
+    if (effect < 1 || effect > kEffectCount) throw std::out_of_range("no effect " + std::to_string(effect));
+    UseOwnEffects(record, header, strings);
+    const std::vector<int> listed = DecodeSelection(record.Effects);
+    std::set<int> selection(listed.begin(), listed.end());
+    if (enabled)
+        selection.insert(effect);
+    else
+        selection.erase(effect);
+    record.Effects = EncodeSelection(selection);
+}
+
+void SetOwnEffectSpeed(ItemRecord& record, int speed, const PayloadHeader& header, const PayloadStrings& strings) {
+    UseOwnEffects(record, header, strings);
+    record.EffectSpeed = std::clamp(speed, 1, 10);
+}
+
+std::vector<std::string> MemberLabels(const std::vector<NamedFile>& members, std::string_view table) {
+    std::vector<std::string> labels;
+    labels.reserve(members.size());
+    for (const auto& member : members)
+        labels.push_back(member.name.empty() ? Utf8FileName(member.file) : AnsiToUtf8(member.name));
+    std::vector<std::string> told = labels;
+    for (size_t i = 0; i < labels.size(); ++i)
+        if (std::count(labels.begin(), labels.end(), labels[i]) > 1)
+            told[i] += " (" + std::string(table) + "[" + std::to_string(i) + "])";
+    return told;
 }
 
 std::optional<size_t> ItemOfMessage(std::string_view message) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "picture_inspector.h"
@@ -123,6 +124,53 @@ void SetCaptionText(ItemRecord& record, std::string text);
 // in: the selected pictures first, then the show's others in order, two at
 // most. Videos and Flash movies are no pictures.
 std::vector<size_t> EffectPreviewItems(const ShowPlan& show, const ItemSelection& selection);
+// Whether the item has a caption's look: text, or a font size (never 0 in a
+// caption).
+bool HasCaptionLook(const ItemRecord& record);
+// Gives an item without a caption the look a new one starts with, so that a
+// font or colour chosen before the text is kept when the text is typed.
+void PrepareCaption(ItemRecord& record);
+// The item's caption options as the property pane shows them: its own, or
+// those a new caption starts with.
+ItemRecord CaptionShown(const ItemRecord& record);
+
+// Whether an item may stay until its movie stops (duration -1) or a day
+// (-2): only a Flash movie's duration means that; any other item's negative
+// duration is the show's time.
+bool TakesMovieDurations(const ItemRecord& record);
+
+// Own effects: an item with an own speed (not -1) uses its own selection.
+bool UsesOwnEffects(const ItemRecord& record);
+// Gives an item that uses the show's effects a selection and speed of its
+// own, starting from the show's; one with its own keeps them.
+void UseOwnEffects(ItemRecord& record, const PayloadHeader& header, const PayloadStrings& strings);
+// Makes the item use the show's effects and speed; its own are forgotten.
+void UseShowEffects(ItemRecord& record);
+// Turns one effect (1 to 120) of the item's own selection on or off, giving
+// it its own selection first. Throws std::out_of_range for another number.
+void SetOwnEffect(ItemRecord& record, int effect, bool enabled, const PayloadHeader& header,
+                  const PayloadStrings& strings);
+// Sets the item's own speed, limited to 1 to 10, giving it its own selection first.
+void SetOwnEffectSpeed(ItemRecord& record, int speed, const PayloadHeader& header, const PayloadStrings& strings);
+
+// How the items list and the property pane name masks and enter sounds:
+// by name, else by file name, in table order; a label that repeats gets its
+// place in the table, "(masks[3])", so that every choice can be told apart.
+// UTF-8.
+// `table` is the manifest's name of the table ("masks").
+struct NamedFile {
+    std::string name;  // Windows-1252; "" when it has none
+    std::filesystem::path file;
+};
+std::vector<std::string> MemberLabels(const std::vector<NamedFile>& members, std::string_view table);
+
+template <class Record>
+std::vector<std::string> MemberLabels(const std::vector<PlannedMember<Record>>& members, std::string_view table) {
+    std::vector<NamedFile> named;
+    named.reserve(members.size());
+    for (const auto& member : members) named.push_back({member.name, member.file.path});
+    return MemberLabels(named, table);
+}
 
 // The item a build or manifest message is about ("items[3].file: ..." gives
 // 3), or nothing.

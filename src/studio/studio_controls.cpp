@@ -13,8 +13,13 @@ constexpr DWORD kChild = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
 
 DropDownList& DropDownList::create(const ControlParent& parent, const std::vector<std::wstring>& choices) {
     ControlWindow::create(parent, {WC_COMBOBOXW, kChild | CBS_DROPDOWNLIST | WS_VSCROLL}, L"");
-    for (const auto& choice : choices) SendMessageW(hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(choice.c_str()));
+    setChoices(choices);
     return *this;
+}
+
+void DropDownList::setChoices(const std::vector<std::wstring>& choices) {
+    SendMessageW(hwnd(), CB_RESETCONTENT, 0, 0);
+    for (const auto& choice : choices) SendMessageW(hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(choice.c_str()));
 }
 
 std::optional<int> DropDownList::selectedIndex() const {
@@ -48,6 +53,112 @@ void TextEdit::handleCommand(int code) {
         edited_ = false;
         if (onChanged) onChanged();
     }
+}
+
+NumberBox& NumberBox::create(const ControlParent& edit, const ControlParent& upDown, int minimum, int maximum) {
+    minimum_ = minimum;
+    maximum_ = maximum;
+    ControlWindow::create(edit, {WC_EDITW, kChild | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE}, L"");
+    upDown_.create(
+        upDown,
+        {UPDOWN_CLASSW, WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS},
+        L"");
+    SendMessageW(upDown_.hwnd(), UDM_SETBUDDY, reinterpret_cast<WPARAM>(hwnd()), 0);
+    SendMessageW(upDown_.hwnd(), UDM_SETRANGE32, static_cast<WPARAM>(minimum), maximum);
+    return *this;
+}
+
+std::optional<int> NumberBox::value() const {
+    const std::wstring typed = text();
+    const bool negative = !typed.empty() && typed.front() == L'-';
+    const std::wstring digits = negative ? typed.substr(1) : typed;
+    // A number too long to be one is no number either.
+    if (digits.empty() || digits.size() >= 9 ||
+        !std::all_of(digits.begin(), digits.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; }))
+        return std::nullopt;
+    const int number = std::stoi(digits);
+    return std::clamp(negative ? -number : number, minimum_, maximum_);
+}
+
+void NumberBox::setValue(std::optional<int> value) {
+    setting_ = true;
+    setText(value ? std::to_wstring(*value) : L"");
+    if (value) SendMessageW(upDown_.hwnd(), UDM_SETPOS32, 0, *value);
+    setting_ = false;
+}
+
+void NumberBox::place(const Rect& bounds) {
+    setBounds(bounds);
+    // The up-down takes its place from the edit again.
+    SendMessageW(upDown_.hwnd(), UDM_SETBUDDY, reinterpret_cast<WPARAM>(hwnd()), 0);
+}
+
+void NumberBox::enable(bool enabled) {
+    setEnabled(enabled);
+    upDown_.setEnabled(enabled);
+}
+
+void NumberBox::handleCommand(int code) {
+    if (code != EN_CHANGE || setting_ || !onChanged) return;
+    if (auto number = value()) onChanged(*number);
+}
+
+ToggleList& ToggleList::create(const ControlParent& parent, const std::vector<std::wstring>& rows) {
+    ControlWindow::create(
+        parent,
+        {WC_LISTVIEWW, kChild | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS, WS_EX_CLIENTEDGE},
+        L"");
+    setting_ = true;
+    ListView_SetExtendedListViewStyle(hwnd(), LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+    LVCOLUMNW column{};
+    column.mask = LVCF_WIDTH;
+    column.cx = 100;
+    ListView_InsertColumn(hwnd(), 0, &column);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        LVITEMW item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = static_cast<int>(i);
+        item.pszText = const_cast<wchar_t*>(rows[i].c_str());
+        ListView_InsertItem(hwnd(), &item);
+    }
+    setting_ = false;
+    return *this;
+}
+
+bool ToggleList::checked(int row) const { return ListView_GetCheckState(hwnd(), row) != 0; }
+
+void ToggleList::setChecked(int row, bool checked) {
+    setting_ = true;
+    ListView_SetCheckState(hwnd(), row, checked ? TRUE : FALSE);
+    setting_ = false;
+}
+
+void ToggleList::fitColumn() { ListView_SetColumnWidth(hwnd(), 0, LVSCW_AUTOSIZE_USEHEADER); }
+
+void ToggleList::handleNotify(const NMHDR& header) {
+    if (header.code != LVN_ITEMCHANGED || setting_ || !onToggled) return;
+    const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+    // The check box is the row's state image: 1 empty, 2 checked.
+    const UINT before = (change.uOldState & LVIS_STATEIMAGEMASK) >> 12;
+    const UINT after = (change.uNewState & LVIS_STATEIMAGEMASK) >> 12;
+    if (!(change.uChanged & LVIF_STATE) || before == 0 || after == 0 || before == after || change.iItem < 0) return;
+    onToggled(change.iItem, after == 2);
+}
+
+ColorSwatch::~ColorSwatch() {
+    if (brush_) DeleteObject(brush_);
+}
+
+ColorSwatch& ColorSwatch::create(const ControlParent& parent) {
+    ControlWindow::create(parent, {WC_STATICW, WS_CHILD | WS_VISIBLE | SS_SUNKEN}, L"");
+    return *this;
+}
+
+void ColorSwatch::setColor(COLORREF color) {
+    HBRUSH next = CreateSolidBrush(color);
+    if (brush_) DeleteObject(brush_);
+    brush_ = next;
+    InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
 ProgressBar& ProgressBar::create(const ControlParent& parent) {

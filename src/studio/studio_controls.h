@@ -1,7 +1,8 @@
 #pragma once
 // The studio's controls that the configuration box has no use for, in the
 // same typed shape as win32/ui/native_controls: a drop-down list, a text
-// edit, a progress bar and the items list.
+// edit, a signed number box, a list of checked rows, a colour swatch, a
+// progress bar and the items list.
 
 #include <functional>
 #include <optional>
@@ -18,6 +19,8 @@ using win32::ControlParent;
 class DropDownList final : public win32::ControlWindow {
 public:
     DropDownList& create(const ControlParent& parent, const std::vector<std::wstring>& choices);
+    // Replaces the choices; none is selected afterwards.
+    void setChoices(const std::vector<std::wstring>& choices);
     std::optional<int> selectedIndex() const;
     void select(std::optional<int> index);
     std::function<void()> onChanged;
@@ -38,6 +41,64 @@ public:
 private:
     void handleCommand(int code) override;
     bool edited_ = false;
+};
+
+// A number typed, or stepped with an up-down against the edit's right edge;
+// a minus sign is taken where the range goes below 0. `onChanged` runs with
+// each number the user types or steps to, limited to the range.
+class NumberBox final : public win32::ControlWindow {
+public:
+    NumberBox& create(const ControlParent& edit, const ControlParent& upDown, int minimum, int maximum);
+    // The typed number limited to the range; nothing when the text is not one.
+    std::optional<int> value() const;
+    // Shows `value`, or an empty box.
+    void setValue(std::optional<int> value);
+    // Places the edit and puts the up-down against it.
+    void place(const Rect& bounds);
+    // Enables or disables the edit and its up-down together.
+    void enable(bool enabled);
+    std::function<void(int)> onChanged;
+
+private:
+    class Arrows final : public win32::ControlWindow {
+    public:
+        using ControlWindow::create;
+    };
+    void handleCommand(int code) override;
+    Arrows upDown_;
+    int minimum_ = 0;
+    int maximum_ = 0;
+    bool setting_ = false;
+};
+
+// A one-column list of texts with a check box on each row. `onToggled`
+// runs when the user checks or unchecks a row, by a click or the space bar.
+class ToggleList final : public win32::ControlWindow {
+public:
+    ToggleList& create(const ControlParent& parent, const std::vector<std::wstring>& rows);
+    bool checked(int row) const;
+    void setChecked(int row, bool checked);
+    // Widens the column to the list's width.
+    void fitColumn();
+    std::function<void(int row, bool checked)> onToggled;
+
+private:
+    void handleNotify(const NMHDR& header) override;
+    bool setting_ = false;
+};
+
+// A small sunken rectangle filled with a colour the author chose; the
+// parent paints it by answering WM_CTLCOLORSTATIC with brush().
+class ColorSwatch final : public win32::ControlWindow {
+public:
+    ColorSwatch() = default;
+    ~ColorSwatch() override;
+    ColorSwatch& create(const ControlParent& parent);
+    void setColor(COLORREF color);
+    HBRUSH brush() const { return brush_; }
+
+private:
+    HBRUSH brush_ = nullptr;
 };
 
 class ProgressBar final : public win32::ControlWindow {

@@ -38,6 +38,8 @@ enum Command : int {
     kCommandExit,
     kCommandUndo,
     kCommandShowSettings,
+    kCommandNextTab,
+    kCommandPreviousTab,
     kCommandRecent = 1100,  // to kCommandRecent + kRecentFileCount - 1
 };
 
@@ -55,11 +57,6 @@ constexpr UINT kRememberProject = WM_APP + 5;
 
 // A thumbnail cell at 96 DPI.
 constexpr PixelSize kThumbnailCell{48, 36};
-
-// The size choices of an item, in list order; the first uses the show's.
-const std::vector<std::wstring> kSizingChoices = {
-    L"As the show says", L"Fit", L"Stretch", L"Original", L"Original, random place", L"Shrink", L"Shrink, random place",
-    L"Fit, random place"};
 
 std::wstring JoinLines(const std::vector<std::string>& lines, size_t atMost = 15) {
     std::wstring text;
@@ -113,7 +110,9 @@ void StudioWindow::create(const std::optional<fs::path>& project, int show) {
                     {FCONTROL | FVIRTKEY, 'O', kCommandOpen},
                     {FCONTROL | FVIRTKEY, 'S', kCommandSave},
                     {FCONTROL | FVIRTKEY, 'B', kCommandBuild},
-                    {FCONTROL | FVIRTKEY, 'Z', kCommandUndo}};
+                    {FCONTROL | FVIRTKEY, 'Z', kCommandUndo},
+                    {FCONTROL | FVIRTKEY, VK_TAB, kCommandNextTab},
+                    {FCONTROL | FSHIFT | FVIRTKEY, VK_TAB, kCommandPreviousTab}};
     accelerators_ = CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
     recent_ = LoadRecentFiles();
     buildMenu();
@@ -121,7 +120,7 @@ void StudioWindow::create(const std::optional<fs::path>& project, int show) {
     applyDpi(win32::WindowDpi(window_));
     createThumbnails();
     // A window as large as the design at the window's DPI.
-    SetWindowPos(window_, nullptr, 0, 0, win32::Scale(900, dpi_), win32::Scale(600, dpi_),
+    SetWindowPos(window_, nullptr, 0, 0, win32::Scale(900, dpi_), win32::Scale(640, dpi_),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     showProject();
     ShowWindow(window_, show);
@@ -154,10 +153,6 @@ LRESULT StudioWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_COMMAND:
             if (lParam && HIWORD(wParam) == EN_CHANGE && !showingSelection_) {
                 const HWND from = reinterpret_cast<HWND>(lParam);
-                if (from == duration_.edit().hwnd()) {
-                    if (auto value = duration_.value()) editSelected([&](ItemRecord& r) { r.Duration = *value; });
-                    return 0;
-                }
                 if (from == seconds_.edit().hwnd()) {
                     if (auto value = seconds_.value())
                         project_.editShow([&](PayloadHeader& h, PayloadStrings&) { h.Seconds = *value; });
@@ -192,6 +187,12 @@ LRESULT StudioWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 case kCommandShowSettings:
                     openShowSettings();
                     return 0;
+                case kCommandNextTab:
+                    itemPane_.stepTab(1);
+                    return 0;
+                case kCommandPreviousTab:
+                    itemPane_.stepTab(-1);
+                    return 0;
                 default:
                     break;
             }
@@ -218,7 +219,7 @@ LRESULT StudioWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_GETMINMAXINFO: {
             auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
-            limits->ptMinTrackSize = {win32::Scale(640, dpi_), win32::Scale(420, dpi_)};
+            limits->ptMinTrackSize = {win32::Scale(640, dpi_), win32::Scale(480, dpi_)};
             return 0;
         }
         case kBuildProgress:
@@ -298,29 +299,9 @@ void StudioWindow::createControls() {
     downButton_.create(next(), L"Do&wn").onClicked = [this] { moveDown(); };
     removeButton_.create(next(), L"&Remove").onClicked = [this] { removeSelected(); };
 
-    itemGroup_.create(next(), L"Selected items");
-    durationLabel_.create(next(), L"Display &time (seconds, 0: the show's):");
-    duration_.create(next(), next(), 0, 86400);
-    sizingLabel_.create(next(), L"&Size and position:");
-    sizing_.create(next(), kSizingChoices).onChanged = [this] {
-        if (auto index = sizing_.selectedIndex()) editSelected([&](ItemRecord& r) { r.SizeMode = *index - 1; });
-    };
-    captionLabel_.create(next(), L"&Caption:");
-    caption_.create(next(), TextEdit::Lines::Many).onChanged = [this] {
-        std::wstring problem;
-        std::wstring text = caption_.text();
-        auto ansi = CodePageText(text, kShortTextCapacity, problem);
-        if (!ansi) {
-            report(problem, MB_ICONWARNING);
-            return;
-        }
-        editSelected([&](ItemRecord& r) { authoring::SetCaptionText(r, *ansi); });
-    };
-    caption_.onTyping = [this] {
-        if (showingSelection_) return;
-        std::wstring problem;
-        if (auto ansi = CodePageText(caption_.text(), kShortTextCapacity, problem)) updatePreview(*ansi);
-    };
+    itemPane_.create(next(), {[this](const ItemEdit& edit) { editSelected(edit); },
+                              [this](const std::string& caption) { updatePreview(caption); },
+                              [this](const std::wstring& text, UINT icon) { report(text, icon); }});
 
     showGroup_.create(next(), L"Show");
     nameLabel_.create(next(), L"&Name:");
@@ -354,12 +335,11 @@ void StudioWindow::applyDpi(int dpi) {
     // The old font goes once no control uses it.
     auto font = std::make_unique<win32::GdiObject<HFONT>>(win32::CreateDialogFont(dpi));
     for (win32::ControlWindow* control : std::initializer_list<win32::ControlWindow*>{
-             &items_,        &addFilesButton_, &addFolderButton_, &upButton_,        &downButton_,
-             &removeButton_, &itemGroup_,      &durationLabel_,   &duration_.edit(), &sizingLabel_,
-             &sizing_,       &captionLabel_,   &caption_,         &showGroup_,       &nameLabel_,
-             &name_,         &secondsLabel_,   &seconds_.edit(),  &buildButton_,     &status_})
+             &items_, &addFilesButton_, &addFolderButton_, &upButton_, &downButton_, &removeButton_, &showGroup_,
+             &nameLabel_, &name_, &secondsLabel_, &seconds_.edit(), &buildButton_, &status_})
         control->setFont(font->get());
     showSettingsButton_.setFont(font->get());
+    itemPane_.applyDpi(font->get(), dpi);
     font_ = std::move(font);
     layout();
 }
@@ -399,22 +379,8 @@ void StudioWindow::layout() {
     // The options pane on the right.
     const int left = listRight + gap, inner = left + s(10), innerRight = right - s(10);
     int y = margin;
-    const int itemTop = y;
-    y += s(20);
-    durationLabel_.setBounds({inner, y, innerRight, y + label});
-    y += label + s(2);
-    duration_.edit().setBounds({inner, y, inner + s(90), y + row});
-    duration_.attach();
-    y += row + gap;
-    sizingLabel_.setBounds({inner, y, innerRight, y + label});
-    y += label + s(2);
-    sizing_.setBounds({inner, y, innerRight, y + s(200)});
-    y += row + gap;
-    captionLabel_.setBounds({inner, y, innerRight, y + label});
-    y += label + s(2);
-    caption_.setBounds({inner, y, innerRight, y + s(60)});
-    y += s(60) + s(10);
-    itemGroup_.setBounds({left, itemTop, right, y});
+    itemPane_.setBounds({left, y, right, y + itemPane_.height()});
+    y += itemPane_.height();
 
     y += gap;
     const int showTop = y;
@@ -796,24 +762,8 @@ void StudioWindow::forgetProjectThumbnails() {
 
 void StudioWindow::showSelection() {
     const auto selection = items_.selection();
-    const bool any = !selection.empty();
-    for (win32::ControlWindow* control : std::initializer_list<win32::ControlWindow*>{
-             &duration_.edit(), &duration_.upDown(), &sizing_, &caption_, &upButton_, &downButton_, &removeButton_})
-        control->setEnabled(any);
-    showingSelection_ = true;
-    if (any) {
-        // The first selected item's options; an edit applies to all of them.
-        const ItemRecord& r = project_.show().items[selection.front()].record;
-        duration_.setValue(std::max(0, r.Duration));
-        sizing_.select(r.SizeMode + 1);
-        std::wstring caption = ShowText(r.Caption);
-        caption_.setText(caption);
-    } else {
-        duration_.edit().setText(L"");
-        sizing_.select(std::nullopt);
-        caption_.setText(L"");
-    }
-    showingSelection_ = false;
+    for (win32::Button* button : {&upButton_, &downButton_, &removeButton_}) button->setEnabled(!selection.empty());
+    itemPane_.show(project_.show(), selection);
     updatePreview();
 }
 

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "studio/item_pane.h"
 #include "studio/preview_pane.h"
 #include "studio/studio_controls.h"
 #include "studio/thumbnail_worker.h"
@@ -121,11 +122,11 @@ private:
     std::optional<std::filesystem::path> built_;  // the last screen saver built
     std::filesystem::path buildTarget_;
     ItemsList items_;
-    win32::GroupBox itemGroup_, showGroup_;
-    win32::Label durationLabel_, sizingLabel_, captionLabel_, nameLabel_, secondsLabel_, status_;
-    win32::SpinEdit duration_, seconds_;
-    DropDownList sizing_;
-    TextEdit caption_, name_;
+    ItemPane itemPane_;  // the selected items' options
+    win32::GroupBox showGroup_;
+    win32::Label nameLabel_, secondsLabel_, status_;
+    win32::SpinEdit seconds_;
+    TextEdit name_;
     ProgressBar progress_;
     PreviewPane preview_;
     win32::Label previewNote_;

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "colour_text.h"
+#include "effect_selection.h"
 #include "every_key_show.h"
 #include "manifest.h"
 #include "plan_compare.h"
@@ -538,6 +540,122 @@ TEST(EffectPreviewItems, SelectedPicturesFirstThenTheShowsOthers) {
     oneVideo.items.resize(1);
     oneVideo.items[0].file.path = "clip.avi";
     EXPECT_TRUE(EffectPreviewItems(oneVideo, {0}).empty());
+}
+
+TEST(PrepareCaption, ALookChosenBeforeTheTextIsKeptWhenTheTextIsTyped) {
+    // The property pane changes a colour of an item without a caption, then
+    // the author types the text.
+    ItemRecord item;
+    EXPECT_FALSE(HasCaptionLook(item));
+    EXPECT_EQ(CaptionShown(item).CaptionSize, 12);  // what the pane shows before any change
+    EXPECT_EQ(item.CaptionSize, 0);                 // ...without changing the item
+    PrepareCaption(item);
+    item.CaptionColor = 0x00FFFF;
+    item.CaptionPos = 0;
+    SetCaptionText(item, "Hello");
+    EXPECT_EQ(item.CaptionColor, 0x00FFFF);
+    EXPECT_EQ(item.CaptionPos, 0);
+    EXPECT_EQ(item.CaptionSize, 12);
+    EXPECT_TRUE(HasCaptionLook(item));
+}
+
+TEST(TakesMovieDurations, OnlyFlashMovies) {
+    const struct {
+        const char* ext;
+        bool takes;
+    } cases[] = {{".swf", true}, {".SWF", true}, {".jpg", false}, {".gif", false}, {".mp4", false}, {".avi", false}};
+    for (const auto& c : cases) {
+        ItemRecord item;
+        item.Ext = c.ext;
+        EXPECT_EQ(TakesMovieDurations(item), c.takes) << c.ext;
+    }
+}
+
+TEST(OwnEffects, StartFromTheShowsAndGoBackWithoutTrace) {
+    PayloadHeader header;
+    header.EffectSpeed = 7;
+    PayloadStrings strings;
+    strings.Effect = EncodeSelection({2, 5, 9});
+
+    ItemRecord item;
+    EXPECT_FALSE(UsesOwnEffects(item));
+    // Turning one effect off makes the selection the item's own: the show's less that one.
+    SetOwnEffect(item, 5, false, header, strings);
+    EXPECT_TRUE(UsesOwnEffects(item));
+    EXPECT_EQ(DecodeSelection(item.Effects), (std::vector<int>{2, 9}));
+    EXPECT_EQ(item.EffectSpeed, 7);
+    // Turning one on keeps the selection ascending without repeats.
+    SetOwnEffect(item, 120, true, header, strings);
+    SetOwnEffect(item, 1, true, header, strings);
+    SetOwnEffect(item, 9, true, header, strings);
+    EXPECT_EQ(DecodeSelection(item.Effects), (std::vector<int>{1, 2, 9, 120}));
+    EXPECT_THROW(SetOwnEffect(item, 0, true, header, strings), std::out_of_range);
+    EXPECT_THROW(SetOwnEffect(item, 121, true, header, strings), std::out_of_range);
+
+    const struct { int asked, kept; } speeds[] = {{1, 1}, {10, 10}, {0, 1}, {11, 10}, {-1, 1}};
+    for (const auto& speed : speeds) {
+        SetOwnEffectSpeed(item, speed.asked, header, strings);
+        EXPECT_EQ(item.EffectSpeed, speed.kept) << speed.asked;
+    }
+    // Own effects already there are kept when the item is given its own again.
+    UseOwnEffects(item, header, strings);
+    EXPECT_EQ(DecodeSelection(item.Effects), (std::vector<int>{1, 2, 9, 120}));
+
+    // Back to the show's: the record is as a manifest without own effects reads.
+    UseShowEffects(item);
+    EXPECT_EQ(item, ItemRecord());
+
+    // A show speed out of range is not carried into the item.
+    header.EffectSpeed = 0;
+    UseOwnEffects(item, header, strings);
+    EXPECT_EQ(item.EffectSpeed, 1);
+}
+
+TEST_F(StudioProjectTest, PaneEditsOfEveryItemOptionSurviveSavingAndReopening) {
+    write("show.toml", writeEveryKeyShow());
+    StudioProject made = StudioProject::Open(dir_ / "show.toml");
+    ASSERT_GE(made.show().masks.size(), 1u);
+    ASSERT_GE(made.show().enterSounds.size(), 1u);
+    const PayloadHeader header = made.show().header;
+    const PayloadStrings strings = made.show().strings;
+    // Two items edited at once, each change on its own as the pane makes them.
+    const ItemSelection both = {0, 1};
+    made.editItems(both, [](ItemRecord& r) { r.MaskIndex = 0; });
+    made.editItems(both, [](ItemRecord& r) { r.EnterSound = 0; });
+    made.editItems(both, [](ItemRecord& r) { r.PictureFlags |= kPictureFlip; });
+    made.editItems(both, [&](ItemRecord& r) { SetOwnEffect(r, 33, true, header, strings); });
+    made.editItems(both, [&](ItemRecord& r) { SetOwnEffectSpeed(r, 9, header, strings); });
+    made.editItems(both, [](ItemRecord& r) {
+        PrepareCaption(r);
+        r.CaptionStyle |= 8;
+        r.CaptionBoxColor = 0x123456;
+        r.CaptionNoBox = 1;
+    });
+    made.saveAs(dir_ / "edited.toml");
+    StudioProject reopened = StudioProject::Open(dir_ / "edited.toml");
+    ExpectSamePlans(made.show(), reopened.show());
+    for (size_t i : both) {
+        const ItemRecord& r = reopened.show().items[i].record;
+        EXPECT_EQ(r.MaskIndex, 0);
+        EXPECT_EQ(r.EnterSound, 0);
+        EXPECT_NE(r.PictureFlags & kPictureFlip, 0);
+        EXPECT_EQ(r.EffectSpeed, 9);
+        const std::vector<int> effects = DecodeSelection(r.Effects);
+        EXPECT_NE(std::ranges::find(effects, 33), effects.end());
+        EXPECT_NE(r.CaptionStyle & 8, 0);
+        EXPECT_EQ(r.CaptionBoxColor, 0x123456);
+        EXPECT_EQ(r.CaptionNoBox, 1);
+    }
+    // A caption given a look but no text keeps its look too.
+    EXPECT_TRUE(HasCaptionLook(reopened.show().items[1].record));
+}
+
+TEST(MemberLabels, ByNameElseFileAndRepeatsToldApart) {
+    const std::vector<NamedFile> masks = {
+        {"oval", "masks/oval.png"}, {"", "masks/star.png"}, {"", "other/star.png"}, {"caf\xE9", "c.png"}};
+    EXPECT_EQ(MemberLabels(masks, "masks"),
+              (std::vector<std::string>{"oval", "star.png (masks[1])", "star.png (masks[2])", "caf\xC3\xA9"}));
+    EXPECT_TRUE(MemberLabels(std::vector<NamedFile>{}, "masks").empty());
 }
 
 TEST(ItemOfMessage, FindsTheItemIndexOnly) {

@@ -36,8 +36,17 @@ area=$(((right - left) * (bottom - top)))
 poll "$E2E_WINDOW_DEADLINE" eval 'read -r red white < <(red_and_white); ((red > area / 3 && white == 0))' ||
     fail "the preview does not show the red picture alone: $(red_and_white) of $area pixels"
 
-# Type a caption into the caption box (the second edit).
-read -r cl ct cr cb < <(window_tree "$title" "${exe[@]}" | awk -F'\t' '$1 == "Edit" && ++n == 2 { print $6, $7, $8, $9 }')
+# edit_after LABEL : the rectangle of the first edit after the label LABEL.
+edit_after() {
+    window_tree "$title" "${exe[@]}" |
+        awk -F'\t' -v l="$1" '$10 == l { after = 1; next } after && $1 == "Edit" { print $6, $7, $8, $9; exit }'
+}
+
+# Type a caption into the caption box, on the options' Caption tab.
+select_tab "$title" 1 "Ca&ption:" "${exe[@]}" || fail "no Caption tab: $(window_tree "$title" "${exe[@]}")"
+# (select_tab uses the names left, top, right and bottom too.)
+read -r left top right bottom < <(preview_rect)
+read -r cl ct cr cb < <(edit_after "Ca&ption:")
 [[ -n ${cb:-} ]] || fail "no caption box"
 click_at $(((cl + cr) / 2)) $(((ct + cb) / 2))
 xdotool type --delay 20 "HELLO PREVIEW"
@@ -45,6 +54,6 @@ poll "$E2E_WINDOW_DEADLINE" eval 'read -r red white < <(red_and_white); ((red > 
     fail "the preview shows no caption: $(red_and_white) (red, white) of $area pixels"
 
 # Leaving the box (for the show's name) makes the caption the item's.
-read -r nl nt nr nb < <(window_tree "$title" "${exe[@]}" | awk -F'\t' '$1 == "Edit" && ++n == 3 { print $6, $7, $8, $9 }')
+read -r nl nt nr nb < <(edit_after "&Name:")
 click_at $(((nl + nr) / 2)) $(((nt + nb) / 2))
 wait_window "show.toml * - Kestrel Studio" "${exe[@]}" || fail "the caption did not change the project"
