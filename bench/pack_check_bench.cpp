@@ -1,7 +1,8 @@
 // kestrel-pack's picture check: the time to read each picture of a folder
 // of photographs before packing them (24 JPEGs of 4000x3000, every one
 // decoded with the native readers on up to four threads), reported per
-// picture; and the time to convert one 4000x3000 photograph to JPEG, the
+// picture; the walk of one such photograph's segments, the studio's check
+// of a JPEG; and the time to convert one 4000x3000 photograph to JPEG, the
 // work a WebP, HEIC or AVIF picture adds.
 
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "codecs/picture_encoders.h"
+#include "gfx/jpeg_structure.h"
 #include "native_picture_inspector.h"
 #include "picture_check.h"
 
@@ -83,6 +85,14 @@ void BM_CheckPhotographs(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(kPhotos * state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CheckPhotographs)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The studio's check of a JPEG: its segments walked, no pixel decoded.
+void BM_WalkPhotographSegments(benchmark::State& state) {
+    const std::vector<uint8_t> jpeg = EncodeJpeg(Photograph(), 90);
+    for (auto _ : state) benchmark::DoNotOptimize(ReadJpegStructure(jpeg).endsWhole);
+    state.SetBytesProcessed(static_cast<int64_t>(jpeg.size() * state.iterations()));
+}
+BENCHMARK(BM_WalkPhotographSegments)->Unit(benchmark::kMicrosecond);
 
 void BM_EncodePhotographAsJpeg(benchmark::State& state) {
     Bitmap32 picture = Photograph();

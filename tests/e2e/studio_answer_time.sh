@@ -72,9 +72,11 @@ wintext settext "Build screen saver" Edit "$(winepath -w "$SCENARIO_DIR/studio.s
     fail "no file name box in the save dialog"
 start=$(date +%s.%N)
 press_button "Build screen saver" "&Save" "${exe[@]}" || fail "no Save button in the dialog"
-until window_texts "$title" "${exe[@]}" | grep -qx "Built."; do
-    window_texts "$title" "${exe[@]}" | grep -qx "The build failed." && fail "the studio's build failed"
-    sleep 0.1
+# Each look is a Wine process of its own: looking often would take the
+# build's processor time.
+while texts=$(window_texts "$title" "${exe[@]}"); ! grep -qx "Built." <<<"$texts"; do
+    grep -qx "The build failed." <<<"$texts" && fail "the studio's build failed"
+    sleep 1
 done
 studioSeconds=$(echo "$(date +%s.%N) - $start" | bc)
 close_window "$title" "${exe[@]}"

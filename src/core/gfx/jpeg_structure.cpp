@@ -1,6 +1,7 @@
 #include "gfx/jpeg_structure.h"
 
 #include <cstddef>
+#include <cstring>
 
 namespace kestrel {
 namespace {
@@ -22,10 +23,12 @@ bool StandsAlone(uint8_t marker) { return marker == 0x01 || (marker >= 0xD0 && m
 // that is neither a stuffed zero (FF 00) nor a restart marker.
 size_t EndOfEntropyData(std::span<const uint8_t> file, size_t at) {
     while (at + 1 < file.size()) {
-        if (file[at] != 0xFF) {
-            ++at;
-            continue;
-        }
+        // Most of a photograph is this data: the search goes from one 0xFF
+        // byte to the next.
+        const void* mark = std::memchr(file.data() + at, 0xFF, file.size() - at);
+        if (!mark) return file.size();
+        at = static_cast<size_t>(static_cast<const uint8_t*>(mark) - file.data());
+        if (at + 1 >= file.size()) return file.size();
         const uint8_t next = file[at + 1];
         if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) {
             at += 2;
