@@ -304,6 +304,11 @@ void StudioWindow::createControls() {
                               [this](const std::wstring& text, UINT icon) { report(text, icon); }});
 
     showGroup_.create(next(), L"Show");
+    // The window clips its children, so a group box, which paints only its
+    // frame and title, would leave its inside unpainted; a transparent one
+    // is painted over by the window's background first.
+    SetWindowLongPtrW(showGroup_.hwnd(), GWL_EXSTYLE,
+                      GetWindowLongPtrW(showGroup_.hwnd(), GWL_EXSTYLE) | WS_EX_TRANSPARENT);
     nameLabel_.create(next(), L"&Name:");
     name_.create(next()).onChanged = [this] {
         std::wstring problem;
@@ -336,7 +341,8 @@ void StudioWindow::applyDpi(int dpi) {
     auto font = std::make_unique<win32::GdiObject<HFONT>>(win32::CreateDialogFont(dpi));
     for (win32::ControlWindow* control : std::initializer_list<win32::ControlWindow*>{
              &items_, &addFilesButton_, &addFolderButton_, &upButton_, &downButton_, &removeButton_, &showGroup_,
-             &nameLabel_, &name_, &secondsLabel_, &seconds_.edit(), &buildButton_, &status_})
+             &nameLabel_, &name_, &secondsLabel_, &seconds_.edit(), &buildButton_, &status_, &previewNote_,
+             &testButton_, &installButton_, &openFolderButton_})
         control->setFont(font->get());
     showSettingsButton_.setFont(font->get());
     itemPane_.applyDpi(font->get(), dpi);
