@@ -66,14 +66,14 @@ PackedMember StoreMember(std::vector<uint8_t> bytes) {
     return member;
 }
 
-PackedMember CompressMember(std::span<const uint8_t> bytes) {
+PackedMember CompressMember(std::span<const uint8_t> bytes, Compression compression) {
+    const int level = compression == Compression::Smallest ? Z_BEST_COMPRESSION : Z_BEST_SPEED;
     PackedMember member;
     member.fileSize = CheckedSize(static_cast<int64_t>(bytes.size()), "a member");
     member.compressed = true;
     uLongf length = compressBound(static_cast<uLong>(bytes.size()));
     member.bytes.resize(length);
-    if (compress2(member.bytes.data(), &length, bytes.data(), static_cast<uLong>(bytes.size()), Z_BEST_COMPRESSION) !=
-        Z_OK)
+    if (compress2(member.bytes.data(), &length, bytes.data(), static_cast<uLong>(bytes.size()), level) != Z_OK)
         throw std::runtime_error("zlib could not compress a member");
     member.bytes.resize(length);
     return member;

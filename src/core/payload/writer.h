@@ -21,10 +21,14 @@ struct PackedMember {
     bool empty() const { return bytes.empty() && fileSize == 0; }
 };
 
+// How hard zlib works on a member: a screen saver is packed as small as it
+// can be; a copy made only to be played at once is packed fast.
+enum class Compression { Smallest, Fastest };
+
 // Stored as is.
 PackedMember StoreMember(std::vector<uint8_t> bytes);
 // Always a zlib stream.
-PackedMember CompressMember(std::span<const uint8_t> bytes);
+PackedMember CompressMember(std::span<const uint8_t> bytes, Compression compression = Compression::Smallest);
 // A zlib stream when that is smaller, stored otherwise.
 PackedMember PackMember(std::vector<uint8_t> bytes);
 
