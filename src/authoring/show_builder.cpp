@@ -62,9 +62,11 @@ std::vector<uint8_t> ReadBmp(const MemberFile& file) {
 
 template <class Record>
 void PackTable(const std::vector<PlannedMember<Record>>& planned, std::vector<PayloadEntry<Record>>& entries,
-               std::string_view kind, Progress& progress) {
+               std::string_view kind, Packing packing, Progress& progress) {
     for (const auto& member : planned) {
-        PayloadEntry<Record> entry{member.record, PackMember(ReadMemberFile(member.file))};
+        std::vector<uint8_t> bytes = ReadMemberFile(member.file);
+        PayloadEntry<Record> entry{
+            member.record, packing == Packing::Fast ? StoreMember(std::move(bytes)) : PackMember(std::move(bytes))};
         progress.report(kind, member.file, entry.member);
         entries.push_back(std::move(entry));
     }
@@ -83,7 +85,8 @@ std::string FormatSize(uint64_t bytes) {
     return text;
 }
 
-PayloadContent BuildContent(const ShowPlan& plan, std::ostream* progressOut, const MemberProgress& onMember) {
+PayloadContent BuildContent(const ShowPlan& plan, std::ostream* progressOut, const MemberProgress& onMember,
+                            Packing packing) {
     PayloadContent content;
     content.header = plan.header;
     content.strings = plan.strings;
@@ -103,16 +106,17 @@ PayloadContent BuildContent(const ShowPlan& plan, std::ostream* progressOut, con
     }
     auto compressed = [&](const std::optional<MemberFile>& file, PackedMember& member, std::string_view kind) {
         if (!file) return;
-        member = CompressMember(ReadMemberFile(*file));
+        member = CompressMember(ReadMemberFile(*file),
+                                packing == Packing::Fast ? Compression::Fastest : Compression::Smallest);
         progress.report(kind, *file, member);
     };
     compressed(plan.exitBanner, content.exitBanner, "exit banner");
     compressed(plan.logo, content.logo, "logo");
-    PackTable(plan.items, content.items, "item", progress);
-    PackTable(plan.masks, content.masks, "mask", progress);
-    PackTable(plan.enterSounds, content.enterSounds, "enter sound", progress);
+    PackTable(plan.items, content.items, "item", packing, progress);
+    PackTable(plan.masks, content.masks, "mask", packing, progress);
+    PackTable(plan.enterSounds, content.enterSounds, "enter sound", packing, progress);
     compressed(plan.backPicture, content.backPicture, "background");
-    PackTable(plan.melodies, content.melodies, "melody", progress);
+    PackTable(plan.melodies, content.melodies, "melody", packing, progress);
     return content;
 }
 

@@ -9,6 +9,7 @@
 #include "manifest.h"
 #include "manifest_writer.h"
 #include "picture_check.h"
+#include "play_plan.h"
 #include "scr_output.h"
 #include "show_builder.h"
 
@@ -42,6 +43,18 @@ void RequireSelection(const ItemSelection& selection, size_t count) {
     if (!ValidSelection(selection, count))
         throw std::out_of_range("item selection out of order or beyond the " + std::to_string(count) + " items");
 }
+
+// Checks the pictures' headers only and converts through another inspector.
+class HeaderCheckingInspector : public PictureInspector {
+public:
+    explicit HeaderCheckingInspector(PictureInspector& converter) : converter_(converter) {}
+    void check(const fs::path& path, PictureFormat format) override { CheckPictureFileSignature(path, format); }
+    std::vector<std::string> convertible() const override { return converter_.convertible(); }
+    ConvertedPicture convert(const fs::path& path) override { return converter_.convert(path); }
+
+private:
+    PictureInspector& converter_;
+};
 
 }  // namespace
 
@@ -247,6 +260,17 @@ void StudioProject::build(const ProjectBuild& request) const {
     ScratchFolder scratch;
     CheckShowPictures(plan, pictures, scratch, {});
     PayloadContent content = BuildContent(plan, nullptr, request.progress);
+    WriteScreenSaver(request.runtime, content, request.output);
+}
+
+void StudioProject::buildToPlay(size_t first, const ProjectBuild& request) const {
+    if (show_.items.empty()) throw InputError("items: the show has no item; add pictures first");
+    ShowPlan plan = PlanStartingAt(show_, first);
+    HeaderPictureInspector headersOnly;
+    HeaderCheckingInspector pictures(request.pictures ? *request.pictures : headersOnly);
+    ScratchFolder scratch;
+    CheckShowPictures(plan, pictures, scratch, {});
+    PayloadContent content = BuildContent(plan, nullptr, request.progress, Packing::Fast);
     WriteScreenSaver(request.runtime, content, request.output);
 }
 

@@ -90,6 +90,12 @@ public:
     // build` does. Throws InputError whose messages name the member at
     // fault ("items[3].file: ...").
     void build(const ProjectBuild& request) const;
+    // Writes a copy of the show to be played at once from item `first`
+    // (PlanStartingAt), unsaved edits included. It is made fast: the
+    // pictures' headers are checked (a picture the show cannot read is
+    // skipped when it comes up), `request.pictures` converts only what must
+    // be converted, and the members are packed fast. Throws as build() does.
+    void buildToPlay(size_t first, const ProjectBuild& request) const;
 
 private:
     struct Snapshot {
