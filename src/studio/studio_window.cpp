@@ -743,14 +743,12 @@ void StudioWindow::playFromHere() {
     }
     const auto selection = items_.selection();
     player_->play(project_, selection.empty() ? 0 : selection.front(), runtime, pictures_);
-    playButton_.setEnabled(false);
     status_.setText(L"Preparing to play...");
 }
 
 void StudioWindow::playEnded(LPARAM ended) {
     if (!player_) return;
     std::vector<std::string> errors = player_->finished(ended);
-    playButton_.setEnabled(true);
     status_.setText(errors.empty() ? L"" : L"The show could not be played.");
     if (!errors.empty()) report(L"The show could not be played:\n\n" + JoinLines(errors), MB_ICONERROR);
 }
