@@ -280,6 +280,11 @@ void SetCaptionText(ItemRecord& record, std::string text) {
     record.Caption = std::move(text);
 }
 
+size_t DropPosition(const ItemSelection& selection, size_t gap) {
+    return gap - static_cast<size_t>(
+                     std::count_if(selection.begin(), selection.end(), [gap](size_t row) { return row < gap; }));
+}
+
 std::optional<size_t> ItemOfMessage(std::string_view message) {
     constexpr std::string_view kPrefix = "items[";
     if (!message.starts_with(kPrefix)) return std::nullopt;

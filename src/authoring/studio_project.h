@@ -118,6 +118,10 @@ private:
 // keeps its font, colours and place.
 void SetCaptionText(ItemRecord& record, std::string text);
 
+// Where selected rows dropped in the gap before row `gap` (the list's size:
+// after the last row) go, as moveItems counts it: in the list without them.
+size_t DropPosition(const ItemSelection& selection, size_t gap);
+
 // The item a build or manifest message is about ("items[3].file: ..." gives
 // 3), or nothing.
 std::optional<size_t> ItemOfMessage(std::string_view message);

@@ -317,6 +317,11 @@ void StudioWindow::createControls() {
     items_.create(next());
     items_.onSelected = [this] { showSelection(); };
     items_.onDeleteKey = [this] { removeSelected(); };
+    items_.onMoveKey = [this](int step) { step < 0 ? moveUp() : moveDown(); };
+    items_.onDrop = [this](size_t gap) {
+        const auto selection = items_.selection();
+        refreshItems(project_.moveItems(selection, authoring::DropPosition(selection, gap)));
+    };
     addFilesButton_.create(next(), L"Add &files...").onClicked = [this] { addFiles(AskFilesToAdd(window_)); };
     addFolderButton_.create(next(), L"Add f&older...").onClicked = [this] {
         if (auto folder = AskFolderToAdd(window_)) addFolder(*folder);
