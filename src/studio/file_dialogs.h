@@ -16,7 +16,8 @@ std::optional<std::filesystem::path> AskProjectToSave(HWND owner, const std::fil
 std::optional<std::filesystem::path> AskScreenSaverToWrite(HWND owner, const std::filesystem::path& suggested);
 // Pictures, videos, Flash movies and sounds to add; empty when cancelled.
 std::vector<std::filesystem::path> AskFilesToAdd(HWND owner);
-// A folder to add, or nothing when cancelled.
+// A folder to add, or nothing when cancelled. Throws std::runtime_error when
+// the system has no folder dialog.
 std::optional<std::filesystem::path> AskFolderToAdd(HWND owner);
 
 }  // namespace kestrel::studio
