@@ -2,16 +2,19 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 
 namespace kestrel::authoring {
 namespace {
 
 std::vector<uint8_t> ReadMemberFile(const MemberFile& file) {
-    std::ifstream in(file.path, std::ios::binary);
+    std::ifstream in(file.path, std::ios::binary | std::ios::ate);
     if (!in) throw InputError(file.key + ": cannot open " + file.path.string());
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw InputError(file.key + ": cannot read " + file.path.string());
+    // Read whole in one call: a photograph byte by byte costs more than its packing.
+    const std::streamoff size = in.tellg();
+    if (size < 0 || !in.seekg(0)) throw InputError(file.key + ": cannot read " + file.path.string());
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), size);
+    if (in.gcount() != size) throw InputError(file.key + ": cannot read " + file.path.string());
     return bytes;
 }
 
