@@ -18,6 +18,14 @@ std::vector<uint8_t> ReadMemberFile(const MemberFile& file) {
     return bytes;
 }
 
+// Stored from its file as the payload is written.
+PackedMember StoreMemberFile(const MemberFile& file) {
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(file.path, error);
+    if (error) throw InputError(file.key + ": cannot open " + file.path.string());
+    return kestrel::StoreMemberFile(file.path, static_cast<int64_t>(size));
+}
+
 class Progress {
 public:
     Progress(std::ostream* out, const MemberProgress& onMember, size_t total)
@@ -67,9 +75,8 @@ template <class Record>
 void PackTable(const std::vector<PlannedMember<Record>>& planned, std::vector<PayloadEntry<Record>>& entries,
                std::string_view kind, Packing packing, Progress& progress) {
     for (const auto& member : planned) {
-        std::vector<uint8_t> bytes = ReadMemberFile(member.file);
-        PayloadEntry<Record> entry{
-            member.record, packing == Packing::Fast ? StoreMember(std::move(bytes)) : PackMember(std::move(bytes))};
+        PayloadEntry<Record> entry{member.record, packing == Packing::Fast ? StoreMemberFile(member.file)
+                                                                           : PackMember(ReadMemberFile(member.file))};
         progress.report(kind, member.file, entry.member);
         entries.push_back(std::move(entry));
     }

@@ -19,8 +19,8 @@ using MemberProgress = std::function<void(size_t done, size_t total)>;
 
 // How members are packed: as small as they go (a screen saver to hand out),
 // or fast, for a copy that is played at once and thrown away: members that
-// may be stored are stored, the ones the format wants compressed get zlib's
-// fastest level.
+// may be stored are stored, copied from their files as the payload is
+// written, and the ones the format wants compressed get zlib's fastest level.
 enum class Packing { Smallest, Fast };
 
 // Reads and packs every member, writing one progress line per member to

@@ -1,6 +1,7 @@
 // Packing members: both compression levels give zlib streams of the
 // member's bytes, and the default stays zlib's smallest, so that a built
-// screen saver does not change.
+// screen saver does not change; a member stored from its file is written as
+// the same member from memory would be.
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -47,6 +48,33 @@ TEST(CompressMember, EachLevelGivesTheBytesBackAndTheDefaultIsTheSmallest) {
         EXPECT_EQ(member->fileSize, static_cast<int32_t>(bytes.size()));
         EXPECT_EQ(Inflated(*member), bytes);
     }
+}
+
+TEST(StoreMemberFile, WritesWhatTheMemberFromMemoryWritesAndRefusesAFileThatShrank) {
+    testing::TempDir dir;
+    const auto picture = testing::PatternBytes(3000, 4), sound = testing::PatternBytes(1500000, 5);
+    testing::WriteFile(dir.path() / "picture.jpg", picture);
+    testing::WriteFile(dir.path() / "sound.wav", sound);
+
+    auto show = [&](bool fromFiles) {
+        PayloadContent content;
+        content.strings.SaverName = "Files";
+        ItemRecord item;
+        item.Ext = ".JPG";
+        content.items.push_back(
+            {item, fromFiles ? StoreMemberFile(dir.path() / "picture.jpg", 3000) : StoreMember(picture)});
+        content.items.push_back({item, PackMember(testing::PatternBytes(800, 6))});
+        EnterSoundRecord enterSound;
+        enterSound.Ext = ".WAV";
+        content.enterSounds.push_back(
+            {enterSound, fromFiles ? StoreMemberFile(dir.path() / "sound.wav", 1500000) : StoreMember(sound)});
+        return content;
+    };
+    EXPECT_EQ(BuildPayload(show(true)), BuildPayload(show(false)));
+
+    // The file lost its end after it was measured.
+    testing::WriteFile(dir.path() / "sound.wav", testing::PatternBytes(1000, 5));
+    EXPECT_THROW(BuildPayload(show(true)), std::runtime_error);
 }
 
 }  // namespace

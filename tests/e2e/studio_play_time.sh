@@ -59,16 +59,20 @@ wintext lvset "$title" 250 select "${exe[@]}" >/dev/null || fail "cannot select 
 copies() { find "$WINEPREFIX/drive_c/users" -iname 'kestrel-play-*.scr' 2>/dev/null; }
 start=$(date +%s.%N)
 press_button "$title" "&Play from here" "${exe[@]}" || fail "no Play from here button"
+copySeconds=""
 until [[ -n $(copies) ]] && window_exists "Five Hundred" --exe "$(basename "$(copies)")"; do
-    window_texts "$title" "${exe[@]}" | grep -qx "The show could not be played." && fail "the show could not be played"
+    texts=$(window_texts "$title" "${exe[@]}")
+    grep -qx "The show could not be played." <<<"$texts" && fail "the show could not be played"
+    # The copy is written once the studio says the show plays.
+    [[ -z $copySeconds ]] && grep -q "^Playing" <<<"$texts" && copySeconds=$(echo "$(date +%s.%N) - $start" | bc)
     sleep 0.1
 done
 playSeconds=$(echo "$(date +%s.%N) - $start" | bc)
 copySize=$(stat -c %s "$(copies)")
 send_keys Escape
 poll 60 eval '[[ -z $(copies) ]]' || fail "the copy stays after the show"
-printf 'play from item 250 of 500 photographs: the show window after %.1f s (copy %d MB)\n' "$playSeconds" \
-    $((copySize / 1048576))
+printf 'play from item 250 of 500 photographs: the copy (%d MB) written after %.1f s, the show window after %.1f s\n' \
+    $((copySize / 1048576)) "${copySeconds:-$playSeconds}" "$playSeconds"
 if [[ -n ${KESTREL_STUDIO_PLAY_ONLY:-} ]]; then
     close_window "$title" "${exe[@]}"
     wait_exit "$pid" >/dev/null
