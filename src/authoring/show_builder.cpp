@@ -28,6 +28,14 @@ std::vector<uint8_t> ReadMemberFile(const MemberFile& file) {
     return bytes;
 }
 
+// Stored from its file as the payload is written.
+PackedMember StoreMemberFile(const MemberFile& file) {
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(file.path, error);
+    if (error) throw InputError(file.key + ": cannot open " + file.path.string());
+    return kestrel::StoreMemberFile(file.path, static_cast<int64_t>(size));
+}
+
 class Progress {
 public:
     Progress(std::ostream* out, const MemberProgress& onMember, size_t total)
@@ -73,22 +81,32 @@ std::vector<uint8_t> ReadBmp(const MemberFile& file) {
     return bytes;
 }
 
-// Reads and compresses a table's members on a few threads, and takes them
-// in their order: the progress and the payload are as one thread makes them.
+// Packs a table's members. Packed for good, they are read and compressed on
+// a few threads and taken in their order: the progress and the payload are
+// as one thread makes them.
 template <class Record>
 void PackTable(const std::vector<PlannedMember<Record>>& planned, std::vector<PayloadEntry<Record>>& entries,
-               std::string_view kind, Progress& progress) {
+               std::string_view kind, Packing packing, Progress& progress) {
+    if (packing == Packing::Fast) {
+        // Stored from their files: a look at each file's size, no thread.
+        for (const auto& member : planned) {
+            PayloadEntry<Record> entry{member.record, StoreMemberFile(member.file)};
+            progress.report(kind, member.file, entry.member);
+            entries.push_back(std::move(entry));
+        }
+        return;
+    }
     const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaxPackingThreads);
-    std::deque<std::future<PackedMember>> packing;
+    std::deque<std::future<PackedMember>> inFlight;
     size_t next = 0;
     auto startNext = [&] {
         const MemberFile& file = planned[next++].file;
-        packing.push_back(std::async(std::launch::async, [&file] { return PackMember(ReadMemberFile(file)); }));
+        inFlight.push_back(std::async(std::launch::async, [&file] { return PackMember(ReadMemberFile(file)); }));
     };
     for (const auto& member : planned) {
-        while (next < planned.size() && packing.size() < threads) startNext();
-        PayloadEntry<Record> entry{member.record, packing.front().get()};
-        packing.pop_front();
+        while (next < planned.size() && inFlight.size() < threads) startNext();
+        PayloadEntry<Record> entry{member.record, inFlight.front().get()};
+        inFlight.pop_front();
         progress.report(kind, member.file, entry.member);
         entries.push_back(std::move(entry));
     }
@@ -107,7 +125,8 @@ std::string FormatSize(uint64_t bytes) {
     return text;
 }
 
-PayloadContent BuildContent(const ShowPlan& plan, std::ostream* progressOut, const MemberProgress& onMember) {
+PayloadContent BuildContent(const ShowPlan& plan, std::ostream* progressOut, const MemberProgress& onMember,
+                            Packing packing) {
     PayloadContent content;
     content.header = plan.header;
     content.strings = plan.strings;
@@ -127,16 +146,17 @@ PayloadContent BuildContent(const ShowPlan& plan, std::ostream* progressOut, con
     }
     auto compressed = [&](const std::optional<MemberFile>& file, PackedMember& member, std::string_view kind) {
         if (!file) return;
-        member = CompressMember(ReadMemberFile(*file));
+        member = CompressMember(ReadMemberFile(*file),
+                                packing == Packing::Fast ? Compression::Fastest : Compression::Smallest);
         progress.report(kind, *file, member);
     };
     compressed(plan.exitBanner, content.exitBanner, "exit banner");
     compressed(plan.logo, content.logo, "logo");
-    PackTable(plan.items, content.items, "item", progress);
-    PackTable(plan.masks, content.masks, "mask", progress);
-    PackTable(plan.enterSounds, content.enterSounds, "enter sound", progress);
+    PackTable(plan.items, content.items, "item", packing, progress);
+    PackTable(plan.masks, content.masks, "mask", packing, progress);
+    PackTable(plan.enterSounds, content.enterSounds, "enter sound", packing, progress);
     compressed(plan.backPicture, content.backPicture, "background");
-    PackTable(plan.melodies, content.melodies, "melody", progress);
+    PackTable(plan.melodies, content.melodies, "melody", packing, progress);
     return content;
 }
 

@@ -14,6 +14,7 @@
 #include "member_kinds.h"
 #include "payload/media_kinds.h"
 #include "picture_check.h"
+#include "play_plan.h"
 #include "scr_output.h"
 #include "show_builder.h"
 #include "trans/catalogue.h"
@@ -76,6 +77,18 @@ void RequireSelection(const ItemSelection& selection, size_t count) {
     if (!ValidSelection(selection, count))
         throw std::out_of_range("item selection out of order or beyond the " + std::to_string(count) + " items");
 }
+
+// Checks the pictures' headers only and converts through another inspector.
+class HeaderCheckingInspector : public PictureInspector {
+public:
+    explicit HeaderCheckingInspector(PictureInspector& converter) : converter_(converter) {}
+    void check(const fs::path& path, PictureFormat format) override { CheckPictureFileSignature(path, format); }
+    std::vector<std::string> convertible() const override { return converter_.convertible(); }
+    ConvertedPicture convert(const fs::path& path) override { return converter_.convert(path); }
+
+private:
+    PictureInspector& converter_;
+};
 
 }  // namespace
 
@@ -298,6 +311,17 @@ void StudioProject::build(const ProjectBuild& request) const {
     WriteScreenSaver(request.runtime, content, request.output);
 }
 
+void StudioProject::buildToPlay(size_t first, const ProjectBuild& request) const {
+    if (show_.items.empty()) throw InputError("items: the show has no item; add pictures first");
+    ShowPlan plan = PlanStartingAt(show_, first);
+    HeaderPictureInspector headersOnly;
+    HeaderCheckingInspector pictures(request.pictures ? *request.pictures : headersOnly);
+    ScratchFolder scratch;
+    CheckShowPictures(plan, pictures, scratch, {});
+    PayloadContent content = BuildContent(plan, nullptr, request.progress, Packing::Fast);
+    WriteScreenSaver(request.runtime, content, request.output);
+}
+
 void SetCaptionText(ItemRecord& record, std::string text) {
     PrepareCaption(record);
     record.Caption = std::move(text);
@@ -373,6 +397,11 @@ std::vector<std::string> MemberLabels(const std::vector<NamedFile>& members, std
         if (std::count(labels.begin(), labels.end(), labels[i]) > 1)
             told[i] += " (" + std::string(table) + "[" + std::to_string(i) + "])";
     return told;
+}
+
+size_t DropPosition(const ItemSelection& selection, size_t gap) {
+    return gap - static_cast<size_t>(
+                     std::count_if(selection.begin(), selection.end(), [gap](size_t row) { return row < gap; }));
 }
 
 std::optional<size_t> ItemOfMessage(std::string_view message) {

@@ -98,6 +98,12 @@ public:
     // build` does. Throws InputError whose messages name the member at
     // fault ("items[3].file: ...").
     void build(const ProjectBuild& request) const;
+    // Writes a copy of the show to be played at once from item `first`
+    // (PlanStartingAt), unsaved edits included. It is made fast: the
+    // pictures' headers are checked (a picture the show cannot read is
+    // skipped when it comes up), `request.pictures` converts only what must
+    // be converted, and the members are packed fast. Throws as build() does.
+    void buildToPlay(size_t first, const ProjectBuild& request) const;
 
 private:
     struct Snapshot {
@@ -171,6 +177,9 @@ std::vector<std::string> MemberLabels(const std::vector<PlannedMember<Record>>& 
     for (const auto& member : members) named.push_back({member.name, member.file.path});
     return MemberLabels(named, table);
 }
+// Where selected rows dropped in the gap before row `gap` (the list's size:
+// after the last row) go, as moveItems counts it: in the list without them.
+size_t DropPosition(const ItemSelection& selection, size_t gap);
 
 // The item a build or manifest message is about ("items[3].file: ..." gives
 // 3), or nothing.

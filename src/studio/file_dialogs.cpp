@@ -1,11 +1,13 @@
 #include "studio/file_dialogs.h"
 
 #include <commdlg.h>
-#include <shlobj.h>
+#include <shobjidl.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "payload/media_kinds.h"
+#include "win32/platform/com_ptr.h"
 
 namespace kestrel::studio {
 namespace {
@@ -128,17 +130,24 @@ std::optional<std::filesystem::path> AskFileToUse(HWND owner, const std::wstring
 }
 
 std::optional<std::filesystem::path> AskFolderToAdd(HWND owner) {
-    BROWSEINFOW browse{};
-    browse.hwndOwner = owner;
-    browse.lpszTitle = L"Add every picture, video, Flash movie and sound of a folder";
-    browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
-    PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&browse);
-    if (!chosen) return std::nullopt;
-    wchar_t path[MAX_PATH]{};
-    const bool found = SHGetPathFromIDListW(chosen, path) != FALSE;
-    CoTaskMemFree(chosen);
-    if (!found) return std::nullopt;
-    return std::filesystem::path(path);
+    // The system's file dialog choosing folders: the author may type or
+    // paste a folder's path as well as browse to it.
+    win32::ComPtr<IFileOpenDialog> dialog;
+    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
+                                dialog.putVoid())))
+        throw std::runtime_error("the system's folder dialog is not available");
+    FILEOPENDIALOGOPTIONS options = 0;
+    dialog->GetOptions(&options);
+    dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST | FOS_NOCHANGEDIR);
+    dialog->SetTitle(L"Add folder");
+    if (dialog->Show(owner) != S_OK) return std::nullopt;  // cancelled, or the dialog failed and said so
+    win32::ComPtr<IShellItem> chosen;
+    wchar_t* path = nullptr;
+    if (FAILED(dialog->GetResult(chosen.put())) || FAILED(chosen->GetDisplayName(SIGDN_FILESYSPATH, &path)))
+        throw std::runtime_error("the folder dialog gave no folder of the file system");
+    std::filesystem::path folder(path);
+    CoTaskMemFree(path);
+    return folder;
 }
 
 }  // namespace kestrel::studio

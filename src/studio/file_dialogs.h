@@ -21,7 +21,8 @@ std::vector<std::filesystem::path> AskFilesToAdd(HWND owner);
 // the show's own pictures, masks and sounds; nothing when cancelled.
 std::optional<std::filesystem::path> AskFileToUse(HWND owner, const std::wstring& title, const std::wstring& filterName,
                                                   const std::vector<std::string>& extensions);
-// A folder to add, or nothing when cancelled.
+// A folder to add, or nothing when cancelled. Throws std::runtime_error when
+// the system has no folder dialog.
 std::optional<std::filesystem::path> AskFolderToAdd(HWND owner);
 
 }  // namespace kestrel::studio

@@ -1,6 +1,9 @@
 #include "studio/studio_controls.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
+#include <exception>
 
 #include "win32/ui/config_controls.h"
 
@@ -8,6 +11,9 @@ namespace kestrel::studio {
 namespace {
 
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+
+// The items list's own handling of messages, beside the list view's.
+constexpr UINT_PTR kItemsListSubclass = 1;
 
 }  // namespace
 
@@ -172,10 +178,15 @@ void ProgressBar::setProgress(size_t done, size_t total) {
     SendMessageW(hwnd(), PBM_SETPOS, position, 0);
 }
 
+ItemsList::~ItemsList() {
+    if (hwnd() && IsWindow(hwnd())) RemoveWindowSubclass(hwnd(), Subclass, kItemsListSubclass);
+}
+
 ItemsList& ItemsList::create(const ControlParent& parent) {
     ControlWindow::create(
         parent, {WC_LISTVIEWW, kChild | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA, WS_EX_CLIENTEDGE}, L"");
     ListView_SetExtendedListViewStyle(hwnd(), LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+    SetWindowSubclass(hwnd(), Subclass, kItemsListSubclass, reinterpret_cast<DWORD_PTR>(this));
     const wchar_t* titles[] = {L"File", L"Time", L"Problem"};
     for (int i = 0; i < 3; ++i) {
         LVCOLUMNW column{};
@@ -264,7 +275,131 @@ void ItemsList::handleNotify(const NMHDR& header) {
     } else if (header.code == LVN_KEYDOWN) {
         const auto& key = reinterpret_cast<const NMLVKEYDOWN&>(header);
         if (key.wVKey == VK_DELETE && onDeleteKey) onDeleteKey();
+    } else if (header.code == LVN_BEGINDRAG) {
+        if (!onDrop || rows_.empty() || selection().empty()) return;
+        dragging_ = true;
+        POINT point{};
+        GetCursorPos(&point);
+        ScreenToClient(hwnd(), &point);
+        dropGap_ = gapAt(point);
+        SetCapture(hwnd());
+        InvalidateRect(hwnd(), nullptr, FALSE);
     }
+}
+
+LRESULT CALLBACK ItemsList::Subclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                     DWORD_PTR self) {
+    if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(window, Subclass, kItemsListSubclass);
+        return DefSubclassProc(window, message, wParam, lParam);
+    }
+    // No exception may unwind through the system's code.
+    try {
+        return reinterpret_cast<ItemsList*>(self)->handleOwn(message, wParam, lParam);
+    } catch (const std::exception& error) {
+        MessageBoxA(GetAncestor(window, GA_ROOT), error.what(), "Kestrel Studio", MB_OK | MB_ICONERROR);
+    } catch (...) {
+        MessageBoxA(GetAncestor(window, GA_ROOT), "Something went wrong.", "Kestrel Studio", MB_OK | MB_ICONERROR);
+    }
+    return 0;
+}
+
+LRESULT ItemsList::handleOwn(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_GETDLGCODE:
+            // Escape ends a drag instead of reaching the window.
+            if (dragging_) return DLGC_WANTALLKEYS;
+            break;
+        case WM_KEYDOWN:
+            if (dragging_ && wParam == VK_ESCAPE) {
+                endDrag(false);
+                return 0;
+            }
+            break;
+        case WM_SYSKEYDOWN:
+            if ((wParam == VK_UP || wParam == VK_DOWN) && onMoveKey && !dragging_) {
+                onMoveKey(wParam == VK_UP ? -1 : 1);
+                return 0;
+            }
+            break;
+        case WM_MOUSEMOVE:
+            if (dragging_) {
+                moveDrag({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+                return 0;
+            }
+            break;
+        case WM_LBUTTONUP:
+            if (dragging_) {
+                moveDrag({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+                endDrag(true);
+                return 0;
+            }
+            break;
+        case WM_CAPTURECHANGED:
+            if (dragging_) endDrag(false);
+            break;
+        case WM_PAINT: {
+            const LRESULT result = DefSubclassProc(hwnd(), message, wParam, lParam);
+            if (dragging_) {
+                HDC dc = GetDC(hwnd());
+                drawDropLine(dc);
+                ReleaseDC(hwnd(), dc);
+            }
+            return result;
+        }
+        default:
+            break;
+    }
+    return DefSubclassProc(hwnd(), message, wParam, lParam);
+}
+
+size_t ItemsList::gapAt(POINT point) const {
+    if (rows_.empty()) return 0;
+    const int top = ListView_GetTopIndex(hwnd());
+    RECT first{};
+    ListView_GetItemRect(hwnd(), top, &first, LVIR_BOUNDS);
+    const int height = std::max(1, static_cast<int>(first.bottom - first.top));
+    // Above the first row shown (over the column titles): before it.
+    if (point.y < first.top) return static_cast<size_t>(top);
+    const int offset = point.y - first.top;
+    // The upper half of a row is the gap above it, the lower half the gap below.
+    const int gap = top + offset / height + (offset % height >= height / 2 ? 1 : 0);
+    return static_cast<size_t>(std::min(gap, static_cast<int>(rows_.size())));
+}
+
+void ItemsList::drawDropLine(HDC dc) const {
+    if (rows_.empty()) return;
+    RECT row{}, client{};
+    const bool afterLast = dropGap_ >= rows_.size();
+    ListView_GetItemRect(hwnd(), static_cast<int>(afterLast ? rows_.size() - 1 : dropGap_), &row, LVIR_BOUNDS);
+    GetClientRect(hwnd(), &client);
+    const int y = afterLast ? row.bottom : row.top;
+    const RECT line{client.left, y - 1, client.right, y + 1};
+    FillRect(dc, &line, GetSysColorBrush(COLOR_HIGHLIGHT));
+}
+
+void ItemsList::moveDrag(POINT point) {
+    // Near the top or the bottom the list scrolls by a row.
+    RECT client{}, first{};
+    GetClientRect(hwnd(), &client);
+    ListView_GetItemRect(hwnd(), ListView_GetTopIndex(hwnd()), &first, LVIR_BOUNDS);
+    const int height = std::max(1, static_cast<int>(first.bottom - first.top));
+    if (point.y < first.top)
+        ListView_Scroll(hwnd(), 0, -height);
+    else if (point.y > client.bottom - height / 2)
+        ListView_Scroll(hwnd(), 0, height);
+    const size_t gap = gapAt(point);
+    if (gap == dropGap_) return;
+    dropGap_ = gap;
+    InvalidateRect(hwnd(), nullptr, FALSE);
+}
+
+void ItemsList::endDrag(bool drop) {
+    // Cleared first: releasing the mouse reports the capture's change.
+    dragging_ = false;
+    if (GetCapture() == hwnd()) ReleaseCapture();
+    InvalidateRect(hwnd(), nullptr, FALSE);
+    if (drop && onDrop) onDrop(dropGap_);
 }
 
 }  // namespace kestrel::studio

@@ -108,8 +108,11 @@ public:
 };
 
 // The show's items: one row each, several may be selected. `onSelected`
-// runs when the selection changes, `onDeleteKey` for the Delete key and
-// `onMoveTo` when rows are dragged to another place.
+// runs when the selection changes, `onDeleteKey` for the Delete key,
+// `onMoveKey` for Alt+Up (-1) and Alt+Down (+1), and `onDrop` when the
+// selected rows are dragged and dropped in the gap before row `gap` (the
+// number of rows: after the last). A drag shows a line where the rows would
+// go; Escape or losing the mouse cancels it.
 class ItemsList final : public win32::ControlWindow {
 public:
     struct Row {
@@ -118,6 +121,8 @@ public:
         std::wstring problem;
         int image = 0;  // in the image list given to setImages
     };
+    ItemsList() = default;
+    ~ItemsList() override;
     ItemsList& create(const ControlParent& parent);
     // The thumbnails the rows' images are taken from; the list does not own them.
     void setImages(HIMAGELIST images);
@@ -130,11 +135,25 @@ public:
     void fitColumns(int dpi);
     std::function<void()> onSelected;
     std::function<void()> onDeleteKey;
+    std::function<void(int step)> onMoveKey;
+    std::function<void(size_t gap)> onDrop;
 
 private:
+    static LRESULT CALLBACK Subclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                     DWORD_PTR self);
+    LRESULT handleOwn(UINT message, WPARAM wParam, LPARAM lParam);
     void handleNotify(const NMHDR& header) override;
+    // The drag: the gap under a point of the list's client area, the line
+    // drawn at it, and its end.
+    size_t gapAt(POINT point) const;
+    void drawDropLine(HDC dc) const;
+    void moveDrag(POINT point);
+    void endDrag(bool drop);
+
     std::vector<Row> rows_;
     bool filling_ = false;
+    bool dragging_ = false;
+    size_t dropGap_ = 0;
 };
 
 }  // namespace kestrel::studio

@@ -40,6 +40,7 @@ enum Command : int {
     kCommandShowSettings,
     kCommandNextTab,
     kCommandPreviousTab,
+    kCommandPlay,
     kCommandRecent = 1100,  // to kCommandRecent + kRecentFileCount - 1
 };
 
@@ -54,6 +55,9 @@ constexpr UINT kOpenStartProject = WM_APP + 4;
 
 // The open project is to be put first in the recent files.
 constexpr UINT kRememberProject = WM_APP + 5;
+
+// From the show player (show_player.h).
+constexpr ShowPlayerMessages kPlayerMessages{WM_APP + 6, WM_APP + 7, WM_APP + 8};
 
 // A thumbnail cell at 96 DPI.
 constexpr PixelSize kThumbnailCell{48, 36};
@@ -112,13 +116,15 @@ void StudioWindow::create(const std::optional<fs::path>& project, int show) {
                     {FCONTROL | FVIRTKEY, 'B', kCommandBuild},
                     {FCONTROL | FVIRTKEY, 'Z', kCommandUndo},
                     {FCONTROL | FVIRTKEY, VK_TAB, kCommandNextTab},
-                    {FCONTROL | FSHIFT | FVIRTKEY, VK_TAB, kCommandPreviousTab}};
+                    {FCONTROL | FSHIFT | FVIRTKEY, VK_TAB, kCommandPreviousTab},
+                    {FVIRTKEY, VK_F5, kCommandPlay}};
     accelerators_ = CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
     recent_ = LoadRecentFiles();
     buildMenu();
     createControls();
     applyDpi(win32::WindowDpi(window_));
     createThumbnails();
+    player_ = std::make_unique<ShowPlayer>(window_, kPlayerMessages);
     // A window as large as the design at the window's DPI.
     SetWindowPos(window_, nullptr, 0, 0, win32::Scale(900, dpi_), win32::Scale(640, dpi_),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -193,6 +199,9 @@ LRESULT StudioWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 case kCommandPreviousTab:
                     itemPane_.stepTab(-1);
                     return 0;
+                case kCommandPlay:
+                    playFromHere();
+                    return 0;
                 default:
                     break;
             }
@@ -234,6 +243,15 @@ LRESULT StudioWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case kThumbnailsReady:
             takeThumbnails();
             return 0;
+        case kPlayerMessages.progress:
+            status_.setText(L"Preparing to play: " + std::to_wstring(wParam) + L"/" + std::to_wstring(lParam));
+            return 0;
+        case kPlayerMessages.playing:
+            status_.setText(L"Playing; Escape ends the show.");
+            return 0;
+        case kPlayerMessages.ended:
+            playEnded(lParam);
+            return 0;
         case kBuildFinished:
             finishBuild(std::unique_ptr<std::vector<std::string>>(reinterpret_cast<std::vector<std::string>*>(lParam)));
             return 0;
@@ -245,8 +263,9 @@ LRESULT StudioWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             if (mayDiscard()) DestroyWindow(window_);
             return 0;
         case WM_DESTROY:
-            // The thumbnails' thread ends before the window it posts to.
+            // The thumbnails' and the player's threads end before the window they post to.
             thumbnails_.reset();
+            player_.reset();
             PostQuitMessage(0);
             return 0;
         default:
@@ -274,6 +293,7 @@ void StudioWindow::buildMenu() {
     AppendMenuW(fileMenu_, MF_STRING, kCommandSaveAs, L"Save &As...");
     AppendMenuW(fileMenu_, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(fileMenu_, MF_STRING, kCommandBuild, L"&Build screen saver...\tCtrl+B");
+    AppendMenuW(fileMenu_, MF_STRING, kCommandPlay, L"&Play from here\tF5");
     if (!recent_.empty()) AppendMenuW(fileMenu_, MF_SEPARATOR, 0, nullptr);
     for (size_t i = 0; i < recent_.size(); ++i) {
         const std::wstring text = L"&" + std::to_wstring(i + 1) + L" " + recent_[i].native();
@@ -291,6 +311,11 @@ void StudioWindow::createControls() {
     items_.create(next());
     items_.onSelected = [this] { showSelection(); };
     items_.onDeleteKey = [this] { removeSelected(); };
+    items_.onMoveKey = [this](int step) { step < 0 ? moveUp() : moveDown(); };
+    items_.onDrop = [this](size_t gap) {
+        const auto selection = items_.selection();
+        refreshItems(project_.moveItems(selection, authoring::DropPosition(selection, gap)));
+    };
     addFilesButton_.create(next(), L"Add &files...").onClicked = [this] { addFiles(AskFilesToAdd(window_)); };
     addFolderButton_.create(next(), L"Add f&older...").onClicked = [this] {
         if (auto folder = AskFolderToAdd(window_)) addFolder(*folder);
@@ -325,6 +350,7 @@ void StudioWindow::createControls() {
     showSettingsButton_.create(next(), L"Show settin&gs...").onClicked = [this] { openShowSettings(); };
 
     buildButton_.create(next(), L"&Build...", win32::Button::Role::Default).onClicked = [this] { startBuild(); };
+    playButton_.create(next(), L"&Play from here").onClicked = [this] { playFromHere(); };
     progress_.create(next());
     status_.create(next(), L"");
     preview_.create(next());
@@ -342,7 +368,7 @@ void StudioWindow::applyDpi(int dpi) {
     for (win32::ControlWindow* control : std::initializer_list<win32::ControlWindow*>{
              &items_, &addFilesButton_, &addFolderButton_, &upButton_, &downButton_, &removeButton_, &showGroup_,
              &nameLabel_, &name_, &secondsLabel_, &seconds_.edit(), &buildButton_, &status_, &previewNote_,
-             &testButton_, &installButton_, &openFolderButton_})
+             &testButton_, &installButton_, &openFolderButton_, &playButton_})
         control->setFont(font->get());
     showSettingsButton_.setFont(font->get());
     itemPane_.applyDpi(font->get(), dpi);
@@ -363,7 +389,8 @@ void StudioWindow::layout() {
     // The build row along the bottom.
     const int buildTop = bottom - row;
     buildButton_.setBounds({right - s(90), buildTop, right, bottom});
-    progress_.setBounds({margin, buildTop + s(4), listRight, bottom - s(4)});
+    playButton_.setBounds({margin, buildTop, margin + s(110), bottom});
+    progress_.setBounds({margin + s(110) + gap, buildTop + s(4), listRight, bottom - s(4)});
     status_.setBounds({listRight + gap, buildTop + s(4), right - s(96), bottom});
 
     // The list's buttons under it; what may be done with a built screen saver beside them.
@@ -683,6 +710,35 @@ void StudioWindow::openBuiltFolder() {
     } catch (const std::exception& error) {
         report(Utf8ToWide(error.what()), MB_ICONERROR);
     }
+}
+
+void StudioWindow::playFromHere() {
+    SetFocus(items_.hwnd());  // takes a text being typed
+    if (project_.show().items.empty()) {
+        report(L"The show has no item yet: add pictures first.", MB_ICONINFORMATION);
+        return;
+    }
+    if (!player_ || player_->busy()) {
+        status_.setText(L"A show is playing already; Escape ends it.");
+        return;
+    }
+    fs::path runtime;
+    try {
+        runtime = authoring::ResolveRuntime(std::nullopt, ProgramFolder() / L"kestrel-studio.exe");
+    } catch (const InputError&) {
+        report(L"kestrel.scr, the runtime every screen saver starts with, is not beside the studio.", MB_ICONERROR);
+        return;
+    }
+    const auto selection = items_.selection();
+    player_->play(project_, selection.empty() ? 0 : selection.front(), runtime, pictures_);
+    status_.setText(L"Preparing to play...");
+}
+
+void StudioWindow::playEnded(LPARAM ended) {
+    if (!player_) return;
+    std::vector<std::string> errors = player_->finished(ended);
+    status_.setText(errors.empty() ? L"" : L"The show could not be played.");
+    if (!errors.empty()) report(L"The show could not be played:\n\n" + JoinLines(errors), MB_ICONERROR);
 }
 
 // ---------------------------------------------------------------------------

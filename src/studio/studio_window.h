@@ -21,6 +21,7 @@
 
 #include "studio/item_pane.h"
 #include "studio/preview_pane.h"
+#include "studio/show_player.h"
 #include "studio/studio_controls.h"
 #include "studio/thumbnail_worker.h"
 #include "studio/wic_picture_inspector.h"
@@ -84,6 +85,9 @@ private:
     void testBuilt();
     void installBuilt();
     void openBuiltFolder();
+    // Plays the show from the first selected item (F5); the player's news.
+    void playFromHere();
+    void playEnded(LPARAM ended);
 
     // Showing the project.
     void refreshItems(const std::vector<size_t>& selection);
@@ -118,7 +122,7 @@ private:
     bool showingSelection_ = false;
 
     win32::Button addFilesButton_, addFolderButton_, upButton_, downButton_, removeButton_, buildButton_;
-    win32::Button testButton_, installButton_, openFolderButton_, showSettingsButton_;
+    win32::Button testButton_, installButton_, openFolderButton_, showSettingsButton_, playButton_;
     std::optional<std::filesystem::path> built_;  // the last screen saver built
     std::filesystem::path buildTarget_;
     ItemsList items_;
@@ -143,6 +147,7 @@ private:
     WicPictureInspector pictures_;
     std::thread builder_;
     std::atomic<bool> building_ = false;
+    std::unique_ptr<ShowPlayer> player_;
 };
 
 }  // namespace kestrel::studio

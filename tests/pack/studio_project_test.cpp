@@ -83,6 +83,35 @@ TEST_F(StudioProjectTest, ReorderingKeepsTheSelectionTogether) {
     }
 }
 
+TEST_F(StudioProjectTest, RowsDroppedInAGapGoThereAsOneChange) {
+    const struct {
+        const char* name;
+        ItemSelection selection;
+        size_t gap;  // dropped before this row
+        std::string order;
+    } cases[] = {
+        {"one row to the top", {3}, 0, "dabce"},
+        {"the first row after the last", {0}, 5, "bcdea"},
+        {"scattered rows before a later row", {0, 2}, 4, "bdace"},
+        {"scattered rows around the gap", {0, 4}, 2, "baecd"},
+        {"into the dragged rows themselves", {1, 2}, 2, "abcde"},
+        {"just above the dragged rows", {1, 2}, 1, "abcde"},
+        {"just below the dragged rows", {1, 2}, 3, "abcde"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StudioProject made = project("abcde");
+        made.saveAs(dir_ / "show.toml");  // nothing unsaved
+        made.moveItems(c.selection, DropPosition(c.selection, c.gap));
+        EXPECT_EQ(Order(made), c.order);
+        const bool moved = c.order != "abcde";
+        EXPECT_EQ(made.dirty(), moved);
+        if (!moved) continue;
+        made.undo();
+        EXPECT_EQ(Order(made), "abcde") << "one undo puts every dragged row back";
+    }
+}
+
 TEST_F(StudioProjectTest, ASelectionOutOfOrderOrBeyondTheListIsRefused) {
     StudioProject made = project("abc");
     EXPECT_THROW(made.moveUp({1, 0}), std::out_of_range);

@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <fstream>
 #include <limits>
 #include <sstream>
 #include <stdexcept>
@@ -21,6 +23,24 @@ int32_t CheckedSize(int64_t size, const char* what) {
 
 void Write(std::ostream& out, std::span<const uint8_t> bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A member's bytes: from memory, or copied from its file in chunks.
+void WriteMember(std::ostream& out, const PackedMember& member) {
+    if (member.file.empty()) {
+        Write(out, member.bytes);
+        return;
+    }
+    std::ifstream in(member.file, std::ios::binary);
+    std::vector<char> chunk(size_t{1} << 20);
+    for (int64_t left = member.fileSize; left > 0;) {
+        const auto wanted = static_cast<std::streamsize>(std::min<int64_t>(left, static_cast<int64_t>(chunk.size())));
+        if (!in.read(chunk.data(), wanted))
+            throw std::runtime_error("cannot read " + member.file.string() +
+                                     ": it changed or went while it was packed");
+        out.write(chunk.data(), wanted);
+        left -= wanted;
+    }
 }
 
 void RequireCompressed(const PackedMember& member, const char* what) {
@@ -43,9 +63,9 @@ struct TableLayout {
             Record record = entry.record;
             record.Offset = CheckedSize(offset, what);
             record.Size = entry.member.fileSize;
-            record.PackedSize = entry.member.compressed ? CheckedSize(entry.member.bytes.size(), what) : 0;
+            record.PackedSize = entry.member.compressed ? CheckedSize(entry.member.storedLength(), what) : 0;
             records.push_back(encode(record));
-            offset += static_cast<int64_t>(entry.member.bytes.size());
+            offset += entry.member.storedLength();
         }
         sectionSize = offset - base;
         CheckedSize(sectionSize, what);
@@ -53,7 +73,7 @@ struct TableLayout {
 
     void write(std::ostream& out, const std::vector<PayloadEntry<Record>>& entries) const {
         for (const auto& record : records) Write(out, record);
-        for (const auto& entry : entries) Write(out, entry.member.bytes);
+        for (const auto& entry : entries) WriteMember(out, entry.member);
     }
 };
 
@@ -66,14 +86,21 @@ PackedMember StoreMember(std::vector<uint8_t> bytes) {
     return member;
 }
 
-PackedMember CompressMember(std::span<const uint8_t> bytes) {
+PackedMember StoreMemberFile(std::filesystem::path file, int64_t size) {
+    PackedMember member;
+    member.fileSize = CheckedSize(size, "a member");
+    member.file = std::move(file);
+    return member;
+}
+
+PackedMember CompressMember(std::span<const uint8_t> bytes, Compression compression) {
+    const int level = compression == Compression::Smallest ? Z_BEST_COMPRESSION : Z_BEST_SPEED;
     PackedMember member;
     member.fileSize = CheckedSize(static_cast<int64_t>(bytes.size()), "a member");
     member.compressed = true;
     uLongf length = compressBound(static_cast<uLong>(bytes.size()));
     member.bytes.resize(length);
-    if (compress2(member.bytes.data(), &length, bytes.data(), static_cast<uLong>(bytes.size()), Z_BEST_COMPRESSION) !=
-        Z_OK)
+    if (compress2(member.bytes.data(), &length, bytes.data(), static_cast<uLong>(bytes.size()), level) != Z_OK)
         throw std::runtime_error("zlib could not compress a member");
     member.bytes.resize(length);
     return member;

@@ -4,6 +4,7 @@
 // settings, the strings, the records' own fields and the members' bytes.
 
 #include <cstdint>
+#include <filesystem>
 #include <ostream>
 #include <span>
 #include <vector>
@@ -17,14 +18,27 @@ struct PackedMember {
     std::vector<uint8_t> bytes;  // what goes into the payload
     int32_t fileSize = 0;        // the size of the extracted file
     bool compressed = false;
+    // A stored member still in its file (StoreMemberFile); `bytes` is empty then.
+    std::filesystem::path file;
 
     bool empty() const { return bytes.empty() && fileSize == 0; }
+    // How many bytes the member takes in the payload.
+    int64_t storedLength() const { return file.empty() ? static_cast<int64_t>(bytes.size()) : fileSize; }
 };
+
+// How hard zlib works on a member: a screen saver is packed as small as it
+// can be; a copy made only to be played at once is packed fast.
+enum class Compression { Smallest, Fastest };
 
 // Stored as is.
 PackedMember StoreMember(std::vector<uint8_t> bytes);
+// Stored as is, copied from `file` (`size` bytes) only as the payload is
+// written, so that a large show is never held in memory whole. Members of
+// the four tables only. WritePayload throws std::runtime_error when the file
+// then holds fewer bytes or cannot be read.
+PackedMember StoreMemberFile(std::filesystem::path file, int64_t size);
 // Always a zlib stream.
-PackedMember CompressMember(std::span<const uint8_t> bytes);
+PackedMember CompressMember(std::span<const uint8_t> bytes, Compression compression = Compression::Smallest);
 // A zlib stream when that is smaller, stored otherwise.
 PackedMember PackMember(std::vector<uint8_t> bytes);
 

@@ -18,6 +18,8 @@
 //   wintext settext TITLE CLASS TEXT [--exe NAME]  set the text of the first descendant
 //       of CLASS, as typing would
 //   wintext tabrect TITLE INDEX [--exe NAME]  print the screen rectangle of tab INDEX
+//   wintext lvrect TITLE INDEX [--exe NAME]   print the screen rectangle of row INDEX
+//       of the first list view
 //   wintext regchars SUBKEY VALUE           print the character codes of a text value
 //       under HKEY_CURRENT_USER in decimal, space-separated (for texts of
 //       control characters, which the reg tool cannot show)
@@ -300,6 +302,18 @@ int PrintTabRect(HWND tabs, int index) {
     return kExitDone;
 }
 
+int PrintListViewRowRect(HWND list, int index) {
+    RemoteBuffer buffer(list, sizeof(RECT));
+    RECT r = {};
+    r.left = LVIR_BOUNDS;
+    if (!buffer.ok() || !buffer.write(&r, sizeof r) ||
+        Send(list, LVM_GETITEMRECT, static_cast<WPARAM>(index), buffer.at()) <= 0 || !buffer.read(&r, sizeof r))
+        return kExitNotFound;
+    MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
+    return kExitDone;
+}
+
 int PrintRegistryChars(const std::wstring& subkey, const std::wstring& value) {
     DWORD size = 0;
     if (RegGetValueW(HKEY_CURRENT_USER, subkey.c_str(), value.c_str(), RRF_RT_REG_SZ, nullptr, nullptr, &size) !=
@@ -334,12 +348,14 @@ int Usage() {
         "       wintext lvset TITLE INDEX check|uncheck|select [--exe NAME]\n"
         "       wintext settext TITLE CLASS TEXT [--exe NAME]\n"
         "       wintext tabrect TITLE INDEX [--exe NAME]\n"
+        "       wintext lvrect TITLE INDEX [--exe NAME]\n"
         "       wintext regchars SUBKEY VALUE\n"
         "Finds a visible top-level window by its exact title and prints its texts,\n"
         "presses one of its buttons by text, asks it to close, or prints its\n"
         "rectangle on the screen; lists its descendants with their states, the\n"
         "items of a list view, tab control or list box; checks, unchecks or\n"
-        "selects a list view item; sets a control's text; prints a tab's place.\n"
+        "selects a list view item; sets a control's text; prints a tab's or a list\n"
+        "view row's place.\n"
         "Exit code 0 when done, 1 when the window or button is not there.\n",
         stdout);
     return kExitUsage;
@@ -372,7 +388,7 @@ int wmain(int argc, wchar_t** argv) {
     search.title = args[1];
     const auto expected = [&]() -> size_t {
         if (command == L"show" || command == L"close" || command == L"rect" || command == L"tree") return 2;
-        if (command == L"click" || command == L"items" || command == L"tabrect") return 3;
+        if (command == L"click" || command == L"items" || command == L"tabrect" || command == L"lvrect") return 3;
         if (command == L"lvset" || command == L"settext") return 4;
         return 0;
     }();
@@ -408,16 +424,17 @@ int wmain(int argc, wchar_t** argv) {
         if (command == L"items") return PrintItems(control);
         return Send(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(args[3].c_str())) > 0 ? kExitDone : kExitNotFound;
     }
-    if (command == L"lvset" || command == L"tabrect") {
+    if (command == L"lvset" || command == L"tabrect" || command == L"lvrect") {
         const std::wstring& number = args[2];
         if (number.empty() || !std::all_of(number.begin(), number.end(), [](wchar_t c) { return std::iswdigit(c); }))
             return Usage();
         const int index = std::stoi(number);
-        HWND control = FirstOfClass(search.found, command == L"lvset" ? WC_LISTVIEWW : WC_TABCONTROLW);
+        HWND control = FirstOfClass(search.found, command == L"tabrect" ? WC_TABCONTROLW : WC_LISTVIEWW);
         if (!control) {
             std::fputs("no control of that class\n", stderr);
             return kExitNotFound;
         }
+        if (command == L"lvrect") return PrintListViewRowRect(control, index);
         return command == L"lvset" ? SetListViewState(control, index, args[3]) : PrintTabRect(control, index);
     }
     if (command == L"close") {

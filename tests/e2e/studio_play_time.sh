@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Kestrel Studio's Play from here on a show of 500 photographs under Wine:
+# the time from the press to the show's full-screen window, the copy it
+# plays against the size of the screen saver Build writes, and the time of
+# that Build for comparison.
+#
+#   tests/e2e/studio_play_time.sh WIN64_BUILD_DIR NATIVE_BUILD_DIR
+#
+# A measurement, not a test: it prints the figures and exits 0; it fails only
+# when a program does not do its part. The 500 items are ten 3000x2000
+# plasma JPEGs copied under 500 names. KESTREL_STUDIO_PHOTOS may name a
+# folder of base0.jpg..base9.jpg to use instead of making them;
+# KESTREL_STUDIO_PLAY_ONLY=1 leaves out the Build.
+set -uo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+[[ $# -eq 2 ]] || { sed -n '2,13s/^# \{0,1\}//p' "${BASH_SOURCE[0]}" >&2; exit 2; }
+win64=$(cd "$1" && pwd) || exit 2
+studio="$win64/src/studio/kestrel-studio.exe"
+export KESTREL_SCR="$win64/src/win32/kestrel.scr" KESTREL_WINTEXT="$win64/tests/e2e/wintext.exe"
+for required in "$studio" "$KESTREL_SCR" "$KESTREL_WINTEXT"; do
+    [[ -f $required ]] || { echo "missing $required: build the win64 preset first" >&2; exit 2; }
+done
+source "$here/wine_env.sh" || { echo "could not set up Wine" >&2; exit 2; }
+export SCENARIO_DIR="$KESTREL_WINE_TMP/studio-play"
+rm -rf "$SCENARIO_DIR"
+mkdir -p "$SCENARIO_DIR/app" "$SCENARIO_DIR/show"
+source "$here/lib.sh"
+cp "$studio" "$KESTREL_SCR" "$SCENARIO_DIR/app/"
+
+dir="$SCENARIO_DIR/show"
+echo "making 500 photographs in $dir"
+if [[ -n ${KESTREL_STUDIO_PHOTOS:-} ]]; then
+    cp "$KESTREL_STUDIO_PHOTOS"/base?.jpg "$dir/" || exit 1
+fi
+for ((seed = 0; seed < 10; ++seed)); do
+    [[ -f $dir/base$seed.jpg ]] && continue
+    convert -size 3000x2000 -seed $((seed + 3)) plasma:fractal -blur 0x1 -quality 90 "$dir/base$seed.jpg" || exit 1
+done
+{
+    printf '[show]\nname = "Five Hundred"\n[settings]\nseconds = 60\nexit_mouse_move = false\n'
+    for ((i = 0; i < 500; ++i)); do
+        name=$(printf 'photo%03d.jpg' "$i")
+        cp "$dir/base$((i % 10)).jpg" "$dir/$name"
+        printf '[[items]]\nfile = "%s"\n' "$name"
+    done
+} >"$dir/show.toml"
+rm -f "$dir"/base*.jpg
+echo "the photographs: $(du -sh "$dir" | cut -f1)"
+
+exe=(--exe kestrel-studio.exe)
+start_program pid "$SCENARIO_DIR/app/kestrel-studio.exe" "$(winepath -w "$dir/show.toml")"
+title="show.toml - Kestrel Studio"
+wait_window "$title" "${exe[@]}" || fail "no studio window"
+poll "$E2E_WINDOW_DEADLINE" eval '[[ $(control_items "$title" SysListView32 "${exe[@]}" | wc -l) == 500 ]]' ||
+    fail "the list does not show 500 items"
+wintext lvset "$title" 250 select "${exe[@]}" >/dev/null || fail "cannot select item 250"
+
+copies() { find "$WINEPREFIX/drive_c/users" -iname 'kestrel-play-*.scr' 2>/dev/null; }
+start=$(date +%s.%N)
+press_button "$title" "&Play from here" "${exe[@]}" || fail "no Play from here button"
+copySeconds=""
+until [[ -n $(copies) ]] && window_exists "Five Hundred" --exe "$(basename "$(copies)")"; do
+    texts=$(window_texts "$title" "${exe[@]}")
+    grep -qx "The show could not be played." <<<"$texts" && fail "the show could not be played"
+    # The copy is written once the studio says the show plays.
+    [[ -z $copySeconds ]] && grep -q "^Playing" <<<"$texts" && copySeconds=$(echo "$(date +%s.%N) - $start" | bc)
+    sleep 0.1
+done
+playSeconds=$(echo "$(date +%s.%N) - $start" | bc)
+copySize=$(stat -c %s "$(copies)")
+send_keys Escape
+poll 60 eval '[[ -z $(copies) ]]' || fail "the copy stays after the show"
+printf 'play from item 250 of 500 photographs: the copy (%d MB) written after %.1f s, the show window after %.1f s\n' \
+    $((copySize / 1048576)) "${copySeconds:-$playSeconds}" "$playSeconds"
+if [[ -n ${KESTREL_STUDIO_PLAY_ONLY:-} ]]; then
+    close_window "$title" "${exe[@]}"
+    wait_exit "$pid" >/dev/null
+    exit 0
+fi
+
+press_button "$title" "&Build..." "${exe[@]}" || fail "no Build button"
+wait_window "Build screen saver" "${exe[@]}" || fail "no save dialog for the screen saver"
+wintext settext "Build screen saver" Edit "$(winepath -w "$SCENARIO_DIR/studio.scr")" "${exe[@]}" ||
+    fail "no file name box in the save dialog"
+start=$(date +%s.%N)
+press_button "Build screen saver" "&Save" "${exe[@]}" || fail "no Save button in the dialog"
+until window_texts "$title" "${exe[@]}" | grep -qx "Built."; do
+    window_texts "$title" "${exe[@]}" | grep -qx "The build failed." && fail "the studio's build failed"
+    sleep 0.1
+done
+buildSeconds=$(echo "$(date +%s.%N) - $start" | bc)
+close_window "$title" "${exe[@]}"
+wait_exit "$pid" >/dev/null
+
+printf 'build of the same show: %.1f s (screen saver %d MB)\n' "$buildSeconds" \
+    $(($(stat -c %s "$SCENARIO_DIR/studio.scr") / 1048576))
