@@ -189,7 +189,7 @@ struct Show {
         for (size_t i = 0; i < records.size(); ++i) {
             PayloadEntry<ItemRecord> entry{records[i], PackMember(PatternBytes(64, static_cast<uint32_t>(i)))};
             if (std::find(damaged.begin(), damaged.end(), static_cast<int>(i)) != damaged.end())
-                entry.member = PackedMember{PatternBytes(40, 7), 64, true};
+                entry.member = PackedMember{PatternBytes(40, 7), 64, true, {}};
             content.items.push_back(entry);
         }
         PayloadEntry<MaskRecord> mask{{}, StoreMember(EncodeBmp(Filled(2, 2, MakePixel(0, 0, 0))))};
