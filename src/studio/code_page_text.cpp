@@ -1,9 +1,11 @@
 #include "studio/code_page_text.h"
 
 #include "ansi_text.h"
-#include "studio/wide_text.h"
+#include "win32/platform/ansi_text.h"
 
 namespace kestrel::studio {
+using win32::Utf8ToWide;
+using win32::WideToUtf8;
 
 std::wstring ShowText(std::string_view ansi) { return Utf8ToWide(authoring::AnsiToUtf8(ansi)); }
 

@@ -9,13 +9,14 @@
 #include "effect_selection.h"
 #include "gfx/color.h"
 #include "studio/code_page_text.h"
-#include "studio/wide_text.h"
 #include "studio_project.h"
 #include "trans/catalogue.h"
 #include "win32/gdi/window_class.h"
+#include "win32/platform/ansi_text.h"
 #include "win32/ui/config_controls.h"
 
 namespace kestrel::studio {
+using win32::Utf8ToWide;
 
 namespace {
 

@@ -6,23 +6,15 @@
 #include <stdexcept>
 #include <string>
 
-#include "studio/wide_text.h"
+#include "win32/platform/ansi_text.h"
+#include "win32/platform/error_text.h"
 
 namespace kestrel::studio {
+using win32::SystemMessage;
+using win32::WideToUtf8;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string SystemMessage(DWORD code) {
-    wchar_t* text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                   code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring message = text ? text : L"error " + std::to_wstring(code);
-    if (text) LocalFree(text);
-    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L'.'))
-        message.pop_back();
-    return WideToUtf8(message);
-}
 
 void SetUserDesktopValue(const wchar_t* name, const std::wstring& value) {
     HKEY key = nullptr;

@@ -2,9 +2,10 @@
 
 #include <stdexcept>
 
-#include "studio/wide_text.h"
+#include "win32/platform/error_text.h"
 
 namespace kestrel::studio {
+using win32::SystemMessage;
 namespace fs = std::filesystem;
 
 namespace {
@@ -19,17 +20,6 @@ fs::path TemporaryFolder() {
     const DWORD length = GetTempPathW(MAX_PATH + 1, path);
     if (length == 0 || length > MAX_PATH) throw std::runtime_error("the temporary folder is not known");
     return fs::path(path);
-}
-
-std::string SystemMessage(DWORD code) {
-    wchar_t* text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                   code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring message = text ? text : L"error " + std::to_wstring(code);
-    if (text) LocalFree(text);
-    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L'.'))
-        message.pop_back();
-    return WideToUtf8(message);
 }
 
 class OwnedHandle {

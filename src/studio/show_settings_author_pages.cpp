@@ -7,9 +7,11 @@
 #include "show_files.h"
 #include "studio/code_page_text.h"
 #include "studio/file_dialogs.h"
-#include "studio/wide_text.h"
+#include "win32/platform/ansi_text.h"
 
 namespace kestrel::studio {
+using win32::Utf8ToWide;
+using win32::WideToUtf8;
 namespace {
 
 using authoring::InputError;

@@ -11,16 +11,17 @@
 #include "show_files.h"
 #include "studio/show_settings_author_pages.h"
 #include "studio/show_settings_runtime_pages.h"
-#include "studio/wide_text.h"
 #include "studio_project.h"
 #include "studio_thumbnails.h"
 #include "win32/gdi/gdi_handles.h"
 #include "win32/gdi/window_class.h"
 #include "win32/imaging/wic_picture_loader.h"
+#include "win32/platform/ansi_text.h"
 #include "win32/platform/window_dpi.h"
 #include "win32/ui/config_controls.h"
 
 namespace kestrel::studio {
+using win32::Utf8ToWide;
 namespace {
 
 using authoring::ShowPlan;
@@ -75,7 +76,6 @@ public:
 
 private:
     static LRESULT CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void createControls();
     void placeControls();
@@ -119,7 +119,7 @@ ShowSettingsDialog::ShowSettingsDialog(HWND owner, const ShowPlan& show, const s
     win32::RegisterWindowClass(
         {.name = kDialogClass, .procedure = &DialogProc, .cursor = arrow, .background = FaceBrush()});
     win32::RegisterWindowClass(
-        {.name = kPageClass, .procedure = &PageProc, .cursor = arrow, .background = FaceBrush()});
+        {.name = kPageClass, .procedure = &win32::PageWindowProcedure, .cursor = arrow, .background = FaceBrush()});
     hwnd_ = CreateWindowExW(kDialogExStyle, kDialogClass, kTitle, kDialogStyle, CW_USEDEFAULT, CW_USEDEFAULT, 200, 200,
                             owner, nullptr, GetModuleHandleW(nullptr), this);
     if (!hwnd_) throw std::runtime_error("cannot create the Show settings window");
@@ -304,18 +304,6 @@ LRESULT CALLBACK ShowSettingsDialog::DialogProc(HWND hwnd, UINT message, WPARAM 
         MessageBoxW(hwnd, L"Something went wrong.", kTitle, MB_OK | MB_ICONERROR);
     }
     return 0;
-}
-
-LRESULT CALLBACK ShowSettingsDialog::PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_COMMAND:
-        case WM_NOTIFY:
-        case WM_HSCROLL:
-            // The controls' reports go to the window itself.
-            return SendMessageW(GetAncestor(hwnd, GA_ROOT), message, wParam, lParam);
-        default:
-            return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
 }
 
 }  // namespace

@@ -6,11 +6,12 @@
 #include "show_files.h"
 #include "studio/code_page_text.h"
 #include "studio/file_dialogs.h"
-#include "studio/wide_text.h"
 #include "trans/catalogue.h"
+#include "win32/platform/ansi_text.h"
 #include "win32/ui/config_controls.h"
 
 namespace kestrel::studio {
+using win32::Utf8ToWide;
 namespace {
 
 using authoring::ShowPlan;

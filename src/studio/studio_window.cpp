@@ -14,12 +14,13 @@
 #include "studio/recent_files.h"
 #include "studio/screen_saver_install.h"
 #include "studio/show_settings_dialog.h"
-#include "studio/wide_text.h"
 #include "win32/gdi/window_class.h"
+#include "win32/platform/ansi_text.h"
 #include "win32/platform/window_dpi.h"
 #include "win32/ui/config_controls.h"
 
 namespace kestrel::studio {
+using win32::Utf8ToWide;
 namespace fs = std::filesystem;
 using authoring::InputError;
 
@@ -614,6 +615,15 @@ void StudioWindow::openShowSettings() {
 // ---------------------------------------------------------------------------
 // Build
 
+std::optional<fs::path> StudioWindow::findRuntime() {
+    try {
+        return authoring::ResolveRuntime(std::nullopt, ProgramFolder() / L"kestrel-studio.exe");
+    } catch (const InputError&) {
+        report(L"kestrel.scr, the runtime every screen saver starts with, is not beside the studio.", MB_ICONERROR);
+        return std::nullopt;
+    }
+}
+
 void StudioWindow::startBuild() {
     if (building_) return;
     SetFocus(items_.hwnd());  // takes a text being typed
@@ -626,13 +636,8 @@ void StudioWindow::startBuild() {
     suggested /= Utf8ToWide(name.empty() ? "Screen Saver" : name) + L".scr";
     auto output = AskScreenSaverToWrite(window_, suggested);
     if (!output) return;
-    fs::path runtime;
-    try {
-        runtime = authoring::ResolveRuntime(std::nullopt, ProgramFolder() / L"kestrel-studio.exe");
-    } catch (const InputError&) {
-        report(L"kestrel.scr, the runtime every screen saver starts with, is not beside the studio.", MB_ICONERROR);
-        return;
-    }
+    const auto runtime = findRuntime();
+    if (!runtime) return;
     building_ = true;
     buildTarget_ = *output;
     buildButton_.setEnabled(false);
@@ -641,7 +646,7 @@ void StudioWindow::startBuild() {
     if (builder_.joinable()) builder_.join();
     if (thumbnails_) thumbnails_->pause();
     // The thread builds a copy: the author may go on editing.
-    builder_ = std::thread([this, project = project_, runtime, target = *output] {
+    builder_ = std::thread([this, project = project_, runtime = *runtime, target = *output] {
         auto errors = std::make_unique<std::vector<std::string>>();
         try {
             project.build({runtime, target, &pictures_, [this](size_t done, size_t total) {
@@ -722,15 +727,10 @@ void StudioWindow::playFromHere() {
         status_.setText(L"A show is playing already; Escape ends it.");
         return;
     }
-    fs::path runtime;
-    try {
-        runtime = authoring::ResolveRuntime(std::nullopt, ProgramFolder() / L"kestrel-studio.exe");
-    } catch (const InputError&) {
-        report(L"kestrel.scr, the runtime every screen saver starts with, is not beside the studio.", MB_ICONERROR);
-        return;
-    }
+    const auto runtime = findRuntime();
+    if (!runtime) return;
     const auto selection = items_.selection();
-    player_->play(project_, selection.empty() ? 0 : selection.front(), runtime, pictures_);
+    player_->play(project_, selection.empty() ? 0 : selection.front(), *runtime, pictures_);
     status_.setText(L"Preparing to play...");
 }
 

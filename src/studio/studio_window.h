@@ -79,6 +79,8 @@ private:
     void openShowSettings();
 
     // Build.
+    // kestrel.scr beside the studio; nothing, and a message, when it is missing.
+    std::optional<std::filesystem::path> findRuntime();
     void startBuild();
     void finishBuild(std::unique_ptr<std::vector<std::string>> errors);
     // After a build: the built screen saver run, installed, shown in Explorer.

@@ -1,7 +1,6 @@
 #include "studio/wic_picture_inspector.h"
 
-#include "gfx/jpeg_structure.h"
-#include "gfx/picture_header.h"
+#include "jpeg_check.h"
 #include "win32/imaging/wic_picture_loader.h"
 
 namespace kestrel::studio {
@@ -11,28 +10,6 @@ namespace {
 // The size a picture is checked at: small, so that decoders that scale as
 // they decode (JPEG) skip most of the work.
 constexpr PixelSize kCheckedSize{64, 64};
-
-// A JPEG is checked by walking its segments: a decode would take a hundred
-// times as long (a quarter of a second for a photograph under Wine), and
-// a file that is cut off, has no frame or is coded in a way Windows does
-// not read is what goes wrong with real photographs.
-void CheckJpegFile(const std::filesystem::path& path) {
-    const std::string name = path.filename().string();
-    std::vector<uint8_t> file;
-    try {
-        file = ReadPictureFile(path);
-        CheckPictureHeader(file, PictureLimits{});
-    } catch (const PictureLoadError& e) {
-        throw PictureLoadError(name + ": " + e.what());
-    }
-    const JpegStructure structure = ReadJpegStructure(file);
-    if (!structure.hasFrame) throw PictureLoadError(name + ": damaged JPEG: no frame header before its first scan");
-    if (!IsCommonJpegCoding(structure.frameMarker))
-        throw PictureLoadError(name +
-                               ": the JPEG is lossless, hierarchical or arithmetic coded, which Windows does not read");
-    if (!structure.endsWhole)
-        throw PictureLoadError(name + ": the JPEG file is cut off (no end marker after its last scan)");
-}
 
 }  // namespace
 
@@ -46,7 +23,10 @@ void WicPictureInspector::check(const std::filesystem::path& path, PictureFormat
     if (std::filesystem::file_size(path, error) == 0 && !error) throw PictureLoadError(name + ": the file is empty");
     if (knownReadable(path, format)) return;
     if (format == PictureFormat::Jpeg && PictureFormatForPath(path) == format) {
-        CheckJpegFile(path);
+        // A decode would take a hundred times as long (a quarter of a second
+        // for a photograph under Wine); what goes wrong with real
+        // photographs is found without one.
+        authoring::CheckJpegFile(path);
         return;
     }
     // One loader a call: calls come from several threads, each with its own

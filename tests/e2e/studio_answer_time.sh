@@ -72,13 +72,18 @@ wintext settext "Build screen saver" Edit "$(winepath -w "$SCENARIO_DIR/studio.s
     fail "no file name box in the save dialog"
 start=$(date +%s.%N)
 press_button "Build screen saver" "&Save" "${exe[@]}" || fail "no Save button in the dialog"
-# Each look is a Wine process of its own: looking often would take the
-# build's processor time.
-while texts=$(window_texts "$title" "${exe[@]}"); ! grep -qx "Built." <<<"$texts"; do
-    grep -qx "The build failed." <<<"$texts" && fail "the studio's build failed"
-    sleep 1
+# The screen saver is renamed into place when its last byte is written:
+# its name appearing is the end of the build. Looking at the file costs no
+# processor time, where each look at the window would be a Wine process.
+looks=0
+until [[ -f $SCENARIO_DIR/studio.scr ]]; do
+    # A failed build writes nothing: the window is looked at every 10 s.
+    (( ++looks % 100 == 0 )) && window_texts "$title" "${exe[@]}" | grep -qx "The build failed." &&
+        fail "the studio's build failed"
+    sleep 0.1
 done
 studioSeconds=$(echo "$(date +%s.%N) - $start" | bc)
+until window_texts "$title" "${exe[@]}" | grep -qx "Built."; do sleep 0.5; done
 close_window "$title" "${exe[@]}"
 wait_exit "$pid" >/dev/null
 

@@ -59,4 +59,18 @@ inline LRESULT DefaultWindowMessage(HWND window, UINT message, WPARAM wParam, LP
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+// The window procedure of a page of a tabbed window: a plain child window
+// that holds controls. Their reports go to the top-level window, which
+// handles every page's controls.
+inline LRESULT CALLBACK PageWindowProcedure(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_COMMAND:
+        case WM_NOTIFY:
+        case WM_HSCROLL:
+            return SendMessageW(GetAncestor(page, GA_ROOT), message, wParam, lParam);
+        default:
+            return DefWindowProcW(page, message, wParam, lParam);
+    }
+}
+
 }  // namespace kestrel::win32

@@ -5,7 +5,7 @@
 
 #include "platform/picture_loader.h"
 #include "win32/platform/ansi_text.h"
-#include "win32/platform/hresult_text.h"
+#include "win32/platform/error_text.h"
 
 namespace kestrel::win32 {
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "platform/media_player.h"
-#include "win32/platform/hresult_text.h"
+#include "win32/platform/error_text.h"
 
 namespace kestrel::win32 {
 

@@ -10,7 +10,7 @@
 
 #include "win32/gdi/window_class.h"
 #include "win32/platform/ansi_text.h"
-#include "win32/platform/hresult_text.h"
+#include "win32/platform/error_text.h"
 
 namespace kestrel::win32 {
 

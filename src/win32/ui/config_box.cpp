@@ -153,7 +153,8 @@ ConfigBox::ConfigBox(const ConfigBoxParams& params)
                          .cursor = arrow,
                          .background = FaceBrush(),
                          .icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1))});
-    RegisterWindowClass({.name = kPageClass, .procedure = &PageProc, .cursor = arrow, .background = FaceBrush()});
+    RegisterWindowClass(
+        {.name = kPageClass, .procedure = &PageWindowProcedure, .cursor = arrow, .background = FaceBrush()});
     RegisterWindowClass({.name = kBannerClass, .procedure = &BannerProc, .cursor = arrow, .background = FaceBrush()});
 
     layout_ = PrepareConfigBox(params.header, params.strings, params.screen.monitors().size());
@@ -596,18 +597,6 @@ LRESULT CALLBACK ConfigBox::BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
     } catch (const std::exception& error) {
         MessageBoxW(hwnd, AnsiToWide(error.what()).c_str(), WindowTitle(hwnd).c_str(), MB_OK | MB_ICONERROR);
         return 0;
-    }
-}
-
-LRESULT CALLBACK ConfigBox::PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_COMMAND:
-        case WM_NOTIFY:
-        case WM_HSCROLL:
-            // The controls' reports go to the box itself.
-            return SendMessageW(GetAncestor(hwnd, GA_ROOT), message, wParam, lParam);
-        default:
-            return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
 
