@@ -2,8 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <fstream>
+#include <sstream>
 
 #include "base/ascii.h"
+#include "payload/format.h"
 
 namespace kestrel::authoring {
 namespace {
@@ -160,6 +163,28 @@ std::string AnsiToUtf8(std::string_view ansi) {
     std::string out;
     for (char c : ansi) AppendUtf8(out, CodePointOf(static_cast<unsigned char>(c)));
     return out;
+}
+
+std::optional<std::string> ReadTextTableFile(const std::filesystem::path& file, std::string& problem) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        problem = "cannot be opened";
+        return std::nullopt;
+    }
+    std::stringstream content;
+    content << in.rdbuf();
+    std::string text = content.str();
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+    auto ansi = Utf8ToAnsi(text);
+    if (!ansi) {
+        problem = "is not UTF-8 text, or holds a character the Windows-1252 code page cannot show";
+        return std::nullopt;
+    }
+    if (ansi->size() > kMaxPayloadStringLength) {
+        problem = std::to_string(ansi->size()) + " bytes, the limit is " + std::to_string(kMaxPayloadStringLength);
+        return std::nullopt;
+    }
+    return ansi;
 }
 
 }  // namespace kestrel::authoring

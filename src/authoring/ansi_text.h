@@ -3,6 +3,7 @@
 // terminals speak UTF-8. Windows-1252, the code page of Western systems, is
 // the one the packer writes.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,5 +25,10 @@ std::string AnsiApproximation(std::string_view utf8);
 // The UTF-8 form of Windows-1252 bytes. The five bytes that code page leaves
 // undefined are kept as the control characters of the same number.
 std::string AnsiToUtf8(std::string_view ansi);
+
+// An interface text table as the show stores it: the file's UTF-8 text (a
+// byte-order mark allowed) in Windows-1252, within a payload string's
+// limit. Nothing, and the reason in `problem`, when it cannot be.
+std::optional<std::string> ReadTextTableFile(const std::filesystem::path& file, std::string& problem);
 
 }  // namespace kestrel::authoring

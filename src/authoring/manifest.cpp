@@ -165,20 +165,11 @@ void ReadShow(TableReader show, ShowPlan& plan) {
     Set(s.BannerLink, show.text("banner_link", kMaxPayloadStringLength));
     Set(s.ExitBannerLink, show.text("exit_banner_link", kMaxPayloadStringLength));
     if (auto path = show.file("text_table")) {
-        std::ifstream in(*path, std::ios::binary);
-        std::stringstream content;
-        content << in.rdbuf();
-        std::string text = content.str();
-        if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
-        auto ansi = Utf8ToAnsi(text);
-        if (!ansi)
-            show.issues().add(show.keyPath("text_table"),
-                              "is not UTF-8 text, or holds a character the Windows-1252 code page cannot show");
-        else if (ansi->size() > kMaxPayloadStringLength)
-            show.issues().add(show.keyPath("text_table"), std::to_string(ansi->size()) + " bytes, the limit is " +
-                                                              std::to_string(kMaxPayloadStringLength));
+        std::string problem;
+        if (auto ansi = ReadTextTableFile(*path, problem))
+            s.TextTable = std::move(*ansi);
         else
-            s.TextTable = *ansi;
+            show.issues().add(show.keyPath("text_table"), problem);
         plan.textTableFile = *path;
     }
     if (auto path = show.file("flash_control")) plan.flashControl = MemberFile{*path, show.keyPath("flash_control")};

@@ -1,8 +1,6 @@
 #include "show_files.h"
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "ansi_text.h"
 #include "member_kinds.h"
@@ -109,18 +107,9 @@ void SetTextTableFile(ShowPlan& plan, const std::optional<fs::path>& file) {
         return;
     }
     const std::string key = "show.text_table: " + file->filename().string();
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) throw InputError(key + ": cannot be opened");
-    std::stringstream content;
-    content << in.rdbuf();
-    std::string text = content.str();
-    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
-    auto ansi = Utf8ToAnsi(text);
-    if (!ansi)
-        throw InputError(key + ": is not UTF-8 text, or holds a character the Windows-1252 code page cannot show");
-    if (ansi->size() > kMaxPayloadStringLength)
-        throw InputError(key + ": " + std::to_string(ansi->size()) + " bytes, the limit is " +
-                         std::to_string(kMaxPayloadStringLength));
+    std::string problem;
+    auto ansi = ReadTextTableFile(*file, problem);
+    if (!ansi) throw InputError(key + ": " + problem);
     plan.strings.TextTable = std::move(*ansi);
     plan.textTableFile = *file;
 }
