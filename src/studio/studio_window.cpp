@@ -644,7 +644,7 @@ void StudioWindow::startBuild() {
     status_.setText(L"Building...");
     progress_.setProgress(0, 1);
     if (builder_.joinable()) builder_.join();
-    if (thumbnails_) thumbnails_->pause();
+    pauseThumbnailsWhileBusy();
     // The thread builds a copy: the author may go on editing.
     builder_ = std::thread([this, project = project_, runtime = *runtime, target = *output] {
         auto errors = std::make_unique<std::vector<std::string>>();
@@ -666,7 +666,7 @@ void StudioWindow::finishBuild(std::unique_ptr<std::vector<std::string>> errors)
     // The command line's advice means nothing here.
     std::erase_if(*errors, [](const std::string& line) { return line.find("--keep-going") != std::string::npos; });
     building_ = false;
-    if (thumbnails_) thumbnails_->resume();
+    pauseThumbnailsWhileBusy();
     buildButton_.setEnabled(true);
     itemProblems_.assign(project_.show().items.size(), "");
     for (const auto& message : *errors)
@@ -731,12 +731,20 @@ void StudioWindow::playFromHere() {
     if (!runtime) return;
     const auto selection = items_.selection();
     player_->play(project_, selection.empty() ? 0 : selection.front(), *runtime, pictures_);
+    pauseThumbnailsWhileBusy();
     status_.setText(L"Preparing to play...");
+}
+
+void StudioWindow::pauseThumbnailsWhileBusy() {
+    // A build is what the author waits for, and a show needs the processor
+    // for its transitions: thumbnails wait for both.
+    if (thumbnails_) thumbnails_->setPaused(building_ || (player_ && player_->busy()));
 }
 
 void StudioWindow::playEnded(LPARAM ended) {
     if (!player_) return;
     std::vector<std::string> errors = player_->finished(ended);
+    pauseThumbnailsWhileBusy();
     status_.setText(errors.empty() ? L"" : L"The show could not be played.");
     if (!errors.empty()) report(L"The show could not be played:\n\n" + JoinLines(errors), MB_ICONERROR);
 }

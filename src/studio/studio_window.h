@@ -90,6 +90,8 @@ private:
     // Plays the show from the first selected item (F5); the player's news.
     void playFromHere();
     void playEnded(LPARAM ended);
+    // The thumbnails wait while a build runs or a show plays.
+    void pauseThumbnailsWhileBusy();
 
     // Showing the project.
     void refreshItems(const std::vector<size_t>& selection);

@@ -46,10 +46,9 @@ public:
     void clear();
     // The thumbnails ready now, of requests made since the last clear().
     std::vector<Thumbnail> take();
-    // While a build runs the worker reads nothing: the build is what the
-    // author waits for. The thumbnail being read is finished.
-    void pause() { queue_.setPaused(true); }
-    void resume() { queue_.setPaused(false); }
+    // While paused the worker reads nothing; the thumbnail being read is
+    // finished.
+    void setPaused(bool paused) { queue_.setPaused(paused); }
 
 private:
     void run();

@@ -21,6 +21,10 @@ e2e_cleanup() {
         pkill -P "$pid" 2>/dev/null || true
         kill "$pid" 2>/dev/null || true
     done
+    # A measurement that made its own Wine environment before sourcing this
+    # file gave up that environment's exit trap for this one: stop it here,
+    # or its Xvfb, wineserver and files outlive the script.
+    if declare -F kestrel_wine_env_stop >/dev/null; then kestrel_wine_env_stop; fi
 }
 trap e2e_cleanup EXIT
 

@@ -70,8 +70,10 @@ press_button "$title" "&Build..." "${exe[@]}" || fail "no Build button"
 wait_window "Build screen saver" "${exe[@]}" || fail "no save dialog for the screen saver"
 wintext settext "Build screen saver" Edit "$(winepath -w "$SCENARIO_DIR/studio.scr")" "${exe[@]}" ||
     fail "no file name box in the save dialog"
-start=$(date +%s.%N)
 press_button "Build screen saver" "&Save" "${exe[@]}" || fail "no Save button in the dialog"
+# The click is posted as wintext ends: the time runs from there, and not
+# from the start of wintext, a Wine process of a second or two.
+start=$(date +%s.%N)
 # The screen saver is renamed into place when its last byte is written:
 # its name appearing is the end of the build. Looking at the file costs no
 # processor time, where each look at the window would be a Wine process.

@@ -57,22 +57,33 @@ poll "$E2E_WINDOW_DEADLINE" eval '[[ $(control_items "$title" SysListView32 "${e
 wintext lvset "$title" 250 select "${exe[@]}" >/dev/null || fail "cannot select item 250"
 
 copies() { find "$WINEPREFIX/drive_c/users" -iname 'kestrel-play-*.scr' 2>/dev/null; }
-start=$(date +%s.%N)
 press_button "$title" "&Play from here" "${exe[@]}" || fail "no Play from here button"
-copySeconds=""
-until [[ -n $(copies) ]] && window_exists "Five Hundred" --exe "$(basename "$(copies)")"; do
-    texts=$(window_texts "$title" "${exe[@]}")
-    grep -qx "The show could not be played." <<<"$texts" && fail "the show could not be played"
-    # The copy is written once the studio says the show plays.
-    [[ -z $copySeconds ]] && grep -q "^Playing" <<<"$texts" && copySeconds=$(echo "$(date +%s.%N) - $start" | bc)
+# The click is posted as wintext ends. The copy is renamed into place when
+# its last byte is written, and the show's window is an X window by its
+# title: both are seen without starting a Wine process, which would take
+# the processor from what is measured. The studio's window is looked at
+# every 10 s for a failure.
+start=$(date +%s.%N)
+looks=0
+failed() {
+    (( ++looks % 100 == 0 )) && window_texts "$title" "${exe[@]}" | grep -qx "The show could not be played."
+}
+until [[ -n $(copies) ]]; do
+    failed && fail "the show could not be played"
     sleep 0.1
 done
+copySeconds=$(echo "$(date +%s.%N) - $start" | bc)
+until xwininfo -root -tree | grep -q '"Five Hundred"'; do
+    failed && fail "the show could not be played"
+    sleep 0.05
+done
 playSeconds=$(echo "$(date +%s.%N) - $start" | bc)
+window_exists "Five Hundred" --exe "$(basename "$(copies)")" || fail "the show's window is not the copy's"
 copySize=$(stat -c %s "$(copies)")
 send_keys Escape
 poll 60 eval '[[ -z $(copies) ]]' || fail "the copy stays after the show"
 printf 'play from item 250 of 500 photographs: the copy (%d MB) written after %.1f s, the show window after %.1f s\n' \
-    $((copySize / 1048576)) "${copySeconds:-$playSeconds}" "$playSeconds"
+    $((copySize / 1048576)) "$copySeconds" "$playSeconds"
 if [[ -n ${KESTREL_STUDIO_PLAY_ONLY:-} ]]; then
     close_window "$title" "${exe[@]}"
     wait_exit "$pid" >/dev/null
@@ -83,13 +94,15 @@ press_button "$title" "&Build..." "${exe[@]}" || fail "no Build button"
 wait_window "Build screen saver" "${exe[@]}" || fail "no save dialog for the screen saver"
 wintext settext "Build screen saver" Edit "$(winepath -w "$SCENARIO_DIR/studio.scr")" "${exe[@]}" ||
     fail "no file name box in the save dialog"
-start=$(date +%s.%N)
 press_button "Build screen saver" "&Save" "${exe[@]}" || fail "no Save button in the dialog"
-until window_texts "$title" "${exe[@]}" | grep -qx "Built."; do
-    window_texts "$title" "${exe[@]}" | grep -qx "The build failed." && fail "the studio's build failed"
+start=$(date +%s.%N)
+until [[ -f $SCENARIO_DIR/studio.scr ]]; do
+    (( ++looks % 100 == 0 )) && window_texts "$title" "${exe[@]}" | grep -qx "The build failed." &&
+        fail "the studio's build failed"
     sleep 0.1
 done
 buildSeconds=$(echo "$(date +%s.%N) - $start" | bc)
+until window_texts "$title" "${exe[@]}" | grep -qx "Built."; do sleep 0.5; done
 close_window "$title" "${exe[@]}"
 wait_exit "$pid" >/dev/null
 
