@@ -2,7 +2,7 @@
 # Kestrel Studio with 500 photographs under Wine: how long its window keeps
 # callers waiting while the list fills and the thumbnails are read, and how
 # long the studio's Build of the show takes against kestrel-pack build of
-# the same manifest.
+# the same manifest (the quicker of two builds each).
 #
 #   tests/e2e/studio_answer_time.sh WIN64_BUILD_DIR NATIVE_BUILD_DIR
 #
@@ -66,43 +66,59 @@ if [[ -n ${KESTREL_STUDIO_ANSWER_ONLY:-} ]]; then
     exit 0
 fi
 
-press_button "$title" "&Build..." "${exe[@]}" || fail "no Build button"
-wait_window "Build screen saver" "${exe[@]}" || fail "no save dialog for the screen saver"
-wintext settext "Build screen saver" Edit "$(winepath -w "$SCENARIO_DIR/studio.scr")" "${exe[@]}" ||
-    fail "no file name box in the save dialog"
-press_button "Build screen saver" "&Save" "${exe[@]}" || fail "no Save button in the dialog"
-# The click is posted as wintext ends: the time runs from there, and not
-# from the start of wintext, a Wine process of a second or two.
-start=$(date +%s.%N)
-# The screen saver is renamed into place when its last byte is written:
-# its name appearing is the end of the build. Looking at the file costs no
-# processor time, where each look at the window would be a Wine process.
-looks=0
-until [[ -f $SCENARIO_DIR/studio.scr ]]; do
-    # A failed build writes nothing: the window is looked at every 10 s.
-    (( ++looks % 100 == 0 )) && window_texts "$title" "${exe[@]}" | grep -qx "The build failed." &&
-        fail "the studio's build failed"
-    sleep 0.1
+# Each program builds the show twice and its quicker build counts: one build
+# of a 2-core machine under Wine varies by a fifth from the next.
+rounds=2
+fastest() { printf '%s\n' "$@" | sort -g | head -1; }
+studioTimes=()
+for ((round = 1; round <= rounds; ++round)); do
+    scr="$SCENARIO_DIR/studio$round.scr"
+    press_button "$title" "&Build..." "${exe[@]}" || fail "no Build button"
+    wait_window "Build screen saver" "${exe[@]}" || fail "no save dialog for the screen saver"
+    wintext settext "Build screen saver" Edit "$(winepath -w "$scr")" "${exe[@]}" ||
+        fail "no file name box in the save dialog"
+    press_button "Build screen saver" "&Save" "${exe[@]}" || fail "no Save button in the dialog"
+    # The click is posted as wintext ends: the time runs from there, and not
+    # from the start of wintext, a Wine process of a second or two.
+    start=$(date +%s.%N)
+    # The screen saver is renamed into place when its last byte is written:
+    # its name appearing is the end of the build. Looking at the file costs
+    # no processor time, where each look at the window would be a Wine
+    # process.
+    looks=0
+    until [[ -f $scr ]]; do
+        # A failed build writes nothing: the window is looked at every 10 s.
+        (( ++looks % 100 == 0 )) && window_texts "$title" "${exe[@]}" | grep -qx "The build failed." &&
+            fail "the studio's build failed"
+        sleep 0.1
+    done
+    studioTimes+=("$(echo "$(date +%s.%N) - $start" | bc)")
+    until window_texts "$title" "${exe[@]}" | grep -qx "Built."; do sleep 0.5; done
 done
-studioSeconds=$(echo "$(date +%s.%N) - $start" | bc)
-until window_texts "$title" "${exe[@]}" | grep -qx "Built."; do sleep 0.5; done
 close_window "$title" "${exe[@]}"
 wait_exit "$pid" >/dev/null
 
 # kestrel-pack both natively and as kestrel-pack.exe under Wine, where the
 # studio runs: the Windows build checks the pictures' headers, the native
 # one decodes them.
-start=$(date +%s.%N)
-"$pack" build "$dir/show.toml" -o "$SCENARIO_DIR/pack.scr" --runtime "$KESTREL_SCR" --quiet >"$SCENARIO_DIR/pack.log" 2>&1 ||
-    fail "kestrel-pack failed: $(tail -3 "$SCENARIO_DIR/pack.log")"
-packSeconds=$(echo "$(date +%s.%N) - $start" | bc)
-start=$(date +%s.%N)
-wine "$packExe" build "$(winepath -w "$dir/show.toml")" -o "$(winepath -w "$SCENARIO_DIR/pack-wine.scr")" \
-    --runtime "$(winepath -w "$KESTREL_SCR")" --quiet >"$SCENARIO_DIR/pack-wine.log" 2>&1 ||
-    fail "kestrel-pack.exe failed: $(tail -3 "$SCENARIO_DIR/pack-wine.log")"
-packWineSeconds=$(echo "$(date +%s.%N) - $start" | bc)
-cmp -s "$SCENARIO_DIR/pack.scr" "$SCENARIO_DIR/studio.scr" || echo "note: the studio's and kestrel-pack's screen savers differ"
-cmp -s "$SCENARIO_DIR/pack-wine.scr" "$SCENARIO_DIR/studio.scr" || echo "note: the studio's and kestrel-pack.exe's screen savers differ"
+packTimes=() packWineTimes=()
+for ((round = 1; round <= rounds; ++round)); do
+    start=$(date +%s.%N)
+    "$pack" build "$dir/show.toml" -o "$SCENARIO_DIR/pack.scr" --runtime "$KESTREL_SCR" --quiet \
+        >"$SCENARIO_DIR/pack.log" 2>&1 || fail "kestrel-pack failed: $(tail -3 "$SCENARIO_DIR/pack.log")"
+    packTimes+=("$(echo "$(date +%s.%N) - $start" | bc)")
+    start=$(date +%s.%N)
+    wine "$packExe" build "$(winepath -w "$dir/show.toml")" -o "$(winepath -w "$SCENARIO_DIR/pack-wine.scr")" \
+        --runtime "$(winepath -w "$KESTREL_SCR")" --quiet >"$SCENARIO_DIR/pack-wine.log" 2>&1 ||
+        fail "kestrel-pack.exe failed: $(tail -3 "$SCENARIO_DIR/pack-wine.log")"
+    packWineTimes+=("$(echo "$(date +%s.%N) - $start" | bc)")
+done
+cmp -s "$SCENARIO_DIR/pack.scr" "$SCENARIO_DIR/studio1.scr" || echo "note: the studio's and kestrel-pack's screen savers differ"
+cmp -s "$SCENARIO_DIR/pack-wine.scr" "$SCENARIO_DIR/studio1.scr" || echo "note: the studio's and kestrel-pack.exe's screen savers differ"
+echo "builds (s): studio ${studioTimes[*]}; kestrel-pack ${packTimes[*]}; kestrel-pack.exe ${packWineTimes[*]}"
+studioSeconds=$(fastest "${studioTimes[@]}")
+packSeconds=$(fastest "${packTimes[@]}")
+packWineSeconds=$(fastest "${packWineTimes[@]}")
 printf 'build of 500 photographs: studio %.1f s; kestrel-pack %.1f s (ratio %.2f); kestrel-pack.exe under Wine %.1f s (ratio %.2f)\n' \
     "$studioSeconds" "$packSeconds" "$(echo "$studioSeconds / $packSeconds" | bc -l)" \
     "$packWineSeconds" "$(echo "$studioSeconds / $packWineSeconds" | bc -l)"
