@@ -83,7 +83,7 @@ std::vector<uint8_t> ReadBmp(const MemberFile& file) {
 
 // Packs a table's members. Packed for good, they are read and compressed on
 // a few threads and taken in their order: the progress and the payload are
-// as one thread makes them.
+// as one thread makes them. Only the compressed ones stay in memory.
 template <class Record>
 void PackTable(const std::vector<PlannedMember<Record>>& planned, std::vector<PayloadEntry<Record>>& entries,
                std::string_view kind, Packing packing, Progress& progress) {
@@ -101,7 +101,14 @@ void PackTable(const std::vector<PlannedMember<Record>>& planned, std::vector<Pa
     size_t next = 0;
     auto startNext = [&] {
         const MemberFile& file = planned[next++].file;
-        inFlight.push_back(std::async(std::launch::async, [&file] { return PackMember(ReadMemberFile(file)); }));
+        inFlight.push_back(std::async(std::launch::async, [&file] {
+            PackedMember member = PackMember(ReadMemberFile(file));
+            // What zlib does not make smaller (photographs, videos) is copied
+            // from its file as the payload is written: the bytes read are
+            // let go, and a show is not held in memory whole.
+            if (!member.compressed) return kestrel::StoreMemberFile(file.path, member.fileSize);
+            return member;
+        }));
     };
     for (const auto& member : planned) {
         while (next < planned.size() && inFlight.size() < threads) startNext();

@@ -26,7 +26,9 @@ enum class Packing { Smallest, Fast };
 // Reads and packs every member, writing one progress line per member to
 // `progress` (may be null) and calling `onMember` (may be empty). Throws
 // InputError for an unreadable member file or a preview or banner picture
-// that is not a BMP file.
+// that is not a BMP file. A table's members stored as they are stay in their
+// files, read again as the content is written: write it before the files
+// change (the writer throws when one has changed size or gone).
 PayloadContent BuildContent(const ShowPlan& plan, std::ostream* progress, const MemberProgress& onMember = {},
                             Packing packing = Packing::Smallest);
 

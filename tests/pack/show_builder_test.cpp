@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -17,6 +19,10 @@ using namespace kestrel::authoring;
 namespace {
 
 std::string Unpacked(const PackedMember& member) {
+    if (!member.file.empty()) {
+        std::ifstream in(member.file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
     if (!member.compressed) return std::string(member.bytes.begin(), member.bytes.end());
     std::string bytes(static_cast<size_t>(member.fileSize), '\0');
     uLongf length = static_cast<uLongf>(bytes.size());
@@ -62,7 +68,10 @@ TEST_F(ShowBuilderTest, MembersComeInThePlansOrderWithTheirProgress) {
         SCOPED_TRACE(i);
         EXPECT_EQ(content.items[i].record.Duration, static_cast<int32_t>(i));
         EXPECT_EQ(Unpacked(content.items[i].member), contents[i]);
-        EXPECT_EQ(content.items[i].member.compressed, i % 3 == 0) << "a member is compressed when that is smaller";
+        const PackedMember& member = content.items[i].member;
+        EXPECT_EQ(member.compressed, i % 3 == 0) << "a member is compressed when that is smaller";
+        EXPECT_EQ(member.file.empty(), member.compressed) << "a stored member is copied from its file, not held";
+        EXPECT_EQ(member.file.empty() ? 0u : member.bytes.size(), 0u);
         EXPECT_EQ(done[i], i + 1);
         const std::string line = "item  item" + std::to_string(i) + ".jpg";
         const size_t at = progress.str().find(line, searchFrom);
