@@ -30,32 +30,14 @@ done
 source "$here/wine_env.sh" || { echo "could not set up Wine" >&2; exit 2; }
 export SCENARIO_DIR="$KESTREL_WINE_TMP/studio-answer"
 rm -rf "$SCENARIO_DIR"
-mkdir -p "$SCENARIO_DIR/app" "$SCENARIO_DIR/show"
+mkdir -p "$SCENARIO_DIR"
 source "$here/lib.sh"
-cp "$studio" "$KESTREL_SCR" "$SCENARIO_DIR/app/"
+source "$here/tools/studio_lib.sh"
 
 dir="$SCENARIO_DIR/show"
-echo "making 500 photographs in $dir"
-if [[ -n ${KESTREL_STUDIO_PHOTOS:-} ]]; then
-    # Ten photographs made before, base0.jpg to base9.jpg.
-    cp "$KESTREL_STUDIO_PHOTOS"/base?.jpg "$dir/" || exit 1
-fi
-for ((seed = 0; seed < 10; ++seed)); do
-    [[ -f $dir/base$seed.jpg ]] && continue
-    convert -size 3000x2000 -seed $((seed + 3)) plasma:fractal -blur 0x1 -quality 90 "$dir/base$seed.jpg" || exit 1
-done
-{
-    printf '[show]\nname = "Five Hundred"\n[settings]\nseconds = 5\n'
-    for ((i = 0; i < 500; ++i)); do
-        name=$(printf 'photo%03d.jpg' "$i")
-        cp "$dir/base$((i % 10)).jpg" "$dir/$name"
-        printf '[[items]]\nfile = "%s"\n' "$name"
-    done
-} >"$dir/show.toml"
-rm -f "$dir"/base*.jpg
-
-exe=(--exe kestrel-studio.exe)
-start_program pid "$SCENARIO_DIR/app/kestrel-studio.exe" "$(winepath -w "$dir/show.toml")"
+five_hundred_photographs "$dir" "seconds = 5"
+# The probe starts with the studio: its window is not waited for first.
+start_program pid "$(copy_studio)" "$(winepath -w "$dir/show.toml")"
 answers=$(wine "$probe" KestrelStudio 30000 | tr -d '\r') || fail "no studio window"
 echo "the studio's window answered: $answers (ms, over 30 s from its start)"
 title="show.toml - Kestrel Studio"
@@ -73,11 +55,7 @@ fastest() { printf '%s\n' "$@" | sort -g | head -1; }
 studioTimes=()
 for ((round = 1; round <= rounds; ++round)); do
     scr="$SCENARIO_DIR/studio$round.scr"
-    press_button "$title" "&Build..." "${exe[@]}" || fail "no Build button"
-    wait_window "Build screen saver" "${exe[@]}" || fail "no save dialog for the screen saver"
-    wintext settext "Build screen saver" Edit "$(winepath -w "$scr")" "${exe[@]}" ||
-        fail "no file name box in the save dialog"
-    press_button "Build screen saver" "&Save" "${exe[@]}" || fail "no Save button in the dialog"
+    build_in_studio "$title" "$scr"
     # The click is posted as wintext ends: the time runs from there, and not
     # from the start of wintext, a Wine process of a second or two.
     start=$(date +%s.%N)

@@ -24,34 +24,16 @@ done
 source "$here/wine_env.sh" || { echo "could not set up Wine" >&2; exit 2; }
 export SCENARIO_DIR="$KESTREL_WINE_TMP/studio-play"
 rm -rf "$SCENARIO_DIR"
-mkdir -p "$SCENARIO_DIR/app" "$SCENARIO_DIR/show"
+mkdir -p "$SCENARIO_DIR"
 source "$here/lib.sh"
-cp "$studio" "$KESTREL_SCR" "$SCENARIO_DIR/app/"
+source "$here/tools/studio_lib.sh"
 
 dir="$SCENARIO_DIR/show"
-echo "making 500 photographs in $dir"
-if [[ -n ${KESTREL_STUDIO_PHOTOS:-} ]]; then
-    cp "$KESTREL_STUDIO_PHOTOS"/base?.jpg "$dir/" || exit 1
-fi
-for ((seed = 0; seed < 10; ++seed)); do
-    [[ -f $dir/base$seed.jpg ]] && continue
-    convert -size 3000x2000 -seed $((seed + 3)) plasma:fractal -blur 0x1 -quality 90 "$dir/base$seed.jpg" || exit 1
-done
-{
-    printf '[show]\nname = "Five Hundred"\n[settings]\nseconds = 60\nexit_mouse_move = false\n'
-    for ((i = 0; i < 500; ++i)); do
-        name=$(printf 'photo%03d.jpg' "$i")
-        cp "$dir/base$((i % 10)).jpg" "$dir/$name"
-        printf '[[items]]\nfile = "%s"\n' "$name"
-    done
-} >"$dir/show.toml"
-rm -f "$dir"/base*.jpg
+five_hundred_photographs "$dir" $'seconds = 60\nexit_mouse_move = false'
 echo "the photographs: $(du -sh "$dir" | cut -f1)"
 
-exe=(--exe kestrel-studio.exe)
-start_program pid "$SCENARIO_DIR/app/kestrel-studio.exe" "$(winepath -w "$dir/show.toml")"
+start_studio pid "$dir/show.toml"
 title="show.toml - Kestrel Studio"
-wait_window "$title" "${exe[@]}" || fail "no studio window"
 poll "$E2E_WINDOW_DEADLINE" eval '[[ $(control_items "$title" SysListView32 "${exe[@]}" | wc -l) == 500 ]]' ||
     fail "the list does not show 500 items"
 wintext lvset "$title" 250 select "${exe[@]}" >/dev/null || fail "cannot select item 250"
@@ -90,11 +72,7 @@ if [[ -n ${KESTREL_STUDIO_PLAY_ONLY:-} ]]; then
     exit 0
 fi
 
-press_button "$title" "&Build..." "${exe[@]}" || fail "no Build button"
-wait_window "Build screen saver" "${exe[@]}" || fail "no save dialog for the screen saver"
-wintext settext "Build screen saver" Edit "$(winepath -w "$SCENARIO_DIR/studio.scr")" "${exe[@]}" ||
-    fail "no file name box in the save dialog"
-press_button "Build screen saver" "&Save" "${exe[@]}" || fail "no Save button in the dialog"
+build_in_studio "$title" "$SCENARIO_DIR/studio.scr"
 start=$(date +%s.%N)
 until [[ -f $SCENARIO_DIR/studio.scr ]]; do
     (( ++looks % 100 == 0 )) && window_texts "$title" "${exe[@]}" | grep -qx "The build failed." &&

@@ -5,13 +5,9 @@
 # saver equals kestrel-pack's build of the saved manifest byte for byte.
 source "$(dirname "$0")/../lib.sh"
 source "$(dirname "$0")/../tools/show_lib.sh"
+source "$(dirname "$0")/../tools/studio_lib.sh"
 need_pack
-studio="$(dirname "$KESTREL_SCR")/../studio/kestrel-studio.exe"
-[[ -f $studio ]] || skip "kestrel-studio.exe is not built"
 
-app="$SCENARIO_DIR/app"
-mkdir -p "$app"
-cp "$studio" "$KESTREL_SCR" "$app/"
 pictures="$SCENARIO_DIR/pictures"
 mkdir -p "$pictures/more"
 solid_picture "$pictures/red.png" "#FF0000"
@@ -19,10 +15,8 @@ solid_picture "$pictures/green.png" "#00FF00"
 solid_picture "$pictures/more/blue.png" "#0000FF"
 solid_picture "$pictures/more/white.png" "#FFFFFF"
 
-exe=(--exe kestrel-studio.exe)
-start_program pid "$app/kestrel-studio.exe"
+start_studio pid
 title="Untitled - Kestrel Studio"
-wait_window "$title" "${exe[@]}" || fail "no studio window"
 order() { control_items "$title" SysListView32 "${exe[@]}" | cut -f4 | tr '\n' ' '; }
 
 # dialog_choose TITLE TEXT BUTTON : types TEXT in the dialog's file-name box and presses BUTTON.

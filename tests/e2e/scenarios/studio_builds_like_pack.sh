@@ -5,14 +5,9 @@
 # of the saved manifest byte for byte.
 source "$(dirname "$0")/../lib.sh"
 source "$(dirname "$0")/../tools/show_lib.sh"
+source "$(dirname "$0")/../tools/studio_lib.sh"
 need_pack
-studio="$(dirname "$KESTREL_SCR")/../studio/kestrel-studio.exe"
-[[ -f $studio ]] || skip "kestrel-studio.exe is not built"
 
-# The studio finds the runtime beside itself.
-app="$SCENARIO_DIR/app"
-mkdir -p "$app"
-cp "$studio" "$KESTREL_SCR" "$app/"
 dir="$SCENARIO_DIR/show"
 mkdir -p "$dir"
 solid_picture "$dir/red.png" "#FF0000"
@@ -20,10 +15,8 @@ solid_picture "$dir/blue.png" "#0000FF"
 printf '[show]\nname = "Studio Show"\n[settings]\nseconds = 3\n[[items]]\nfile = "red.png"\n[[items]]\nfile = "blue.png"\n' \
     >"$dir/show.toml"
 
-exe=(--exe kestrel-studio.exe)
-start_program pid "$app/kestrel-studio.exe" "$(winepath -w "$dir/show.toml")"
+start_studio pid "$dir/show.toml"
 title="show.toml - Kestrel Studio"
-wait_window "$title" "${exe[@]}" || fail "no studio window"
 [[ $(control_items "$title" SysListView32 "${exe[@]}" | cut -f4 | tr '\n' ' ') == "red.png blue.png " ]] ||
     fail "the items list shows: $(control_items "$title" SysListView32 "${exe[@]}")"
 
@@ -36,11 +29,7 @@ poll "$E2E_WINDOW_DEADLINE" eval '[[ $(control_items "$title" SysListView32 "${e
 # The first edit is the selected items' display time.
 wintext settext "$title" Edit 9 "${exe[@]}" || fail "no display time edit"
 
-press_button "$title" "&Build..." "${exe[@]}" || fail "no Build button"
-wait_window "Build screen saver" "${exe[@]}" || fail "no save dialog for the screen saver"
-wintext settext "Build screen saver" Edit "$(winepath -w "$SCENARIO_DIR/studio.scr")" "${exe[@]}" ||
-    fail "no file name box in the save dialog"
-press_button "Build screen saver" "&Save" "${exe[@]}" || fail "no Save button in the dialog"
+build_in_studio "$title" "$SCENARIO_DIR/studio.scr"
 poll "$E2E_WINDOW_DEADLINE" eval 'window_texts "$title" "${exe[@]}" | grep -qx "Built."' ||
     fail "the build did not finish: $(window_texts "$title" "${exe[@]}")"
 

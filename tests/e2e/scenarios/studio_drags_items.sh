@@ -4,18 +4,15 @@
 # selected row one place down.
 source "$(dirname "$0")/../lib.sh"
 source "$(dirname "$0")/../tools/show_lib.sh"
-studio="$(dirname "$KESTREL_SCR")/../studio/kestrel-studio.exe"
-[[ -f $studio ]] || skip "kestrel-studio.exe is not built"
+source "$(dirname "$0")/../tools/studio_lib.sh"
 
 dir="$SCENARIO_DIR/show"
 mkdir -p "$dir"
 for name in a b c d; do solid_picture "$dir/$name.png" "#808080"; done
 printf '[[items]]\nfile = "%s.png"\n' a b c d >"$dir/show.toml"
 
-exe=(--exe kestrel-studio.exe)
-start_program pid "$studio" "$(winepath -w "$dir/show.toml")"
+start_studio pid "$dir/show.toml"
 title="show.toml - Kestrel Studio"
-wait_window "$title" "${exe[@]}" || fail "no studio window"
 
 # order : the list's files, without extensions, in one word.
 order() { control_items "$title" SysListView32 "${exe[@]}" | cut -f4 | sed 's/\.png$//' | tr -d '\n'; }

@@ -4,12 +4,8 @@
 # pressed.
 source "$(dirname "$0")/../lib.sh"
 source "$(dirname "$0")/../tools/show_lib.sh"
-studio="$(dirname "$KESTREL_SCR")/../studio/kestrel-studio.exe"
-[[ -f $studio ]] || skip "kestrel-studio.exe is not built"
+source "$(dirname "$0")/../tools/studio_lib.sh"
 
-app="$SCENARIO_DIR/app"
-mkdir -p "$app"
-cp "$studio" "$KESTREL_SCR" "$app/"
 dir="$SCENARIO_DIR/show"
 mkdir -p "$dir"
 solid_picture "$dir/red.png" "#FF0000"
@@ -17,20 +13,14 @@ printf '[show]\nname = "Installed Show"\n[[items]]\nfile = "red.png"\n' >"$dir/s
 desktop='HKCU\Control Panel\Desktop'
 wine reg delete "$desktop" /v SCRNSAVE.EXE /f >/dev/null 2>&1
 
-exe=(--exe kestrel-studio.exe)
-start_program pid "$app/kestrel-studio.exe" "$(winepath -w "$dir/show.toml")"
+start_studio pid "$dir/show.toml"
 title="show.toml - Kestrel Studio"
-wait_window "$title" "${exe[@]}" || fail "no studio window"
 press_button "$title" "&Install" "${exe[@]}"
 sleep 1
 window_exists "Kestrel Studio" "${exe[@]}" && fail "Install did something before a build"
 reg_value "$desktop" SCRNSAVE.EXE >/dev/null && fail "SCRNSAVE.EXE was set before a build"
 
-press_button "$title" "&Build..." "${exe[@]}" || fail "no Build button"
-wait_window "Build screen saver" "${exe[@]}" || fail "no save dialog for the screen saver"
-wintext settext "Build screen saver" Edit "$(winepath -w "$SCENARIO_DIR/Installed Show.scr")" "${exe[@]}" ||
-    fail "no file name box in the save dialog"
-press_button "Build screen saver" "&Save" "${exe[@]}" || fail "no Save button in the dialog"
+build_in_studio "$title" "$SCENARIO_DIR/Installed Show.scr"
 poll "$E2E_WINDOW_DEADLINE" eval 'window_texts "$title" "${exe[@]}" | grep -qx "Built."' ||
     fail "the build did not finish: $(window_texts "$title" "${exe[@]}")"
 

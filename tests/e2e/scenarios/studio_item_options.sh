@@ -6,8 +6,7 @@
 # the manifest's first item holds all those keys; the second only Flip.
 source "$(dirname "$0")/../lib.sh"
 source "$(dirname "$0")/../tools/show_lib.sh"
-studio="$(dirname "$KESTREL_SCR")/../studio/kestrel-studio.exe"
-[[ -f $studio ]] || skip "kestrel-studio.exe is not built"
+source "$(dirname "$0")/../tools/studio_lib.sh"
 
 dir="$SCENARIO_DIR/show"
 mkdir -p "$dir"
@@ -30,10 +29,8 @@ file = "red.png"
 file = "blue.png"
 TOML
 
-exe=(--exe kestrel-studio.exe)
-start_program pid "$studio" "$(winepath -w "$dir/show.toml")"
+start_studio pid "$dir/show.toml"
 title="show.toml - Kestrel Studio"
-wait_window "$title" "${exe[@]}" || fail "no studio window"
 wintext lvset "$title" 0 select "${exe[@]}" >/dev/null || fail "cannot select the first item"
 
 # centre_after TITLE LABEL CLASS : the centre of the first control of CLASS

@@ -7,12 +7,8 @@
 source "$(dirname "$0")/../lib.sh"
 source "$(dirname "$0")/../tools/host_lib.sh"
 source "$(dirname "$0")/../tools/show_lib.sh"
-studio="$(dirname "$KESTREL_SCR")/../studio/kestrel-studio.exe"
-[[ -f $studio ]] || skip "kestrel-studio.exe is not built"
+source "$(dirname "$0")/../tools/studio_lib.sh"
 
-app="$SCENARIO_DIR/app"
-mkdir -p "$app"
-cp "$studio" "$KESTREL_SCR" "$app/"
 dir="$SCENARIO_DIR/show"
 mkdir -p "$dir"
 solid_picture "$dir/red.png" "#FF0000"
@@ -32,10 +28,8 @@ temp=$(dirname "$(find "$WINEPREFIX/drive_c/users" -maxdepth 4 -type d -iname te
 # 4000000000 is no process: its studio has ended.
 echo "left over" >"$temp/kestrel-play-4000000000.scr"
 
-exe=(--exe kestrel-studio.exe)
-start_program pid "$app/kestrel-studio.exe" "$(winepath -w "$dir/show.toml")"
+start_studio pid "$dir/show.toml"
 title="show.toml - Kestrel Studio"
-wait_window "$title" "${exe[@]}" || fail "no studio window"
 poll "$E2E_WINDOW_DEADLINE" eval '[[ -z $(play_copies) ]]' || fail "the left-over copy stays: $(play_copies)"
 
 # An unsaved edit: blue moved up to second place, where it stays selected.

@@ -3,18 +3,15 @@
 # white letters over it; leaving the caption makes it the item's.
 source "$(dirname "$0")/../lib.sh"
 source "$(dirname "$0")/../tools/show_lib.sh"
-studio="$(dirname "$KESTREL_SCR")/../studio/kestrel-studio.exe"
-[[ -f $studio ]] || skip "kestrel-studio.exe is not built"
+source "$(dirname "$0")/../tools/studio_lib.sh"
 
 dir="$SCENARIO_DIR/show"
 mkdir -p "$dir"
 solid_picture "$dir/red.png" "#FF0000" 320 240
 printf '[settings]\nsizing = "fit"\n[[items]]\nfile = "red.png"\n' >"$dir/show.toml"
 
-exe=(--exe kestrel-studio.exe)
-start_program pid "$studio" "$(winepath -w "$dir/show.toml")"
+start_studio pid "$dir/show.toml"
 title="show.toml - Kestrel Studio"
-wait_window "$title" "${exe[@]}" || fail "no studio window"
 wintext lvset "$title" 0 select "${exe[@]}" >/dev/null || fail "cannot select the item"
 
 # The preview: the largest picture control without a text.

@@ -3,12 +3,8 @@
 # Closing without saving (No) leaves the manifest as it was.
 source "$(dirname "$0")/../lib.sh"
 source "$(dirname "$0")/../tools/show_lib.sh"
-studio="$(dirname "$KESTREL_SCR")/../studio/kestrel-studio.exe"
-[[ -f $studio ]] || skip "kestrel-studio.exe is not built"
+source "$(dirname "$0")/../tools/studio_lib.sh"
 
-app="$SCENARIO_DIR/app"
-mkdir -p "$app"
-cp "$studio" "$KESTREL_SCR" "$app/"
 dir="$SCENARIO_DIR/show"
 mkdir -p "$dir"
 solid_picture "$dir/red.png" "#FF0000"
@@ -16,21 +12,10 @@ printf 'this is no picture' >"$dir/broken.png"
 printf '[[items]]\nfile = "red.png"\n[[items]]\nfile = "broken.png"\n' >"$dir/show.toml"
 cp "$dir/show.toml" "$SCENARIO_DIR/show.toml.before"
 
-exe=(--exe kestrel-studio.exe)
-target="$(winepath -w "$SCENARIO_DIR/studio.scr")"
-start_program pid "$app/kestrel-studio.exe" "$(winepath -w "$dir/show.toml")"
+start_studio pid "$dir/show.toml"
 title="show.toml - Kestrel Studio"
-wait_window "$title" "${exe[@]}" || fail "no studio window"
 
-# build : Build, name the target in the save dialog, Save.
-build() {
-    press_button "$title" "&Build..." "${exe[@]}" || fail "no Build button"
-    wait_window "Build screen saver" "${exe[@]}" || fail "no save dialog for the screen saver"
-    wintext settext "Build screen saver" Edit "$target" "${exe[@]}" || fail "no file name box in the save dialog"
-    press_button "Build screen saver" "&Save" "${exe[@]}" || fail "no Save button in the dialog"
-}
-
-build
+build_in_studio "$title" "$SCENARIO_DIR/studio.scr"
 wait_window "Kestrel Studio" "${exe[@]}" || fail "no message about the damaged picture"
 message=$(window_texts "Kestrel Studio" "${exe[@]}")
 grep -q "not written" <<<"$message" && grep -q "items\[1\].file: broken.png" <<<"$message" ||
@@ -48,7 +33,7 @@ title="show.toml * - Kestrel Studio"
 wait_window "$title" "${exe[@]}" || fail "the title does not show unsaved changes"
 [[ $(control_items "$title" SysListView32 "${exe[@]}" | cut -f4) == red.png ]] ||
     fail "the list after Remove: $(control_items "$title" SysListView32 "${exe[@]}")"
-build
+build_in_studio "$title" "$SCENARIO_DIR/studio.scr"
 poll "$E2E_WINDOW_DEADLINE" eval 'window_texts "$title" "${exe[@]}" | grep -qx "Built."' ||
     fail "the build did not finish: $(window_texts "$title" "${exe[@]}")"
 [[ -s $SCENARIO_DIR/studio.scr ]] || fail "no screen saver written"

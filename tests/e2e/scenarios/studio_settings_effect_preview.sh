@@ -5,8 +5,7 @@
 # picture selected, that one comes first.
 source "$(dirname "$0")/../lib.sh"
 source "$(dirname "$0")/../tools/show_lib.sh"
-studio="$(dirname "$KESTREL_SCR")/../studio/kestrel-studio.exe"
-[[ -f $studio ]] || skip "kestrel-studio.exe is not built"
+source "$(dirname "$0")/../tools/studio_lib.sh"
 
 dir="$SCENARIO_DIR/show"
 mkdir -p "$dir"
@@ -15,10 +14,8 @@ solid_picture "$dir/blue.png" "#0000FF" 320 240
 touch "$dir/clip.avi"
 printf '[[items]]\nfile = "clip.avi"\n[[items]]\nfile = "red.png"\n[[items]]\nfile = "blue.png"\n' >"$dir/show.toml"
 
-exe=(--exe kestrel-studio.exe)
-start_program pid "$studio" "$(winepath -w "$dir/show.toml")"
+start_studio pid "$dir/show.toml"
 title="show.toml - Kestrel Studio"
-wait_window "$title" "${exe[@]}" || fail "no studio window"
 settings="Show settings"
 
 # mostly COLOUR : more than half of the preview's pixels are COLOUR.

@@ -5,8 +5,7 @@
 # three lines only.
 source "$(dirname "$0")/../lib.sh"
 source "$(dirname "$0")/../tools/show_lib.sh"
-studio="$(dirname "$KESTREL_SCR")/../studio/kestrel-studio.exe"
-[[ -f $studio ]] || skip "kestrel-studio.exe is not built"
+source "$(dirname "$0")/../tools/studio_lib.sh"
 
 dir="$SCENARIO_DIR/show"
 mkdir -p "$dir/media"
@@ -103,10 +102,8 @@ file = "media/blue.png"
 TOML
 cp "$dir/show.toml" "$SCENARIO_DIR/by_hand.toml"
 
-exe=(--exe kestrel-studio.exe)
-start_program pid "$studio" "$(winepath -w "$dir/show.toml")"
+start_studio pid "$dir/show.toml"
 title="show.toml - Kestrel Studio"
-wait_window "$title" "${exe[@]}" || fail "no studio window"
 settings="Show settings"
 
 # The manifest as the studio writes it, before any setting is touched.
