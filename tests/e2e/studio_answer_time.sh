@@ -2,7 +2,8 @@
 # Kestrel Studio with 500 photographs under Wine: how long its window keeps
 # callers waiting while the list fills and the thumbnails are read, and how
 # long the studio's Build of the show takes against kestrel-pack build of
-# the same manifest (the quicker of two builds each).
+# the same manifest (the quicker of two builds each; the studio's from the
+# close of its save dialog, whose own time is printed apart).
 #
 #   tests/e2e/studio_answer_time.sh WIN64_BUILD_DIR NATIVE_BUILD_DIR
 #
@@ -52,13 +53,18 @@ fi
 # of a 2-core machine under Wine varies by a fifth from the next.
 rounds=2
 fastest() { printf '%s\n' "$@" | sort -g | head -1; }
-studioTimes=()
+studioTimes=() dialogTimes=()
 for ((round = 1; round <= rounds; ++round)); do
     scr="$SCENARIO_DIR/studio$round.scr"
     build_in_studio "$title" "$scr"
-    # The click is posted as wintext ends: the time runs from there, and not
-    # from the start of wintext, a Wine process of a second or two.
+    # The click is posted as wintext ends. The build starts when the save
+    # dialog has closed, which takes Wine's dialog two seconds in a folder of
+    # 500 photographs: the time runs from there. The dialog is seen as an X
+    # window, without starting a Wine process.
+    clicked=$(date +%s.%N)
+    while xwininfo -root -tree | grep -q '"Build screen saver"'; do sleep 0.05; done
     start=$(date +%s.%N)
+    dialogTimes+=("$(echo "$start - $clicked" | bc)")
     # The screen saver is renamed into place when its last byte is written:
     # its name appearing is the end of the build. Looking at the file costs
     # no processor time, where each look at the window would be a Wine
@@ -94,6 +100,7 @@ done
 cmp -s "$SCENARIO_DIR/pack.scr" "$SCENARIO_DIR/studio1.scr" || echo "note: the studio's and kestrel-pack's screen savers differ"
 cmp -s "$SCENARIO_DIR/pack-wine.scr" "$SCENARIO_DIR/studio1.scr" || echo "note: the studio's and kestrel-pack.exe's screen savers differ"
 echo "builds (s): studio ${studioTimes[*]}; kestrel-pack ${packTimes[*]}; kestrel-pack.exe ${packWineTimes[*]}"
+echo "the save dialog closed in (s): ${dialogTimes[*]}"
 studioSeconds=$(fastest "${studioTimes[@]}")
 packSeconds=$(fastest "${packTimes[@]}")
 packWineSeconds=$(fastest "${packWineTimes[@]}")
