@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "progress_pacer.h"
 #include "win32/platform/error_text.h"
 
 namespace kestrel::studio {
@@ -109,9 +110,12 @@ void ShowPlayer::run(authoring::StudioProject project, size_t first, fs::path ru
     auto errors = std::make_unique<std::vector<std::string>>();
     try {
         const fs::path copy = CopyPath(GetCurrentProcessId());
-        project.buildToPlay(first, {runtime, copy, &pictures, [this](size_t done, size_t total) {
+        authoring::ProgressPacer pacer;
+        project.buildToPlay(first, {runtime, copy, &pictures, [&](size_t done, size_t total) {
                                         if (stopping_) throw Stopped{};
-                                        PostMessageW(window_, messages_.progress, done, static_cast<LPARAM>(total));
+                                        if (pacer.due(done, total))
+                                            PostMessageW(window_, messages_.progress, done,
+                                                         static_cast<LPARAM>(total));
                                     }});
         std::wstring commandLine = L"\"" + copy.native() + L"\" /s";
         STARTUPINFOW startup{};

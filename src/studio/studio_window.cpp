@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "ansi_text.h"
+#include "progress_pacer.h"
 #include "scr_output.h"
 #include "setting_names.h"
 #include "studio/code_page_text.h"
@@ -648,9 +649,11 @@ void StudioWindow::startBuild() {
     // The thread builds a copy: the author may go on editing.
     builder_ = std::thread([this, project = project_, runtime = *runtime, target = *output] {
         auto errors = std::make_unique<std::vector<std::string>>();
+        authoring::ProgressPacer pacer;
         try {
-            project.build({runtime, target, &pictures_, [this](size_t done, size_t total) {
-                               PostMessageW(window_, kBuildProgress, done, static_cast<LPARAM>(total));
+            project.build({runtime, target, &pictures_, [&](size_t done, size_t total) {
+                               if (pacer.due(done, total))
+                                   PostMessageW(window_, kBuildProgress, done, static_cast<LPARAM>(total));
                            }});
         } catch (const InputError& error) {
             *errors = error.messages();
