@@ -9,6 +9,7 @@
 #include "progress_pacer.h"
 #include "scr_output.h"
 #include "setting_names.h"
+#include "show/settings.h"
 #include "studio/code_page_text.h"
 #include "studio/file_dialogs.h"
 #include "studio/picture_bitmap.h"
@@ -17,6 +18,7 @@
 #include "studio/show_settings_dialog.h"
 #include "win32/gdi/window_class.h"
 #include "win32/platform/ansi_text.h"
+#include "win32/platform/registry_store.h"
 #include "win32/platform/window_dpi.h"
 #include "win32/ui/config_controls.h"
 
@@ -249,7 +251,9 @@ LRESULT StudioWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             status_.setText(L"Preparing to play: " + std::to_wstring(wParam) + L"/" + std::to_wstring(lParam));
             return 0;
         case kPlayerMessages.playing:
-            status_.setText(L"Playing; Escape ends the show.");
+            status_.setText(storedSettingsApply()
+                                ? L"Playing with this computer's stored settings for the show; Escape ends it."
+                                : L"Playing; Escape ends the show.");
             return 0;
         case kPlayerMessages.ended:
             playEnded(lParam);
@@ -694,9 +698,19 @@ void StudioWindow::testBuilt() {
     if (!built_) return;
     try {
         RunScreenSaver(*built_);
+        status_.setText(storedSettingsApply() ? L"The test plays with this computer's stored settings for the show."
+                                              : L"");
     } catch (const std::exception& error) {
         report(Utf8ToWide(error.what()), MB_ICONERROR);
     }
+}
+
+bool StudioWindow::storedSettingsApply() {
+    // Settings chosen in the show's configuration box on this computer are
+    // taken over the project's: the author is told, or a changed setting
+    // would seem to do nothing.
+    win32::RegistryStore currentUser;
+    return HasStoredSettings(currentUser, project_.show().strings.SaverName);
 }
 
 void StudioWindow::installBuilt() {

@@ -92,6 +92,9 @@ private:
     void playEnded(LPARAM ended);
     // The thumbnails wait while a build runs or a show plays.
     void pauseThumbnailsWhileBusy();
+    // Whether settings stored on this computer for the show's name override
+    // the project's when it plays here.
+    bool storedSettingsApply();
 
     // Showing the project.
     void refreshItems(const std::vector<size_t>& selection);

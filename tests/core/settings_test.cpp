@@ -308,6 +308,33 @@ const SettingDescription& Setting(std::string_view name) {
     throw std::logic_error("no setting " + std::string(name));
 }
 
+TEST(HasStoredSettings, OnlyASettingOfTheShowItselfCounts) {
+    struct Case {
+        const char* what;
+        const char* saverName;
+        const char* key;    // where a value is stored, or nothing
+        const char* value;  // its name
+        bool stored;
+    };
+    const Case cases[] = {
+        {"nothing stored", "Aurora", nullptr, nullptr, false},
+        {"a setting of the show", "Aurora", kKey, "Seconds", true},
+        {"its name in another case", "Aurora", kKey, "SECONDS", true},
+        {"a value that is no setting", "Aurora", kKey, "Unknown", false},
+        {"another show's setting", "Aurora", "\\Software\\Glowmere\\Other", "Seconds", false},
+        {"an unnamed show beside another show", "", "\\Software\\Glowmere\\Other", "Seconds", false},
+        {"an unnamed show's own setting", "", "\\Software\\Glowmere\\", "Seconds", true},
+        {"a name that reaches into another key", "Other\\PlayList", "\\Software\\Glowmere\\Other\\PlayList",
+         "Seconds", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryRegistry store;
+        if (c.key) store.set(c.key, c.value, int32_t{5});
+        EXPECT_EQ(HasStoredSettings(store, c.saverName), c.stored);
+    }
+}
+
 TEST(ControlValue, RangedControlsShowTheValueLimitedAndSaveTheLimitedValue) {
     MemoryRegistry store;
     store.set(kKey, "Seconds", 100);

@@ -137,6 +137,14 @@ SettingsExtras ReadSettings(KeyValueStore& store, PayloadHeader& header, Payload
     return extras;
 }
 
+bool HasStoredSettings(KeyValueStore& store, std::string_view saverName) {
+    const std::optional<std::string> path = SettingsKeyPath(saverName);
+    const std::unique_ptr<StoreKey> key = path ? store.openKey(*path) : nullptr;
+    if (!key) return false;
+    return std::any_of(kSettingsTable.begin(), kSettingsTable.end(),
+                       [&](const SettingDescription& setting) { return key->valueExists(setting.name); });
+}
+
 bool WriteSettings(KeyValueStore& store, const PayloadHeader& header, const PayloadStrings& strings,
                    const SettingsExtras& extras) {
     const std::optional<std::string> path = SettingsKeyPath(strings.SaverName);

@@ -72,6 +72,11 @@ std::optional<std::string> PlaylistKeyPath(std::string_view saverName);
 // read then fails with its one message.
 SettingsExtras ReadSettings(KeyValueStore& store, PayloadHeader& header, PayloadStrings& strings);
 
+// Whether the store holds a setting of this show that ReadSettings would
+// take over the payload's: a user chose it in the configuration box on this
+// computer. Other shows' keys under an unnamed show's key do not count.
+bool HasStoredSettings(KeyValueStore& store, std::string_view saverName);
+
 // Writes every setting, in table order, into the key (created when missing).
 // Returns false, writing nothing, when the key can be neither opened nor
 // created or the show has no key. A refused write throws StoreError.

@@ -3,7 +3,8 @@
 # temporary folder and plays it full screen from that item. The show's exit
 # rules leave no way out but Escape is still honoured; once the show has
 # ended the copy is gone. A copy left by a studio that ended while its show
-# played is removed when the studio starts.
+# played is removed when the studio starts. With a setting of the show
+# stored on this computer, the studio says that it applies.
 source "$(dirname "$0")/../lib.sh"
 source "$(dirname "$0")/../tools/host_lib.sh"
 source "$(dirname "$0")/../tools/show_lib.sh"
@@ -61,3 +62,13 @@ poll "$E2E_WINDOW_DEADLINE" eval '! window_exists "Played Show" --exe "$show_exe
 poll "$E2E_WINDOW_DEADLINE" eval '[[ -z $(play_copies) ]]' || fail "the copy stays after the show: $(play_copies)"
 poll "$E2E_WINDOW_DEADLINE" eval '! window_texts "$title" "${exe[@]}" | grep -q "Playing"' ||
     fail "the studio still says it plays: $(window_texts "$title" "${exe[@]}")"
+
+# A setting chosen on this computer in the show's configuration box is taken
+# over the project's: the studio says so while the show plays.
+store_setting "Played Show" Seconds 60
+press_button "$title" "&Play from here" "${exe[@]}" || fail "no Play from here button"
+wait_window "Played Show" --exe "$show_exe" || fail "no show window the second time"
+poll "$E2E_WINDOW_DEADLINE" eval 'window_texts "$title" "${exe[@]}" | grep -q "stored settings"' ||
+    fail "the studio does not tell of the stored settings: $(window_texts "$title" "${exe[@]}")"
+send_keys Escape
+poll "$E2E_WINDOW_DEADLINE" eval '[[ -z $(play_copies) ]]' || fail "the second copy stays: $(play_copies)"
