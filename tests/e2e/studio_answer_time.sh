@@ -59,10 +59,9 @@ for ((round = 1; round <= rounds; ++round)); do
     build_in_studio "$title" "$scr"
     # The click is posted as wintext ends. The build starts when the save
     # dialog has closed, which takes Wine's dialog two seconds in a folder of
-    # 500 photographs: the time runs from there. The dialog is seen as an X
-    # window, without starting a Wine process.
+    # 500 photographs: the time runs from there.
     clicked=$(date +%s.%N)
-    while xwininfo -root -tree | grep -q '"Build screen saver"'; do sleep 0.05; done
+    wait_save_dialog_closed
     start=$(date +%s.%N)
     dialogTimes+=("$(echo "$start - $clicked" | bc)")
     # The screen saver is renamed into place when its last byte is written:

@@ -73,6 +73,8 @@ if [[ -n ${KESTREL_STUDIO_PLAY_ONLY:-} ]]; then
 fi
 
 build_in_studio "$title" "$SCENARIO_DIR/studio.scr"
+# From the close of the save dialog, as studio_answer_time.sh times it.
+wait_save_dialog_closed
 start=$(date +%s.%N)
 until [[ -f $SCENARIO_DIR/studio.scr ]]; do
     (( ++looks % 100 == 0 )) && window_texts "$title" "${exe[@]}" | grep -qx "The build failed." &&

@@ -44,6 +44,13 @@ build_in_studio() {
     press_button "Build screen saver" "&Save" "${exe[@]}" || fail "no Save button in the dialog"
 }
 
+# wait_save_dialog_closed : returns when the save dialog's window has gone,
+# which is when the studio's build starts. The window is looked for among
+# the X windows, without starting a Wine process.
+wait_save_dialog_closed() {
+    while xwininfo -root -tree | grep -q '"Build screen saver"'; do sleep 0.05; done
+}
+
 # five_hundred_photographs DIR SETTINGS : the show the measurements open:
 # ten 3000x2000 plasma JPEGs copied under 500 names in DIR (each name is read
 # for itself) and DIR/show.toml of them, a show named "Five Hundred" with the
