@@ -114,8 +114,7 @@ void ShowPlayer::run(authoring::StudioProject project, size_t first, fs::path ru
         project.buildToPlay(first, {runtime, copy, &pictures, [&](size_t done, size_t total) {
                                         if (stopping_) throw Stopped{};
                                         if (pacer.due(done, total))
-                                            PostMessageW(window_, messages_.progress, done,
-                                                         static_cast<LPARAM>(total));
+                                            PostMessageW(window_, messages_.progress, done, static_cast<LPARAM>(total));
                                     }});
         std::wstring commandLine = L"\"" + copy.native() + L"\" /s";
         STARTUPINFOW startup{};

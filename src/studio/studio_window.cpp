@@ -698,7 +698,8 @@ void StudioWindow::testBuilt() {
     if (!built_) return;
     try {
         RunScreenSaver(*built_);
-        if (storedSettingsApply()) status_.setText(L"The test plays with this computer's stored settings for the show.");
+        if (storedSettingsApply())
+            status_.setText(L"The test plays with this computer's stored settings for the show.");
     } catch (const std::exception& error) {
         report(Utf8ToWide(error.what()), MB_ICONERROR);
     }

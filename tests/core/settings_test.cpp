@@ -324,8 +324,8 @@ TEST(HasStoredSettings, OnlyASettingOfTheShowItselfCounts) {
         {"another show's setting", "Aurora", "\\Software\\Glowmere\\Other", "Seconds", false},
         {"an unnamed show beside another show", "", "\\Software\\Glowmere\\Other", "Seconds", false},
         {"an unnamed show's own setting", "", "\\Software\\Glowmere\\", "Seconds", true},
-        {"a name that reaches into another key", "Other\\PlayList", "\\Software\\Glowmere\\Other\\PlayList",
-         "Seconds", false},
+        {"a name that reaches into another key", "Other\\PlayList", "\\Software\\Glowmere\\Other\\PlayList", "Seconds",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
