@@ -71,7 +71,9 @@ TEST_F(ShowBuilderTest, MembersComeInThePlansOrderWithTheirProgress) {
         const PackedMember& member = content.items[i].member;
         EXPECT_EQ(member.compressed, i % 3 == 0) << "a member is compressed when that is smaller";
         EXPECT_EQ(member.file.empty(), member.compressed) << "a stored member is copied from its file, not held";
-        EXPECT_EQ(member.file.empty() ? 0u : member.bytes.size(), 0u);
+        if (!member.file.empty()) {
+            EXPECT_TRUE(member.bytes.empty()) << "a member copied from its file holds no bytes";
+        }
         EXPECT_EQ(done[i], i + 1);
         const std::string line = "item  item" + std::to_string(i) + ".jpg";
         const size_t at = progress.str().find(line, searchFrom);

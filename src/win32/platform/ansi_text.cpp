@@ -6,15 +6,21 @@
 
 namespace kestrel::win32 {
 
-std::wstring AnsiToWide(std::string_view text) {
+namespace {
+
+std::wstring MultiByteToWide(UINT codePage, std::string_view text) {
     if (text.empty() || text.size() > INT_MAX) return {};
     const int size = static_cast<int>(text.size());
-    const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0);
+    const int length = MultiByteToWideChar(codePage, 0, text.data(), size, nullptr, 0);
     if (length <= 0) return {};
     std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), length);
+    MultiByteToWideChar(codePage, 0, text.data(), size, wide.data(), length);
     return wide;
 }
+
+}  // namespace
+
+std::wstring AnsiToWide(std::string_view text) { return MultiByteToWide(CP_ACP, text); }
 
 std::string WideToUtf8(std::wstring_view text) {
     if (text.empty() || text.size() > INT_MAX) return {};
@@ -26,14 +32,6 @@ std::string WideToUtf8(std::wstring_view text) {
     return utf8;
 }
 
-std::wstring Utf8ToWide(std::string_view text) {
-    if (text.empty() || text.size() > INT_MAX) return {};
-    const int size = static_cast<int>(text.size());
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-    if (length <= 0) return {};
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
-    return wide;
-}
+std::wstring Utf8ToWide(std::string_view text) { return MultiByteToWide(CP_UTF8, text); }
 
 }  // namespace kestrel::win32
